@@ -8,6 +8,11 @@
 // scripts hold by address) and with a destroyed object as its target: the
 // wrapper of a destroyed engine object, or for a kind scripts hold by
 // address, the address of a freed block (which the sanitizer build watches).
+// With a live target (an object of the class the entry point takes, made
+// the way a script gets one), it is called again with every other object
+// argument null and every address a zeroed record (an empty record, a null
+// string, an empty out-view), and then with every number argument -1, NaN,
+// +infinity, -infinity and the largest value of its type.
 // A call may return or raise a script error; one that crashes, aborts, stops
 // with a sanitizer report or runs longer than five seconds fails the sweep,
 // which names the entry point and the argument set. It walks whatever the
@@ -23,12 +28,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <chrono>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -39,26 +51,22 @@
 #include <vector>
 
 #include "library/export_table.h"
+#include "library/sanitized_build.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/engine_object.h"
+#include "objects/types/class_registry.h"
 #include "scripting/binding_table.h"
+#include "serialize/object_cloning.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr auto kCallLimit = std::chrono::seconds(5);
+// The address space of a child: far more than a started library takes.
+constexpr rlim_t kChildAddressSpace = rlim_t{2} << 30;
 // Each argument set is split in shards, each its own test, so that every
 // test stays well inside the test presets' timeout under the sanitizers.
 constexpr size_t kShards = 4;
@@ -66,7 +74,18 @@ constexpr size_t kShards = 4;
 // a handle record, an out value.
 constexpr size_t kScratchBytes = 4096;
 
-enum class ArgumentSet { NullTarget, EmptyTarget, DestroyedTarget };
+enum class ArgumentSet {
+    NullTarget,
+    EmptyTarget,
+    DestroyedTarget,
+    // The sets with a live target.
+    NullObjects,
+    MinusOne,
+    NaN,
+    Infinity,
+    MinusInfinity,
+    Largest,
+};
 
 const char* SetName(ArgumentSet set) {
     switch (set) {
@@ -76,8 +95,68 @@ const char* SetName(ArgumentSet set) {
             return "empty-target";
         case ArgumentSet::DestroyedTarget:
             return "destroyed-target";
+        case ArgumentSet::NullObjects:
+            return "null-objects";
+        case ArgumentSet::MinusOne:
+            return "minus-one";
+        case ArgumentSet::NaN:
+            return "nan";
+        case ArgumentSet::Infinity:
+            return "infinity";
+        case ArgumentSet::MinusInfinity:
+            return "minus-infinity";
+        case ArgumentSet::Largest:
+            return "largest";
     }
     return "?";
+}
+
+bool HasLiveTarget(ArgumentSet set) { return set >= ArgumentSet::NullObjects; }
+
+// The word of a number argument in a set: its kind and size say how the
+// call path reads it.
+uint64_t NumberWord(BindingArgKind kind, uint8_t size, ArgumentSet set) {
+    if (kind == BindingArgKind::Floating) {
+        double value = 0;
+        switch (set) {
+            case ArgumentSet::MinusOne:
+                value = -1;
+                break;
+            case ArgumentSet::NaN:
+                value = std::numeric_limits<double>::quiet_NaN();
+                break;
+            case ArgumentSet::Infinity:
+                value = std::numeric_limits<double>::infinity();
+                break;
+            case ArgumentSet::MinusInfinity:
+                value = -std::numeric_limits<double>::infinity();
+                break;
+            case ArgumentSet::Largest:
+                value = size == sizeof(float) ? FLT_MAX : DBL_MAX;
+                break;
+            default:
+                break;
+        }
+        return size == sizeof(float) ? std::bit_cast<uint32_t>(static_cast<float>(value))
+                                     : std::bit_cast<uint64_t>(value);
+    }
+    if (set == ArgumentSet::MinusOne) return ~uint64_t{0};
+    if (set == ArgumentSet::Largest)
+        return size >= sizeof(uint64_t) ? uint64_t{INT64_MAX} : (uint64_t{1} << (8 * size - 1)) - 1;
+    return 0;
+}
+
+// Whether the set changes any argument of the signature: the number sets
+// apply where there is a number of their kind.
+bool SetApplies(const BindingSignature& signature, ArgumentSet set) {
+    if (set == ArgumentSet::NullObjects) return true;
+    for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+        const BindingArgKind kind = signature.kinds[i];
+        if (kind == BindingArgKind::Floating) return true;
+        if (kind == BindingArgKind::Integer && (set == ArgumentSet::MinusOne || set == ArgumentSet::Largest))
+            return true;
+    }
+    return false;
 }
 
 std::string ListPath() {
@@ -140,13 +219,12 @@ protected:
         ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
         host = table->attachScriptRuntime();
         ASSERT_NE(host, nullptr);
+        runtime = StandInRuntime::Current();
+        ASSERT_NE(runtime, nullptr);
         scratch.assign(64 * kScratchBytes / sizeof(uint64_t), 0);
         // The wrapper a script keeps of an entity it destroyed.
         destroyed = host->newObject("GameEntity");
-        static const char16_t kName[] = u"gone";
-        const ScriptStringView view{kName, 4};
-        const uint64_t create[] = {Word(destroyed), Word(&view)};
-        ASSERT_EQ(host->callEntryPoint("GameEntity_CreateWithName", create, 2, nullptr, 0), nullptr);
+        ASSERT_NE(NewEntity(destroyed), nullptr);
         const uint64_t gone[] = {Word(destroyed)};
         ASSERT_EQ(host->callEntryPoint("Object_DestroyImmediate", gone, 1, nullptr, 0), nullptr);
         ASSERT_EQ(ManagedToNativeObject(static_cast<ScriptObject*>(destroyed)), nullptr);
@@ -156,14 +234,90 @@ protected:
         ASSERT_NE(block, nullptr);
         freed = Word(block);
         std::free(block);
+        if (HasLiveTarget(std::get<0>(GetParam()))) MakeLiveTargets();
     }
     void TearDown() override { table->shutdown(); }
 
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
+    // Makes the engine entity of a wrapper a script made; null when refused.
+    void* NewEntity(void* wrapper) {
+        static const char16_t kName[] = u"swept";
+        const ScriptStringView view{kName, 5};
+        const uint64_t create[] = {Word(wrapper), Word(&view)};
+        return host->callEntryPoint("GameEntity_CreateWithName", create, 2, nullptr, 0) == nullptr ? wrapper
+                                                                                                   : nullptr;
+    }
+
+    // One object of the class, made as a script gets one: an entity, a
+    // component added to an entity of its own, any other class made by the
+    // class's factory as a copy of an object of it is; its wrapper, or null.
+    ScriptObject* MakeLive(const ClassRecord* record) {
+        if (record == GameEntity_Class())
+            return static_cast<ScriptObject*>(NewEntity(host->newObject("GameEntity")));
+        if (ClassRecord_Contains(BaseComponent_Class(), record->classIndex)) {
+            void* entity = NewEntity(host->newObject("GameEntity"));
+            void* type = host->typeOf(record->name);
+            if (entity == nullptr || type == nullptr) return nullptr;
+            ScriptObject* component = nullptr;
+            const uint64_t add[] = {Word(entity), Word(type)};
+            if (host->callEntryPoint("GameEntity_AddComponent", add, 2, &component, sizeof component) !=
+                nullptr)
+                return nullptr;
+            return component;
+        }
+        EngineObject* object = Object_CreateByClassRecord(RootClassDescriptor_Get(), record, 0,
+                                                          kCloneObjectLabel, kCloneCreationMode);
+        if (object == nullptr) return nullptr;
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return wrapper;
+    }
+
+    // One live object of every registered class that can be made and then
+    // let go of at shutdown, each tried first in a child of its own, so that
+    // a class whose making or shutdown fails is left out rather than ending
+    // the sweep. An entry point whose target class has none is not called
+    // with these sets.
+    void MakeLiveTargets() {
+        std::vector<const ClassRecord*> records;
+        for (auto& bucket : RuntimeTypeRegistry_Get()->idMap) {
+            const ClassRecord* record = bucket.value;
+            if (record->factory != nullptr && !ClassRecord_IsHidden(record) &&
+                record->classIndex != kClassIndexUnassigned)
+                records.push_back(record);
+        }
+        std::sort(records.begin(), records.end(),
+                  [](const ClassRecord* a, const ClassRecord* b) { return a->classId < b->classId; });
+        const std::vector<size_t> failed = InChildren(records.size(), [&](size_t i) {
+            if (MakeLive(records[i]) == nullptr) ::_exit(3);
+            table->shutdown();
+        });
+        for (size_t i = 0, f = 0; i < records.size(); ++i) {
+            if (f < failed.size() && failed[f] == i) {
+                ++f;
+                continue;
+            }
+            if (ScriptObject* wrapper = MakeLive(records[i])) live.push_back(runtime->Keep(wrapper));
+        }
+    }
+
+    // The live object an entry point's engine-object target can be, or null.
+    ScriptObject* LiveTargetFor(const BindingSignature& signature) const {
+        if (signature.targetIsOfClass == nullptr) return nullptr;
+        for (ScriptObject* wrapper : live) {
+            const EngineObject* native = ManagedToNativeObject(wrapper);
+            if (native != nullptr && signature.targetIsOfClass(native)) return wrapper;
+        }
+        return nullptr;
+    }
+
     // The words of the set for the entry, or false when the set does not
     // apply to it (a destroyed target needs an object as the target, an
-    // empty one an address).
+    // empty one an address; the live sets an engine-object target that can
+    // be made, or a first argument that is not an object: a native object
+    // scripts hold as a plain pointer has no generic maker, so those entry
+    // points are left to the null and empty sets).
     bool Words(const BindingEntry& entry, ArgumentSet set, std::vector<uint64_t>& words) {
         const BindingSignature& signature = *entry.signature;
         words.assign(signature.argumentCount, 0);
@@ -190,36 +344,81 @@ protected:
         if (set == ArgumentSet::DestroyedTarget)
             words[0] = first == BindingArgKind::HeldObject ? freed : Word(destroyed);
         if (set == ArgumentSet::EmptyTarget) words[0] = Word(scratch.data());
+        if (!HasLiveTarget(set)) return true;
+
+        // The live sets: every other object null; the entry points without
+        // an engine-object target have had null objects in the empty set.
+        if (!SetApplies(signature, set)) return false;
+        if (first == BindingArgKind::NativeObject) return false;
+        if (first == BindingArgKind::EngineObject) {
+            ScriptObject* target = LiveTargetFor(signature);
+            if (target == nullptr) return false;
+            words[0] = Word(target);
+        } else if (set == ArgumentSet::NullObjects) {
+            return false;
+        }
+        if (first == BindingArgKind::Pointer) words[0] = Word(scratch.data());
+        for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+            const BindingArgKind kind = signature.kinds[i];
+            if (kind == BindingArgKind::Integer || kind == BindingArgKind::Floating)
+                words[i] = NumberWord(kind, signature.sizes[i], set);
+        }
         return true;
     }
 
-    // Runs every call in children, a few at a time; returns what failed.
-    std::vector<Failure> Sweep(const std::vector<Call>& calls, ArgumentSet set) {
+    // Runs child(i) for every i below count in a child process of its own,
+    // a few at a time; answers the i whose child did not exit with 0 within
+    // the call limit, ascending, and hands each failure with its log tail
+    // to `failed`.
+    std::vector<size_t> InChildren(size_t count, const std::function<void(size_t)>& child,
+                                   const std::function<void(size_t, std::string)>& failed = {}) {
         const size_t workers = std::max<size_t>(2, std::thread::hardware_concurrency() / 2);
         struct Running {
             pid_t pid;
-            size_t call;
+            size_t index;
             std::chrono::steady_clock::time_point started;
             std::string log;
         };
         std::vector<Running> running;
-        std::vector<Failure> failures;
+        std::vector<size_t> failures;
         std::vector<std::string> freeLogs;
         for (size_t i = 0; i < workers; ++i)
             freeLogs.push_back(::testing::TempDir() + "call_sweep_" + std::to_string(::getpid()) + "_" +
                                std::to_string(i) + ".log");
+        const auto fail = [&](size_t index, std::string what) {
+            failures.push_back(index);
+            if (failed) failed(index, std::move(what));
+        };
         size_t next = 0;
         std::fflush(nullptr);
-        while (next < calls.size() || !running.empty()) {
-            while (next < calls.size() && running.size() < workers) {
+        while (next < count || !running.empty()) {
+            while (next < count && running.size() < workers) {
                 const std::string log = freeLogs.back();
                 freeLogs.pop_back();
                 const pid_t pid = ::fork();
-                if (pid == 0) RunInChild(calls[next], log);
+                if (pid == 0) {
+                    // A count a script can send must not take the machine's
+                    // memory: past this the heap refuses, as a smaller
+                    // machine's would. (The sanitizers reserve their shadow
+                    // memory beyond any such bound.)
+                    if (!kSanitizedBuild) {
+                        const rlimit bound{kChildAddressSpace, kChildAddressSpace};
+                        ::setrlimit(RLIMIT_AS, &bound);
+                    }
+                    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    if (fd >= 0) {
+                        ::dup2(fd, STDOUT_FILENO);
+                        ::dup2(fd, STDERR_FILENO);
+                        ::close(fd);
+                    }
+                    child(next);
+                    std::fflush(nullptr);
+                    ::_exit(0);
+                }
                 if (pid < 0) {
                     ADD_FAILURE() << "fork failed: " << std::strerror(errno);
                     freeLogs.push_back(log);
-                    next = calls.size();
+                    next = count;
                     break;
                 }
                 running.push_back({pid, next++, std::chrono::steady_clock::now(), log});
@@ -228,23 +427,21 @@ protected:
             for (size_t r = 0; r < running.size();) {
                 int status = 0;
                 const pid_t done = ::waitpid(running[r].pid, &status, WNOHANG);
-                const Call& call = calls[running[r].call];
-                const std::string key = std::string(SetName(set)) + " " + call.entry->name;
                 if (done == 0) {
                     if (std::chrono::steady_clock::now() - running[r].started > kCallLimit) {
                         ::kill(running[r].pid, SIGKILL);
                         ::waitpid(running[r].pid, &status, 0);
-                        failures.push_back({key, "ran longer than 5 s"});
+                        fail(running[r].index, "ran longer than 5 s");
                     } else {
                         ++r;
                         continue;
                     }
                 } else if (WIFSIGNALED(status)) {
-                    failures.push_back({key, std::string("ended by signal ") + strsignal(WTERMSIG(status)) +
-                                                 "\n" + Excerpt(running[r].log)});
+                    fail(running[r].index, std::string("ended by signal ") + strsignal(WTERMSIG(status)) +
+                                               "\n" + Excerpt(running[r].log));
                 } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                    failures.push_back({key, "exited with status " + std::to_string(WEXITSTATUS(status)) +
-                                                 "\n" + Excerpt(running[r].log)});
+                    fail(running[r].index, "exited with status " + std::to_string(WEXITSTATUS(status)) +
+                                               "\n" + Excerpt(running[r].log));
                 }
                 freeLogs.push_back(running[r].log);
                 running.erase(running.begin() + static_cast<ptrdiff_t>(r));
@@ -253,28 +450,34 @@ protected:
             if (!reaped && !running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (const std::string& log : freeLogs) std::remove(log.c_str());
+        std::sort(failures.begin(), failures.end());
         return failures;
     }
 
-    [[noreturn]] void RunInChild(const Call& call, const std::string& log) {
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            ::dup2(fd, STDOUT_FILENO);
-            ::dup2(fd, STDERR_FILENO);
-            ::close(fd);
-        }
-        alignas(64) unsigned char result[1024] = {};
-        const uint32_t resultSize = call.entry->signature->resultSize;
-        host->callEntryPoint(call.entry->name, call.words.data(), call.words.size(),
-                             resultSize != 0 ? result : nullptr, resultSize);
-        std::fflush(nullptr);
-        ::_exit(0);
+    // Runs every call in children; returns what failed.
+    std::vector<Failure> Sweep(const std::vector<Call>& calls, ArgumentSet set) {
+        std::vector<Failure> failures;
+        InChildren(
+            calls.size(),
+            [&](size_t i) {
+                alignas(64) unsigned char result[1024] = {};
+                const Call& call = calls[i];
+                const uint32_t resultSize = call.entry->signature->resultSize;
+                host->callEntryPoint(call.entry->name, call.words.data(), call.words.size(),
+                                     resultSize != 0 ? result : nullptr, resultSize);
+            },
+            [&](size_t i, std::string what) {
+                failures.push_back({std::string(SetName(set)) + " " + calls[i].entry->name, std::move(what)});
+            });
+        return failures;
     }
 
     const OrreryExportTable* table = orrery_GetExportTable();
     const OrreryScriptHost* host = nullptr;
+    StandInRuntime* runtime = nullptr;
     void* destroyed = nullptr;
     uint64_t freed = 0;
+    std::vector<ScriptObject*> live;
     std::vector<uint64_t> scratch;
 };
 
@@ -310,13 +513,13 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
         for (const KnownLine& line : ReadKnown()) {
             if (swept.count(line.key) == 0) {
                 kept.push_back(line);
-            } else if (failed.count(line.key) == 0 && line.sanitizerOnly && !kSanitized) {
+            } else if (failed.count(line.key) == 0 && line.sanitizerOnly && !kSanitizedBuild) {
                 kept.push_back(line);  // seen only where a sanitizer watches
             }
         }
         for (const std::string& key : failed) {
             const auto it = known.find(key);
-            kept.push_back({key, it != known.end() ? it->second : kSanitized});
+            kept.push_back({key, it != known.end() ? it->second : kSanitizedBuild});
         }
         std::sort(kept.begin(), kept.end(),
                   [](const KnownLine& a, const KnownLine& b) { return a.key < b.key; });
@@ -332,7 +535,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     for (const Failure& failure : failures)
         if (known.count(failure.key) == 0) ADD_FAILURE() << failure.key << ": " << failure.what;
     for (const auto& [key, sanitizerOnly] : known) {
-        if (sanitizerOnly && !kSanitized) continue;
+        if (sanitizerOnly && !kSanitizedBuild) continue;
         EXPECT_TRUE(failed.count(key) != 0) << key << " no longer fails: take its line out of " << ListPath();
     }
     RecordProperty("calls", static_cast<int>(calls.size()));
@@ -340,19 +543,28 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
 }
 
 std::string ShardName(const ::testing::TestParamInfo<std::tuple<ArgumentSet, size_t>>& info) {
-    const ArgumentSet set = std::get<0>(info.param);
-    const std::string name = set == ArgumentSet::NullTarget    ? "NullTarget"
-                             : set == ArgumentSet::EmptyTarget ? "EmptyTarget"
-                                                               : "DestroyedTarget";
+    // "null-objects" -> "NullObjects".
+    std::string name;
+    bool upper = true;
+    for (const char* c = SetName(std::get<0>(info.param)); *c != '\0'; ++c) {
+        if (*c == '-') {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
     return name + "_" + std::to_string(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, CallSweep,
-                         ::testing::Combine(::testing::Values(ArgumentSet::NullTarget,
-                                                              ArgumentSet::EmptyTarget,
-                                                              ArgumentSet::DestroyedTarget),
-                                            ::testing::Range<size_t>(0, kShards)),
-                         ShardName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryEntryPoint, CallSweep,
+    ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::EmptyTarget,
+                                         ArgumentSet::DestroyedTarget, ArgumentSet::NullObjects,
+                                         ArgumentSet::MinusOne, ArgumentSet::NaN, ArgumentSet::Infinity,
+                                         ArgumentSet::MinusInfinity, ArgumentSet::Largest),
+                       ::testing::Range<size_t>(0, kShards)),
+    ShardName);
 
 }  // namespace
 }  // namespace orrery

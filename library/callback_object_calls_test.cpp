@@ -137,6 +137,36 @@ TEST_F(CallbackObjectCallsTest, FloatsPairsAndNativeLists) {
     Call<void>("NativeList_Destroy", static_cast<NativeList*>(nullptr));
 }
 
+// A record without the callback a call needs (a zeroed one among them) is
+// the invalid-operation error: nothing is cached and no list is made.
+TEST_F(CallbackObjectCallsTest, ACallWhoseCallbackIsMissingIsTheInvalidOperationError) {
+    const float first[3] = {1, 2, 3}, second[3] = {4, 5, 6};
+    CallbackObjectB none{};
+    none.cachedFloat = 7;
+    CallbackObjectB noFloat = b, noPair = b, noList = b;
+    noFloat.setFloat = nullptr;
+    noPair.queryPair = nullptr;
+    noList.fillList = nullptr;
+    noFloat.cachedFloat = 7;
+    struct Case {
+        const char* what;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"no callbacks: float", RaisedClass<bool>("CallbackObjectB_SetFloat", &none, 2.5f)},
+        {"no callbacks: pair", RaisedClass<bool>("CallbackObjectB_QueryPair", &none, first, second)},
+        {"no callbacks: list", RaisedClass<NativeList*>("CallbackObjectB_CreateList", &none)},
+        {"no float callback", RaisedClass<bool>("CallbackObjectB_SetFloat", &noFloat, 2.5f)},
+        {"no pair callback", RaisedClass<bool>("CallbackObjectB_QueryPair", &noPair, first, second)},
+        {"no list callback", RaisedClass<NativeList*>("CallbackObjectB_CreateList", &noList)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.raised, "System.InvalidOperationException") << c.what;
+    EXPECT_EQ(none.cachedFloat, 7);
+    EXPECT_EQ(noFloat.cachedFloat, 7);
+    // The callbacks a record does hold still run.
+    EXPECT_TRUE(Call<bool>("CallbackObjectB_QueryPair", &noFloat, first, second));
+}
+
 TEST_F(CallbackObjectCallsTest, ObjectListsWrittenBackIntoScriptLists) {
     ObjectListSource source{};
     LabeledArray_Init(source.records12, 77);

@@ -46,6 +46,7 @@
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"
+#include "library/bounded_heap_test_support.h"
 #include "library/physics_call_test_support.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
@@ -591,6 +592,26 @@ TEST_F(DrawElementCallsTest, VectorAAlwaysMarksAndQueuesWhileTheOwnerIsActive) {
     Call<void>("DrawElement_SetFlagZ", element, true);
     EXPECT_EQ(owner->dirtyFlags & kDirtyFlagsElement, kDirtyFlagsElement);
     EXPECT_EQ(Call<int32_t>("DrawElement_GetIdA", element), -1);
+}
+
+// A count the heap refuses is the out-of-memory error with the lists and
+// entries as they were and nothing marked.
+TEST_F(DrawElementCallsTest, CountsTheHeapRefusesLeaveTheListsAsTheyWere) {
+    if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
+    const auto checks = [&] {
+        Call<void>("DrawElement_SetListACount", element, int32_t{2});
+        Call<void>("DrawElement_SetNamedEntryCount", element, int32_t{1});
+        element->changeBits = 0;
+        for (const char* name :
+             {"DrawElement_SetListACount", "DrawElement_SetListBCount", "DrawElement_SetNamedEntryCount"}) {
+            if (RaisedClass(name, element, int32_t{INT32_MAX}) != "System.OutOfMemoryException") return 1;
+        }
+        if (element->objectListA.count != 2 || element->objectListB.count != 0 ||
+            element->namedEntries.count != 1)
+            return 2;
+        return element->changeBits == 0 ? 0 : 3;
+    };
+    EXPECT_EXIT(RunOnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DrawElementCallsTest, ListsAndNamedEntriesGrowAndShrink) {

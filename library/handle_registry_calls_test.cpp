@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,22 @@ TEST_F(HandleRegistryCallsTest, TheModeRunsItsCallbacksAndTheLoopAdvancesInWhole
         EXPECT_EQ(g_renderLoopState.stepsAdvanced - steps, c.steps);
         EXPECT_LE(g_renderLoopState.firstTime, Time_SecondsSinceStart() - c.dt);
         EXPECT_EQ(g_renderLoopState.secondTime != -1.0, c.endsOnLeftover);
+    }
+    // A time no step can change in floats would be stepped for ever: the
+    // range error, before anything is advanced or recorded.
+    g_renderLoopState.mode = 0;
+    g_renderLoopState.stepLength = 0.25f;
+    for (const float dt : {1e38f, std::numeric_limits<float>::infinity(), 1e8f}) {
+        SCOPED_TRACE(dt);
+        g_renderLoopState.secondTime = -1.0;
+        g_renderLoopState.firstTime = -1.0;
+        g_renderLoopState.lastBeginArgument = 0;
+        const uint64_t steps = g_renderLoopState.stepsAdvanced;
+        EXPECT_EQ(RaisedClass("RenderLoop_AdvanceTime", dt), "System.ArgumentOutOfRangeException");
+        EXPECT_EQ(g_renderLoopState.stepsAdvanced, steps);
+        EXPECT_EQ(g_renderLoopState.lastBeginArgument, 0);
+        EXPECT_EQ(g_renderLoopState.firstTime, -1.0);
+        EXPECT_EQ(g_renderLoopState.secondTime, -1.0);
     }
 
     g_renderLoopState.running = 0;

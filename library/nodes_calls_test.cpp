@@ -327,6 +327,27 @@ TEST_F(NodeViewCallsTest, TheScriptReadsTheLayoutInPlace) {
     EXPECT_EQ(*modelVersion, *viewVersion);
 }
 
+// A model record the engine did not make (a zeroed one, without the view it
+// would build from) names no live model: the null-reference error before
+// anything reads it, and the record stays as it was; the engine's model goes
+// on updating.
+TEST_F(NodeViewCallsTest, AModelTheEngineDidNotMakeIsTheNullReferenceError) {
+    NodeViewModel zeroed{};
+    struct Case {
+        const char* name;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"ViewModel_NeedsUpdate", RaisedClass<bool>("ViewModel_NeedsUpdate", &zeroed)},
+        {"ViewModel_Update", RaisedClass("ViewModel_Update", &zeroed)},
+        {"ViewModel_UpdateFor", RaisedClass<bool>("ViewModel_UpdateFor", &zeroed, 1.0)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.raised, "System.NullReferenceException") << c.name;
+    EXPECT_EQ(zeroed.progressDone, 0);
+    EXPECT_EQ(zeroed.progressTotal, 0);
+    EXPECT_FALSE(Call<bool>("ViewModel_NeedsUpdate", model));
+}
+
 TEST_F(NodeViewCallsTest, QueriesOfBothViewKinds) {
     EXPECT_EQ(Call<TreeNodeHandle>("View_GetNextSibling", view, &b), d);
     EXPECT_EQ(Call<TreeNodeHandle>("View_GetNextSibling", view, &c), TreeNodeHandle_Null);

@@ -5,7 +5,9 @@
 // target, refused before the call when null or destroyed unless the line
 // says its target may be null; 'n' a native object scripts hold as a plain
 // pointer; 'h' an object scripts hold as a plain address, taken only while
-// it is live). A binding moved, renamed or dropped
+// it is live; 'p' a record or out address, refused before the call when null
+// unless the line names its index after "null address"). A binding moved,
+// renamed or dropped
 // shows here as a changed line; after a deliberate change, regenerate the
 // list with ORRERY_WRITE_ENTRY_POINT_LIST=1 and review the difference.
 #include <gtest/gtest.h>
@@ -47,6 +49,12 @@ std::vector<std::string> RegisteredLines() {
             line += ") -> " + std::to_string(entry.signature->resultSize);
             // An engine-object target the call path passes on when it is null.
             if (entry.signature->targetMayBeNull) line += " null target";
+            // The record or out addresses the call path passes on when null.
+            if (entry.signature->addressMayBeNull != 0) {
+                line += " null address";
+                for (uint32_t a = 0; a < entry.signature->argumentCount; ++a)
+                    if ((entry.signature->addressMayBeNull >> a) & 1) line += " " + std::to_string(a);
+            }
             lines.push_back(std::move(line));
         }
     }

@@ -84,6 +84,27 @@ TEST_F(ShapeBuilderCallsTest, ResetEmptiesTheBoxAndMovesToTheHighMark) {
     EXPECT_EQ(bounds.height, -2.0f * kShapeBoundsStart[1]);
 }
 
+// A builder record the engine did not make (a zeroed one, with no current
+// segment) names no live builder: the null-reference error, the record left
+// as it was.
+TEST_F(ShapeBuilderCallsTest, ARecordTheEngineDidNotMakeIsTheNullReferenceError) {
+    alignas(ShapeBuilder) unsigned char zeroed[sizeof(ShapeBuilder)] = {};
+    auto* record = reinterpret_cast<ShapeBuilder*>(zeroed);
+    GeometryResult result{};
+    struct Case {
+        const char* name;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"ShapeBuilder_AddPoint", RaisedClass("ShapeBuilder_AddPoint", record, 1.0f, 2.0f, 0.0f)},
+        {"ShapeBuilder_Reset", RaisedClass("ShapeBuilder_Reset", record)},
+        {"ShapeBuilder_BuildResult", RaisedClass("ShapeBuilder_BuildResult", record, int32_t{1}, &result)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.raised, "System.NullReferenceException") << c.name;
+    for (unsigned char byte : zeroed) ASSERT_EQ(byte, 0);
+    EXPECT_EQ(result.vertices, nullptr);
+}
+
 TEST_F(ShapeBuilderCallsTest, PoppingGroupsFollowsTheNestingFlag) {
     ShapeBuilder* b = Builder();
     Call<void>("ShapeBuilder_PopGroup", b);  // nothing open, flag clear

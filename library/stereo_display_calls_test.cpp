@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,39 @@ TEST_F(StereoDisplayCallsTest, SettingsStateAndRules) {
     EXPECT_EQ(Call<int32_t>("RenderTargetSize_GetWidthOrOne", static_cast<void*>(nullptr),
                             static_cast<RenderTargetTexture*>(nullptr)),
               1);
+}
+
+// A record the engine did not make (a zeroed one: no settings or state)
+// names no live display: the null-reference error, whatever the call reads
+// or writes, and the record is left as it was.
+TEST_F(StereoDisplayCallsTest, ARecordTheEngineDidNotMakeIsTheNullReferenceError) {
+    alignas(StereoDisplay) unsigned char zeroed[sizeof(StereoDisplay)] = {};
+    auto* record = reinterpret_cast<StereoDisplay*>(zeroed);
+    const float v[3] = {1, 2, 3};
+    const StereoPassRef pass{record, 0};
+    struct Case {
+        const char* name;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"StereoDisplay_GetMode", RaisedClass<int32_t>("StereoDisplay_GetMode", record)},
+        {"StereoDisplay_SetMode", RaisedClass("StereoDisplay_SetMode", record, int32_t{-1})},
+        {"StereoDisplay_SetScalar1",
+         RaisedClass("StereoDisplay_SetScalar1", record, std::numeric_limits<float>::quiet_NaN())},
+        {"StereoDisplay_SetFlag2", RaisedClass("StereoDisplay_SetFlag2", record, true)},
+        {"StereoDisplay_SetVectors", RaisedClass("StereoDisplay_SetVectors", record, v, v, v)},
+        {"StereoDisplay_GetPassCount", RaisedClass<int32_t>("StereoDisplay_GetPassCount", record)},
+        {"StereoDisplay_GetModeCount", RaisedClass<int32_t>("StereoDisplay_GetModeCount", record)},
+        {"StereoDisplay_SetRegistrySlotCount",
+         RaisedClass("StereoDisplay_SetRegistrySlotCount", record, INT32_MAX)},
+        {"StereoDisplay_FindObject",
+         RaisedClass<ScriptObject*>("StereoDisplay_FindObject", record, int32_t{9})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.raised, "System.NullReferenceException") << c.name;
+    // A pass record naming such a display is the pass's own record, read by
+    // the entry point: the invalid-operation error.
+    EXPECT_EQ(RaisedClass<int32_t>("StereoDisplay_GetPassValue", &pass), "System.InvalidOperationException");
+    for (unsigned char byte : zeroed) ASSERT_EQ(byte, 0);
 }
 
 TEST_F(StereoDisplayCallsTest, ObjectsComeBackAsTheirWrappers) {

@@ -95,13 +95,16 @@ void TransformAccessArray_CompleteFence(TransformAccessArray* array) {
     array->fence = JobFence{};
 }
 
-void TransformAccessArray_Reserve(TransformAccessArray* array, int64_t capacity) {
+bool TransformAccessArray_Reserve(TransformAccessArray* array, int64_t capacity, bool mayFail) {
     if (capacity < array->count) capacity = array->count;
-    if (capacity <= array->capacity || capacity > int64_t{INT32_MAX}) return;
-    TransformAccessArray_CompleteFence(array);
+    if (capacity <= array->capacity || capacity > int64_t{INT32_MAX}) return true;
     const auto grown = static_cast<uint32_t>(capacity);
     auto* block = static_cast<char*>(
-        MemoryLabel_Allocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__));
+        mayFail
+            ? MemoryLabel_TryAllocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__)
+            : MemoryLabel_Allocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__));
+    if (block == nullptr) return false;
+    TransformAccessArray_CompleteFence(array);
     std::memset(block, 0, BlockBytes(grown));
     TransformAccessArray old = *array;
     PlaceArrays(array, block, grown);
@@ -113,6 +116,7 @@ void TransformAccessArray_Reserve(TransformAccessArray* array, int64_t capacity)
         MemoryLabel_Release(old.entries, kTransformAccessArrayLabel, __FILE__, kTransformAccessArrayBlockLine);
     }
     array->capacity = grown;
+    return true;
 }
 
 TransformComponent* TransformAccessArray_ComponentAtSlot(const TransformAccessArray* array, uint32_t slot) {

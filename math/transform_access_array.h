@@ -56,7 +56,10 @@ void TransformAccessArray_Delete(TransformAccessArray* array);
 // Waits for the jobs that use the array and clears the fence.
 void TransformAccessArray_CompleteFence(TransformAccessArray* array);
 // Grows the slot block to room for capacity elements; never below count.
-void TransformAccessArray_Reserve(TransformAccessArray* array, int64_t capacity);
+// With mayFail (a capacity from a script), a block the heap refuses leaves
+// the array as it was and answers false; otherwise the refusal ends the
+// process.
+bool TransformAccessArray_Reserve(TransformAccessArray* array, int64_t capacity, bool mayFail = false);
 
 // The component stored at the slot while it still names the stored node,
 // else null (an empty slot, or one whose component went or moved).

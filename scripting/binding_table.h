@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <tuple>
 #include <type_traits>
@@ -70,6 +71,9 @@ enum class BindingCallStatus : uint8_t {
     // A held-object argument after the target named no live object of its
     // kind (a null one passes as null).
     ArgumentDestroyed,
+    // A record or out address after the first was null where the entry point
+    // does not take a null one; the entry point did not run.
+    ArgumentNull,
 };
 
 // What a table line knows of its entry point's type, taken from the function
@@ -78,16 +82,30 @@ enum class BindingCallStatus : uint8_t {
 struct BindingSignature {
     uint32_t argumentCount;
     const BindingArgKind* kinds;  // argumentCount entries
+    // Each number parameter's size in bytes (a float's 4, a double's 8), 0
+    // for any other parameter.
+    const uint8_t* sizes;
     uint32_t resultSize;          // 0 for void
     bool firstIsManagedObject;
     // The entry point's first argument is the object it acts on (the
     // target): an engine object, or a native object scripts hold as a plain
     // pointer. A null one (or an engine object's destroyed one) is refused
     // before the call unless targetMayBeNull, which the line records where
-    // its Part lets the target be null; a held object's target that names
+    // a null target has a meaning of its own for the entry point; a held object's target that names
     // no live object is refused even then.
     bool hasTarget;
     bool targetMayBeNull;
+    // Whether an engine object is of the class the entry point's engine-object
+    // target must be (a walk over every entry point picks its live target by
+    // it); null when the first argument is no engine object.
+    bool (*targetIsOfClass)(const EngineObject* object);
+    // Bit i: argument i, a record or out address (Pointer), may be null; the
+    // line records it where the entry point's Part gives a null address a
+    // meaning (an optional array, a null string meaning none). Every other
+    // null address is refused before the call: as the missing target when it
+    // is the first argument (the record the call works on), as a null
+    // argument otherwise.
+    uint64_t addressMayBeNull;
     // Resolves every engine-object word to its native object and, unless a
     // required target is missing, calls `function` with one word per
     // parameter; the result, when there is one and `result` is not null, is
@@ -222,6 +240,14 @@ inline BindingCallStatus CheckHeldArguments(const uint64_t* arguments, std::inde
 
 template <class... A>
 inline constexpr std::array<BindingArgKind, sizeof...(A)> kKinds = {KindOf<std::decay_t<A>>()...};
+template <class A>
+constexpr uint8_t NumberSize() {
+    if constexpr (KindOf<A>() == BindingArgKind::Integer || KindOf<A>() == BindingArgKind::Floating)
+        return static_cast<uint8_t>(sizeof(A));
+    return 0;
+}
+template <class... A>
+inline constexpr std::array<uint8_t, sizeof...(A)> kSizes = {NumberSize<std::decay_t<A>>()...};
 
 template <class... A>
 constexpr bool FirstIs(BindingArgKind kind) {
@@ -229,6 +255,20 @@ constexpr bool FirstIs(BindingArgKind kind) {
         return false;
     } else {
         return kKinds<A...>[0] == kind;
+    }
+}
+
+template <class T>
+bool IsOfClass(const EngineObject* object) {
+    return dynamic_cast<const std::remove_cv_t<std::remove_pointer_t<T>>*>(object) != nullptr;
+}
+
+template <class... A>
+constexpr auto TargetIsOfClass() -> bool (*)(const EngineObject*) {
+    if constexpr (FirstIs<A...>(BindingArgKind::EngineObject)) {
+        return &IsOfClass<std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>>;
+    } else {
+        return nullptr;
     }
 }
 
@@ -259,9 +299,26 @@ constexpr bool FirstHeldTakesNull() {
     }
 }
 
-template <bool CheckFirst, class R, class... A, size_t... I>
+// The Pointer arguments the call path refuses when null: every one not
+// named in the line's mask.
+template <uint64_t AddressMayBeNull, class... A>
+constexpr uint64_t RequiredAddresses() {
+    uint64_t mask = 0;
+    for (size_t i = 0; i < sizeof...(A); ++i)
+        if (kKinds<A...>[i] == BindingArgKind::Pointer && (AddressMayBeNull & (uint64_t{1} << i)) == 0)
+            mask |= uint64_t{1} << i;
+    return mask;
+}
+
+template <uint64_t Required, size_t... I>
+inline bool AnyRequiredAddressNull(const uint64_t* arguments, std::index_sequence<I...>) {
+    // Folded at compile time to one test per required address.
+    return ((((Required >> I) & 1) != 0 && arguments[I] == 0) || ...);
+}
+
+template <bool CheckFirst, uint64_t Required, class R, class... A, size_t... I>
 BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result,
-                            std::index_sequence<I...>) {
+                            std::index_sequence<I...> indices) {
     if constexpr (CheckFirst) {
         using First = std::tuple_element_t<0, std::tuple<A...>>;
         const BindingCallStatus status = CheckTarget<First>(arguments[0]);
@@ -272,6 +329,14 @@ BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* res
         const BindingCallStatus status = CheckHeldArguments<A...>(arguments, std::index_sequence<I...>{});
         if (status != BindingCallStatus::Called) [[unlikely]]
             return status;
+    }
+    if constexpr (Required != 0) {
+        if (AnyRequiredAddressNull<Required>(arguments, indices)) [[unlikely]] {
+            if constexpr ((Required & 1) != 0) {
+                if (arguments[0] == 0) return BindingCallStatus::TargetNull;
+            }
+            return BindingCallStatus::ArgumentNull;
+        }
     }
     auto* typed = reinterpret_cast<R (*)(A...)>(function);
     if constexpr (std::is_void_v<R>) {
@@ -288,17 +353,18 @@ BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* res
 template <bool TargetMayBeNull, class... A>
 inline constexpr bool kTargetMayBeNull = (TargetMayBeNull || FirstHeldTakesNull<A...>()) && HasTarget<A...>();
 
-template <bool TargetMayBeNull, class R, class... A>
+template <bool TargetMayBeNull, uint64_t AddressMayBeNull, class R, class... A>
 BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) {
     constexpr bool kCheckFirst = !kTargetMayBeNull<TargetMayBeNull, A...> && HasTarget<A...>();
-    return CallWords<kCheckFirst, R, std::decay_t<A>...>(function, arguments, result,
-                                                         std::index_sequence_for<A...>{});
+    return CallWords<kCheckFirst, RequiredAddresses<AddressMayBeNull, std::decay_t<A>...>(), R,
+                     std::decay_t<A>...>(function, arguments, result, std::index_sequence_for<A...>{});
 }
 
-template <bool TargetMayBeNull, class R, class... A>
+template <bool TargetMayBeNull, uint64_t AddressMayBeNull, class R, class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
+    kSizes<A...>.data(),
     [] {
         if constexpr (std::is_void_v<R>) {
             return 0u;
@@ -309,8 +375,23 @@ inline constexpr BindingSignature kSignature = {
     FirstIs<A...>(BindingArgKind::ManagedObject),
     HasTarget<A...>(),
     kTargetMayBeNull<TargetMayBeNull, A...>,
-    &Call<TargetMayBeNull, R, A...>,
+    TargetIsOfClass<A...>(),
+    AddressMayBeNull,
+    &Call<TargetMayBeNull, AddressMayBeNull, R, A...>,
 };
+
+// The mask of the argument indices named, each of which must be a record or
+// out address of the entry point.
+template <class... A>
+constexpr uint64_t AddressMask(std::initializer_list<size_t> indices) {
+    uint64_t mask = 0;
+    for (size_t i : indices) {
+        if (i >= sizeof...(A) || kKinds<std::decay_t<A>...>[i] != BindingArgKind::Pointer)
+            throw "only a record or out address may be marked as taking null";
+        mask |= uint64_t{1} << i;
+    }
+    return mask;
+}
 
 }  // namespace binding_detail
 
@@ -324,35 +405,81 @@ using BindingTable = std::span<const BindingEntry>;
 // A table line for an entry point under its managed name.
 template <class R, class... A>
 inline BindingEntry Binding(const char* name, R (*function)(A...)) {
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, 0, R, A...>};
 }
 template <class R, class... A>
 inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, 0, R, A...>};
 }
-// The same for an entry point whose Part lets its target be null (or a
+// The same for an entry point that gives a null target a meaning (or a
 // destroyed object's): the entry point receives null.
 template <class R, class... A>
 inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...)) {
     static_assert(binding_detail::HasTarget<A...>(),
                   "only an entry point whose first argument is an object has a target");
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, 0, R, A...>};
 }
 template <class R, class... A>
 inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept) {
     static_assert(binding_detail::HasTarget<A...>(),
                   "only an entry point whose first argument is an object has a target");
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, 0, R, A...>};
+}
+// The argument indices (from 0) of record or out addresses a table line lets
+// be null, where the entry point's Part gives a null address a meaning (an
+// optional array, a null string meaning none, an answer of its own): the call
+// path passes those on when null. Each must name a Pointer argument.
+template <size_t... Index>
+struct NullAddress {};
+
+template <class R, class... A, size_t... Index>
+inline BindingEntry Binding(const char* name, R (*function)(A...), NullAddress<Index...>) {
+    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
+    return BindingEntry{name, reinterpret_cast<void*>(function),
+                        &binding_detail::kSignature<false, kMask, R, A...>};
+}
+template <class R, class... A, size_t... Index>
+inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept, NullAddress<Index...>) {
+    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
+    return BindingEntry{name, reinterpret_cast<void*>(function),
+                        &binding_detail::kSignature<false, kMask, R, A...>};
+}
+template <class R, class... A, size_t... Index>
+inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...), NullAddress<Index...>) {
+    static_assert(binding_detail::HasTarget<A...>(),
+                  "only an entry point whose first argument is an object has a target");
+    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
+    return BindingEntry{name, reinterpret_cast<void*>(function),
+                        &binding_detail::kSignature<true, kMask, R, A...>};
+}
+template <class R, class... A, size_t... Index>
+inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept,
+                                          NullAddress<Index...>) {
+    static_assert(binding_detail::HasTarget<A...>(),
+                  "only an entry point whose first argument is an object has a target");
+    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
+    return BindingEntry{name, reinterpret_cast<void*>(function),
+                        &binding_detail::kSignature<true, kMask, R, A...>};
 }
 // A table line whose managed name is the entry point's own identifier.
 #define ORRERY_ENTRY_POINT(function) ::orrery::Binding(#function, &function)
 // The same for an entry point kept in namespace script beside the engine
 // operation of the same name.
 #define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
-// The two forms for an entry point whose Part lets its target be null.
+// The two forms for an entry point that gives a null target a meaning.
 #define ORRERY_ENTRY_POINT_NULL_TARGET(function) ::orrery::BindingWithNullTarget(#function, &function)
 #define ORRERY_SCRIPT_ENTRY_NULL_TARGET(function) \
     ::orrery::BindingWithNullTarget(#function, &::orrery::script::function)
+// The forms for an entry point that takes a null record or out address at
+// the argument indices (from 0) listed after it.
+#define ORRERY_ENTRY_POINT_NULL_ADDRESS(function, ...) \
+    ::orrery::Binding(#function, &function, ::orrery::NullAddress<__VA_ARGS__>{})
+#define ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(function, ...) \
+    ::orrery::Binding(#function, &::orrery::script::function, ::orrery::NullAddress<__VA_ARGS__>{})
+#define ORRERY_ENTRY_POINT_NULL_TARGET_AND_ADDRESS(function, ...) \
+    ::orrery::BindingWithNullTarget(#function, &function, ::orrery::NullAddress<__VA_ARGS__>{})
+#define ORRERY_SCRIPT_ENTRY_NULL_TARGET_AND_ADDRESS(function, ...) \
+    ::orrery::BindingWithNullTarget(#function, &::orrery::script::function, ::orrery::NullAddress<__VA_ARGS__>{})
 
 // One binding folder: the engine module it binds, every table it registers
 // (in the folder's own order), and the hooks through which engine modules

@@ -158,6 +158,7 @@ TEST_F(BindingTableTest, TheRuntimeCallsALineByNameThroughItsOwnType) {
 
     // A record word of 0 is the all-zero record.
     uint64_t zeroRecord[7] = {};
+    zeroRecord[5] = reinterpret_cast<uintptr_t>(&pointed);
     EXPECT_EQ(runtime.CallByName("Orrery.Probe::Mixed", zeroRecord, nullptr, 0).exception, nullptr);
     EXPECT_EQ(g_received.triple.a, 0);
 
@@ -170,6 +171,71 @@ TEST_F(BindingTableTest, TheRuntimeCallsALineByNameThroughItsOwnType) {
         runtime.CallByName("Orrery.Probe::RaisesFor", negative, &doubled, sizeof doubled).exception;
     EXPECT_EQ(StandInRuntime::ExceptionMessage(raised), "negative");
     EXPECT_EQ(doubled, 8);
+    BindingTable_ForgetRegistered();
+    g_scriptRuntime = ScriptRuntimeApi{};
+}
+
+// Records the addresses it was called with.
+const int32_t* g_first = nullptr;
+const int32_t* g_second = nullptr;
+int32_t Addresses(const int32_t* first, int32_t value, const int32_t* second) {
+    g_first = first;
+    g_second = second;
+    return value;
+}
+
+// A null record or out address is refused before the entry point runs: the
+// first as the missing target, a later one as a null argument naming its
+// place; a line that lets an address be null passes it on.
+TEST_F(BindingTableTest, NullAddressesAreRefusedBeforeTheCallUnlessTheLineTakesThem) {
+    const BindingEntry table[] = {Binding("Orrery.Probe::Addresses", &Addresses),
+                                  Binding("Orrery.Probe::OptionalSecond", &Addresses, NullAddress<2>{})};
+    EXPECT_EQ(table[0].signature->addressMayBeNull, 0u);
+    EXPECT_EQ(table[1].signature->addressMayBeNull, uint64_t{1} << 2);
+    g_scriptRuntime = saved;
+    StandInRuntime runtime;
+    BindingTable_Register(table);
+    const int32_t one = 1, two = 2;
+    const auto word = [](const void* pointer) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+    };
+    struct Case {
+        const char* name;
+        uint64_t first;
+        uint64_t second;
+        const char* raised;  // null: the call ran
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Orrery.Probe::Addresses", word(&one), word(&two), nullptr, ""},
+        {"Orrery.Probe::Addresses", 0, word(&two), "System.NullReferenceException",
+         "Object reference not set to an instance of an object (the target of Orrery.Probe::Addresses is "
+         "null)"},
+        {"Orrery.Probe::Addresses", word(&one), 0, "System.ArgumentNullException",
+         "Value cannot be null. (Parameter 3 of Orrery.Probe::Addresses)"},
+        {"Orrery.Probe::OptionalSecond", word(&one), 0, nullptr, ""},
+        {"Orrery.Probe::OptionalSecond", 0, 0, "System.NullReferenceException",
+         "Object reference not set to an instance of an object (the target of Orrery.Probe::OptionalSecond "
+         "is "
+         "null)"},
+    };
+    for (const Case& c : cases) {
+        g_first = g_second = &one;
+        int32_t result = 0;
+        const uint64_t words[] = {c.first, 7, c.second};
+        ScriptObject* exception = runtime.CallByName(c.name, words, &result, sizeof result).exception;
+        if (c.raised == nullptr) {
+            EXPECT_EQ(exception, nullptr) << c.name;
+            EXPECT_EQ(result, 7) << c.name;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(g_second), c.second) << c.name;
+            continue;
+        }
+        ASSERT_NE(exception, nullptr) << c.name;
+        EXPECT_EQ(StandInRuntime::ClassName(exception->klass), c.raised) << c.name;
+        EXPECT_EQ(StandInRuntime::ExceptionMessage(exception), c.message) << c.name;
+        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_EQ(g_first, &one) << c.name << ": the entry point did not run";
+    }
     BindingTable_ForgetRegistered();
     g_scriptRuntime = ScriptRuntimeApi{};
 }

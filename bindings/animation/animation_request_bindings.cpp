@@ -8,6 +8,7 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_counts.h"
 
 namespace orrery {
 
@@ -141,6 +142,7 @@ void RequestManager_SetFlag(uint8_t flag) { g_engineRequestHooks->setManagerFlag
 void WordArray_Resize(LabeledArray<Word8>* array, int32_t count) {
     Script_RequireObject(array, "array");
     if (count < 0) Script_RaiseArgumentError("The new count %d is negative", count);
+    Script_ReserveOrRaise(*array, count, "a word array of %d words");
     orrery::WordArray_Resize(array, static_cast<uint64_t>(count));
 }
 

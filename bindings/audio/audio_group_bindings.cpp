@@ -51,7 +51,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioGroup_GetParameterByName),
     ORRERY_SCRIPT_ENTRY(AudioGroup_GetLevelForTarget),
     ORRERY_SCRIPT_ENTRY(AudioGroup_FindByHandleAndName),
-    ORRERY_SCRIPT_ENTRY(AudioEntryHandle_IsValid),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(AudioEntryHandle_IsValid, 0),
 };
 
 }  // namespace

@@ -98,7 +98,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SampleProvider_SetOverflowCallback),
     ORRERY_SCRIPT_ENTRY(SampleProvider_ClearOverflowCallback),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetValue),
-    ORRERY_SCRIPT_ENTRY(SampleProvider_PushSamples),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SampleProvider_PushSamples, 1),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetConsumeCallback),
 };
 

@@ -97,8 +97,8 @@ void TextTarget_SetMaterialText(uint64_t first, Material* material, ScriptString
 
 namespace {
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(BatchRecord_RunA),
-    ORRERY_SCRIPT_ENTRY(BatchRecord_RunB),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(BatchRecord_RunA, 0, 1),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(BatchRecord_RunB, 1),
     ORRERY_SCRIPT_ENTRY(BatchRecord_RunC),
     ORRERY_SCRIPT_ENTRY(TextTarget_SetText),
     ORRERY_SCRIPT_ENTRY(TextTarget_SetMaterialText),

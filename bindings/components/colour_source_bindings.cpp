@@ -158,7 +158,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ColourSource_GetColour1),
     ORRERY_SCRIPT_ENTRY(ColourSource_SetColour1),
     ORRERY_SCRIPT_ENTRY(ColourSource_GetGradient),
-    ORRERY_SCRIPT_ENTRY(ColourSource_SetGradient),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ColourSource_SetGradient, 1),
     ORRERY_SCRIPT_ENTRY(ColourSource_SetObjectSource1),
     Binding("ColourSource_GetSource1InUse", &Get<uint8_t, &C::source1InUse>),
     ORRERY_SCRIPT_ENTRY(ColourSource_GetObjectSource2),

@@ -261,7 +261,7 @@ const BindingEntry kBindings[] = {
     ORRERY_LIGHT_ENTRIES(ExtraFlag),
     ORRERY_LIGHT_ENTRIES(LinkedObject),
     ORRERY_ENTRY_POINT(LightLike_GetEffectiveRange),
-    ORRERY_ENTRY_POINT(LightLike_AddCommandBuffer),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(LightLike_AddCommandBuffer, 2),
     ORRERY_ENTRY_POINT(LightLike_AddCommandBufferWithMode),
     ORRERY_ENTRY_POINT(LightLike_RemoveCommandBuffer),
     ORRERY_ENTRY_POINT(LightLike_RemoveCommandBuffers),

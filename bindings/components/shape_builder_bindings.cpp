@@ -4,14 +4,26 @@
 
 #include "components/shape_builder.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
+
+void ShapeBuilder_RequireMade(const ShapeBuilder* builder) {
+    if (builder->currentSegment != nullptr) [[likely]]
+        return;
+    ScriptError error{};
+    Script_MakeInvalidOperationError(&error, "The shape builder has no segment: the engine did not make it");
+    FatalError(&error);
+}
+
 namespace script {
 namespace {
 
 ShapeBuilder* ShapeBuilder_Create(uint8_t flag) { return orrery::ShapeBuilder_Create(flag != 0); }
 void ShapeBuilder_Reset(ShapeBuilder* builder) {
-    if (builder != nullptr) orrery::ShapeBuilder_Reset(builder);
+    if (builder == nullptr) return;
+    ShapeBuilder_RequireMade(builder);
+    orrery::ShapeBuilder_Reset(builder);
 }
 void ShapeBuilder_PopGroup(ShapeBuilder* builder) {
     if (builder != nullptr) orrery::ShapeBuilder_PopGroup(builder);
@@ -35,6 +47,7 @@ template <class R, class Builder, class... Args, R (*Function)(Builder*, Args...
 struct OperationForward<Function> {
     static R Call(Builder* builder, Args... arguments) {
         if (builder == nullptr) return R();
+        ShapeBuilder_RequireMade(builder);
         return Function(builder, arguments...);
     }
 };

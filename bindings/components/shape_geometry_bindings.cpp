@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bindings/components/shape_builder_bindings.h"
 #include "scripting/text_script_support.h"
 #include "components/shape_builder.h"
 #include "components/shape_geometry.h"
@@ -20,6 +21,7 @@ constexpr size_t kCallbackListA = 1;
 constexpr size_t kCallbackListC = 50;
 
 void ShapeBuilder_BuildResult(ShapeBuilder* builder, int32_t value, GeometryResult* out) {
+    if (builder != nullptr) ShapeBuilder_RequireMade(builder);
     *out = builder != nullptr ? ShapeBuilder_MakeResult(builder, value) : kNoGeometry;
 }
 int32_t ShapeBuilder_CommitRecord(ShapeBuilder* builder) {

@@ -15,6 +15,7 @@
 #include "objects/float_curve.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -191,6 +192,7 @@ FloatCurve* GetWidthCurve(Strip* strip) {
 }
 template <class Strip>
 void SetWidthCurve(Strip* strip, const FloatCurve* curve) {
+    if (curve == nullptr) Script_RaiseNullObject("curve");
     FloatCurve_CopyAssign(&UniqueStyle(strip)->curve, *curve);
     ChangeNotify_Fire(strip);
 }

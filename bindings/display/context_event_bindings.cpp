@@ -119,7 +119,7 @@ using E = ContextEvent;
 const BindingEntry kBindings[] = {
     Binding("ContextEvent_Create", &ScriptForwarder<&orrery::ContextEvent_Create>::Call),
     ORRERY_SCRIPT_ENTRY(ContextEvent_Clone),
-    Binding("ContextEvent_Destroy", &ScriptForwarder<&orrery::ContextEvent_Destroy>::Call),
+    Binding("ContextEvent_Destroy", &ScriptForwarder<&orrery::ContextEvent_Destroy>::Call, NullAddress<0>{}),
     ORRERY_SCRIPT_ENTRY(ContextEvent_CopyConstruct),
     ORRERY_SCRIPT_ENTRY(ContextEvent_Assign),
     ORRERY_SCRIPT_ENTRY(ContextEvent_GetType),

@@ -404,7 +404,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PerContextManager_SetSlotFlag),
     ORRERY_SCRIPT_ENTRY(PerContextManager_SetOwnedText),
     ORRERY_SCRIPT_ENTRY(PerContextManager_GetText),
-    ORRERY_SCRIPT_ENTRY(PerContextManager_SetText),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PerContextManager_SetText, 0),
     ORRERY_SCRIPT_ENTRY(PerContextManager_GetTextA),
     ORRERY_SCRIPT_ENTRY(PerContextManager_SetTextA),
     ORRERY_SCRIPT_ENTRY(PerContextManager_GetCurrentControlName),

@@ -8,6 +8,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
+#include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
 
@@ -66,7 +67,8 @@ void DrawElement_SetFlagZ(E* e, bool v) { orrery::DrawElement_SetFlagZ(Require(e
 
 template <LabeledArray<int32_t> DrawElement::*List>
 void SetListCount(E* e, int32_t count) {
-    orrery::DrawElement_SetListCount(Require(e), e->*List, count);
+    Script_ReserveOrRaise(Require(e)->*List, count, "a draw element's list of %d objects");
+    orrery::DrawElement_SetListCount(e, e->*List, count);
 }
 // The object of the id at index as its wrapper; null out of range or unresolved.
 template <LabeledArray<int32_t> DrawElement::*List>
@@ -77,7 +79,10 @@ ScriptObject* GetListObject(E* e, int32_t index) {
     return ObjectResult(ResolveInstanceId(&id));
 }
 
-void DrawElement_SetNamedEntryCount(E* e, int32_t count) { orrery::DrawElement_SetNamedEntryCount(Require(e), count); }
+void DrawElement_SetNamedEntryCount(E* e, int32_t count) {
+    Script_ReserveOrRaise(Require(e)->namedEntries, count, "a draw element's %d named entries");
+    orrery::DrawElement_SetNamedEntryCount(e, count);
+}
 int32_t DrawElement_GetNamedEntryCount(E* e) { return static_cast<int32_t>(Require(e)->namedEntries.count); }
 void DrawElement_GetEntryName(E* e, int32_t index, ScriptStringView* out) {
     Require(e);

@@ -14,56 +14,93 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace script {
 namespace {
 
+// A display a script names is one the engine made, whose settings and
+// state handles point at their blocks; any other record (a zeroed one) is
+// the invalid-operation error before anything of it is read or written.
+void RequireMadeDisplay(const StereoDisplay* display) {
+    if (display->settings != nullptr && *display->settings != nullptr && display->state != nullptr &&
+        *display->state != nullptr) [[likely]]
+        return;
+    ScriptError error{};
+    Script_MakeInvalidOperationError(
+        &error, "The stereo display has no settings or state: the engine did not make it");
+    FatalError(&error);
+}
+
+// The forwarder shape for an operation on a display the engine made.
+template <auto Function>
+struct MadeDisplayForwarder;
+template <class R, class... Args, R (*Function)(StereoDisplay*, Args...)>
+struct MadeDisplayForwarder<Function> {
+    static R Call(StereoDisplay* display, Args... arguments) {
+        RequireMadeDisplay(display);
+        return Function(display, arguments...);
+    }
+};
+template <auto Function>
+inline constexpr auto& OnDisplay = MadeDisplayForwarder<Function>::Call;
+
+// The pass a script names reads its display's state.
+int32_t StereoDisplay_GetPassValue(const StereoPassRef* pass) {
+    if (pass->display == nullptr) Script_RaiseNullObject("display");
+    RequireMadeDisplay(pass->display);
+    return orrery::StereoDisplay_GetPassValue(pass);
+}
+
 // The lookups answer the object's managed wrapper, made when it has none.
 template <auto Find>
 ScriptObject* WrapperOf(StereoDisplay* display, int32_t key) {
+    RequireMadeDisplay(display);
     ScriptObject* wrapper = nullptr;
     NativeToManagedObject(&wrapper, Find(display, key));
     return wrapper;
 }
 
-inline constexpr auto& StereoDisplay_IsFlagAClear = Forward<&orrery::StereoDisplay_IsFlagAClear>;
-inline constexpr auto& StereoDisplay_GetFlagB = Forward<&orrery::StereoDisplay_GetFlagB>;
-inline constexpr auto& StereoDisplay_GetValueC = Forward<&orrery::StereoDisplay_GetValueC>;
-inline constexpr auto& StereoDisplay_GetMode = Forward<&orrery::StereoDisplay_GetMode>;
-inline constexpr auto& StereoDisplay_GetConstantValue = Forward<&orrery::StereoDisplay_GetConstantValue>;
-inline constexpr auto& StereoDisplay_GetScalar1 = Forward<&orrery::StereoDisplay_GetScalar1>;
-inline constexpr auto& StereoDisplay_SetScalar1 = Forward<&orrery::StereoDisplay_SetScalar1>;
-inline constexpr auto& StereoDisplay_GetScalar2 = Forward<&orrery::StereoDisplay_GetScalar2>;
-inline constexpr auto& StereoDisplay_SetScalar2 = Forward<&orrery::StereoDisplay_SetScalar2>;
-inline constexpr auto& StereoDisplay_GetFlag1 = Forward<&orrery::StereoDisplay_GetFlag1>;
-inline constexpr auto& StereoDisplay_SetFlag1 = Forward<&orrery::StereoDisplay_SetFlag1>;
-inline constexpr auto& StereoDisplay_GetScalar3 = Forward<&orrery::StereoDisplay_GetScalar3>;
-inline constexpr auto& StereoDisplay_SetScalar3 = Forward<&orrery::StereoDisplay_SetScalar3>;
-inline constexpr auto& StereoDisplay_SetFlag2 = Forward<&orrery::StereoDisplay_SetFlag2>;
-inline constexpr auto& StereoDisplay_SetValue4 = Forward<&orrery::StereoDisplay_SetValue4>;
-inline constexpr auto& StereoDisplay_SetVectors = Forward<&orrery::StereoDisplay_SetVectors>;
-inline constexpr auto& StereoDisplay_GetScalar5 = Forward<&orrery::StereoDisplay_GetScalar5>;
-inline constexpr auto& StereoDisplay_SetScalar5 = Forward<&orrery::StereoDisplay_SetScalar5>;
-inline constexpr auto& StereoDisplay_GetValue6 = Forward<&orrery::StereoDisplay_GetValue6>;
-inline constexpr auto& StereoDisplay_SetValue6 = Forward<&orrery::StereoDisplay_SetValue6>;
-inline constexpr auto& StereoDisplay_GetDisplayValue = Forward<&orrery::StereoDisplay_GetDisplayValue>;
-inline constexpr auto& StereoDisplay_GetSupportedModes = Forward<&orrery::StereoDisplay_GetSupportedModes>;
-inline constexpr auto& StereoDisplay_GetPassCount = Forward<&orrery::StereoDisplay_GetPassCount>;
-inline constexpr auto& StereoDisplay_GetTrackedValue = Forward<&orrery::StereoDisplay_GetTrackedValue>;
-inline constexpr auto& StereoDisplay_SetTrackedTransform = Forward<&orrery::StereoDisplay_SetTrackedTransform>;
-inline constexpr auto& StereoDisplay_OnCameraEventA = Forward<&orrery::StereoDisplay_OnCameraEventA>;
-inline constexpr auto& StereoDisplay_OnCameraEventB = Forward<&orrery::StereoDisplay_OnCameraEventB>;
-inline constexpr auto& StereoDisplay_RecordRenderEvent = Forward<&orrery::StereoDisplay_RecordRenderEvent>;
-inline constexpr auto& StereoDisplay_SetupViewCamera = Forward<&orrery::StereoDisplay_SetupViewCamera>;
-inline constexpr auto& StereoDisplay_SetConstantValue = Forward<&orrery::StereoDisplay_SetConstantValue>;
-inline constexpr auto& StereoDisplay_GetOverrideFloat = Forward<&orrery::StereoDisplay_GetOverrideFloat>;
-inline constexpr auto& StereoDisplay_SetTrackedValue = Forward<&orrery::StereoDisplay_SetTrackedValue>;
-inline constexpr auto& StereoDisplay_SetMode = Forward<&orrery::StereoDisplay_SetMode>;
-inline constexpr auto& StereoDisplay_GetModeCount = Forward<&orrery::StereoDisplay_GetModeCount>;
-inline constexpr auto& StereoDisplay_SetModeCountOverride = Forward<&orrery::StereoDisplay_SetModeCountOverride>;
-inline constexpr auto& StereoDisplay_SetRegistrySlotCount = Forward<&orrery::StereoDisplay_SetRegistrySlotCount>;
-inline constexpr auto& StereoDisplay_GetPassValue = Forward<&orrery::StereoDisplay_GetPassValue>;
+inline constexpr auto& StereoDisplay_IsFlagAClear = OnDisplay<&orrery::StereoDisplay_IsFlagAClear>;
+inline constexpr auto& StereoDisplay_GetFlagB = OnDisplay<&orrery::StereoDisplay_GetFlagB>;
+inline constexpr auto& StereoDisplay_GetValueC = OnDisplay<&orrery::StereoDisplay_GetValueC>;
+inline constexpr auto& StereoDisplay_GetMode = OnDisplay<&orrery::StereoDisplay_GetMode>;
+inline constexpr auto& StereoDisplay_GetConstantValue = OnDisplay<&orrery::StereoDisplay_GetConstantValue>;
+inline constexpr auto& StereoDisplay_GetScalar1 = OnDisplay<&orrery::StereoDisplay_GetScalar1>;
+inline constexpr auto& StereoDisplay_SetScalar1 = OnDisplay<&orrery::StereoDisplay_SetScalar1>;
+inline constexpr auto& StereoDisplay_GetScalar2 = OnDisplay<&orrery::StereoDisplay_GetScalar2>;
+inline constexpr auto& StereoDisplay_SetScalar2 = OnDisplay<&orrery::StereoDisplay_SetScalar2>;
+inline constexpr auto& StereoDisplay_GetFlag1 = OnDisplay<&orrery::StereoDisplay_GetFlag1>;
+inline constexpr auto& StereoDisplay_SetFlag1 = OnDisplay<&orrery::StereoDisplay_SetFlag1>;
+inline constexpr auto& StereoDisplay_GetScalar3 = OnDisplay<&orrery::StereoDisplay_GetScalar3>;
+inline constexpr auto& StereoDisplay_SetScalar3 = OnDisplay<&orrery::StereoDisplay_SetScalar3>;
+inline constexpr auto& StereoDisplay_SetFlag2 = OnDisplay<&orrery::StereoDisplay_SetFlag2>;
+inline constexpr auto& StereoDisplay_SetValue4 = OnDisplay<&orrery::StereoDisplay_SetValue4>;
+inline constexpr auto& StereoDisplay_SetVectors = OnDisplay<&orrery::StereoDisplay_SetVectors>;
+inline constexpr auto& StereoDisplay_GetScalar5 = OnDisplay<&orrery::StereoDisplay_GetScalar5>;
+inline constexpr auto& StereoDisplay_SetScalar5 = OnDisplay<&orrery::StereoDisplay_SetScalar5>;
+inline constexpr auto& StereoDisplay_GetValue6 = OnDisplay<&orrery::StereoDisplay_GetValue6>;
+inline constexpr auto& StereoDisplay_SetValue6 = OnDisplay<&orrery::StereoDisplay_SetValue6>;
+inline constexpr auto& StereoDisplay_GetDisplayValue = OnDisplay<&orrery::StereoDisplay_GetDisplayValue>;
+inline constexpr auto& StereoDisplay_GetSupportedModes = OnDisplay<&orrery::StereoDisplay_GetSupportedModes>;
+inline constexpr auto& StereoDisplay_GetPassCount = OnDisplay<&orrery::StereoDisplay_GetPassCount>;
+inline constexpr auto& StereoDisplay_GetTrackedValue = OnDisplay<&orrery::StereoDisplay_GetTrackedValue>;
+inline constexpr auto& StereoDisplay_SetTrackedTransform =
+    OnDisplay<&orrery::StereoDisplay_SetTrackedTransform>;
+inline constexpr auto& StereoDisplay_OnCameraEventA = OnDisplay<&orrery::StereoDisplay_OnCameraEventA>;
+inline constexpr auto& StereoDisplay_OnCameraEventB = OnDisplay<&orrery::StereoDisplay_OnCameraEventB>;
+inline constexpr auto& StereoDisplay_RecordRenderEvent = OnDisplay<&orrery::StereoDisplay_RecordRenderEvent>;
+inline constexpr auto& StereoDisplay_SetupViewCamera = OnDisplay<&orrery::StereoDisplay_SetupViewCamera>;
+inline constexpr auto& StereoDisplay_SetConstantValue = OnDisplay<&orrery::StereoDisplay_SetConstantValue>;
+inline constexpr auto& StereoDisplay_GetOverrideFloat = OnDisplay<&orrery::StereoDisplay_GetOverrideFloat>;
+inline constexpr auto& StereoDisplay_SetTrackedValue = OnDisplay<&orrery::StereoDisplay_SetTrackedValue>;
+inline constexpr auto& StereoDisplay_SetMode = OnDisplay<&orrery::StereoDisplay_SetMode>;
+inline constexpr auto& StereoDisplay_GetModeCount = OnDisplay<&orrery::StereoDisplay_GetModeCount>;
+inline constexpr auto& StereoDisplay_SetModeCountOverride =
+    OnDisplay<&orrery::StereoDisplay_SetModeCountOverride>;
+inline constexpr auto& StereoDisplay_SetRegistrySlotCount =
+    OnDisplay<&orrery::StereoDisplay_SetRegistrySlotCount>;
 inline constexpr auto& RenderTargetSize_GetWidthOrOne = Forward<&orrery::RenderTargetSize_GetWidthOrOne>;
 inline constexpr auto& RenderTargetSize_GetHeightOrOne = Forward<&orrery::RenderTargetSize_GetHeightOrOne>;
 inline constexpr auto& StereoDisplay_FindObject = WrapperOf<&orrery::StereoDisplay_FindObject>;
@@ -252,7 +289,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetModeCountOverride),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetRegistrySlotCount),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetPassValue),
-    ORRERY_SCRIPT_ENTRY(RenderTargetSize_GetWidthOrOne),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(RenderTargetSize_GetWidthOrOne, 0),
     ORRERY_SCRIPT_ENTRY(RenderTargetSize_GetHeightOrOne),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_FindObject),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetPassObject),

@@ -38,8 +38,10 @@ void Cursor_SetLockMode(int32_t mode) {
 
 BindingTable CursorBindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_ENTRY_POINT(Cursor_SetImage),    ORRERY_ENTRY_POINT(Cursor_GetVisible),
-        ORRERY_ENTRY_POINT(Cursor_SetVisible),  ORRERY_ENTRY_POINT(Cursor_GetLockMode),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(Cursor_SetImage, 1),
+        ORRERY_ENTRY_POINT(Cursor_GetVisible),
+        ORRERY_ENTRY_POINT(Cursor_SetVisible),
+        ORRERY_ENTRY_POINT(Cursor_GetLockMode),
         ORRERY_ENTRY_POINT(Cursor_SetLockMode),
     };
     return kTable;

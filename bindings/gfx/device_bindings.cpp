@@ -156,7 +156,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetVectorArrayAndSubmit),
     ORRERY_SCRIPT_ENTRY(VertexLayout_FromDescriptors),
     ORRERY_SCRIPT_ENTRY(PropertySheet_Create),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetObjectsAndSubmit),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PropertySheet_SetObjectsAndSubmit, 1, 2),
     ORRERY_SCRIPT_ENTRY(PropertySheet_Submit),
     ORRERY_SCRIPT_ENTRY_NULL_TARGET(PropertySheet_Release),
     ORRERY_SCRIPT_ENTRY(Device_SetScissorRect),

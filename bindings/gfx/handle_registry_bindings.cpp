@@ -1,6 +1,7 @@
 #include "bindings/gfx/handle_registry_bindings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -137,7 +139,19 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t value) {
 
 void HandleRegistry_Destroy(HandleRegistry* registry) { ::orrery::HandleRegistry_Destroy(registry); }
 
-void RenderLoop_AdvanceTime(float dt) { ::orrery::RenderLoop_AdvanceTime(dt); }
+// The steps are counted off dt in floats, so a time too large for one step
+// to change it (an infinity among them) would step for ever: it is the range
+// error, raised before anything is advanced or recorded.
+void RenderLoop_AdvanceTime(float dt) {
+    const float step = g_renderLoopState.stepLength;
+    if (g_renderLoopState.mode != kRenderLoopModeHalted && dt >= 0.0f && step > 0.0f &&
+        (std::isinf(dt) || dt - step == dt)) {
+        ScriptError error{};
+        Script_MakeOutOfRangeError(&error, "The time to advance is too large to count off in steps", 0);
+        FatalError(&error);
+    }
+    ::orrery::RenderLoop_AdvanceTime(dt);
+}
 
 }  // namespace script
 
@@ -379,7 +393,7 @@ BindingTable HandleRegistryBindings() {
         ORRERY_ENTRY_POINT(GraphicsState_SetMode),
         ORRERY_ENTRY_POINT(RenderSettings_Clear),
         ORRERY_ENTRY_POINT(RenderSettings_AddDiagonal),
-        ORRERY_ENTRY_POINT(InstanceIdSet_InsertIfEnabled),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(InstanceIdSet_InsertIfEnabled, 1),
         ORRERY_ENTRY_POINT(InstanceIdSet_Partition),
         ORRERY_ENTRY_POINT(FeatureFlags_GetA),
         ORRERY_ENTRY_POINT(FeatureFlags_SetA),

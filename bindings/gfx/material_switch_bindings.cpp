@@ -243,7 +243,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_NamedOperationB),
     ORRERY_ENTRY_POINT(Material_NamedQuery),
     ORRERY_ENTRY_POINT(Material_NamedInteger),
-    Binding("LocalSwitchArray_DestroyMember", &LocalSwitchArray_DestroyMemberEntry),
+    Binding("LocalSwitchArray_DestroyMember", &LocalSwitchArray_DestroyMemberEntry, NullAddress<0>{}),
 };
 
 }  // namespace

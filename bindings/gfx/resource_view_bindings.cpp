@@ -187,12 +187,12 @@ void RenderTarget_Bind(RenderTargetTexture* target) {
 
 BindingTable ResourceViewBindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_ENTRY_POINT(DataBlock_Create),
-        ORRERY_ENTRY_POINT(DataBlock_CreateRange),
-        ORRERY_ENTRY_POINT_NULL_TARGET(ResourceView_Create),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(DataBlock_Create, 1),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(DataBlock_CreateRange, 3),
+        ORRERY_ENTRY_POINT_NULL_TARGET_AND_ADDRESS(ResourceView_Create, 2),
         ORRERY_ENTRY_POINT(ResourceView_CreateWithFormat),
         ORRERY_ENTRY_POINT(ResourceView_CreateRegion),
-        ORRERY_ENTRY_POINT(ResourceView_CreateExplicit),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(ResourceView_CreateExplicit, 9),
         ORRERY_ENTRY_POINT(BlockHandle_Release),
         ORRERY_ENTRY_POINT(BlockHandle_ReleaseKeep),
         ORRERY_ENTRY_POINT(BlockHandle_IsNotView),
@@ -206,7 +206,7 @@ BindingTable ResourceViewBindings() {
         ORRERY_ENTRY_POINT(BlockHandle_SetFlag),
         ORRERY_ENTRY_POINT(BlockHandle_ElementPointer),
         ORRERY_ENTRY_POINT(ResourceViewRegistry_Collect),
-        ORRERY_ENTRY_POINT(ScriptObject_Assign),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(ScriptObject_Assign, 0),
         ORRERY_ENTRY_POINT(Resource_IsSupported),
         ORRERY_ENTRY_POINT(Resource_GetU32),
         ORRERY_ENTRY_POINT(DeviceRequest_GetResult),

@@ -292,7 +292,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShaderResource_GetPassAnnotation),
     ORRERY_ENTRY_POINT(ShaderResource_GetTechniqueAnnotation),
     ORRERY_ENTRY_POINT(ShaderResource_GetPropertyCount),
-    ORRERY_ENTRY_POINT(ShaderResource_FindPropertyIndex),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(ShaderResource_FindPropertyIndex, 1),
     ORRERY_ENTRY_POINT(ShaderResource_GetPropertyName),
     ORRERY_ENTRY_POINT(ShaderResource_GetPropertyNameId),
     ORRERY_ENTRY_POINT(ShaderResource_GetPropertyKind),

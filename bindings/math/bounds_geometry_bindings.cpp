@@ -94,7 +94,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Box_ClosestPoint),
     ORRERY_SCRIPT_ENTRY(Planes_TestBox),
     ORRERY_SCRIPT_ENTRY(Planes_FromMatrix),
-    ORRERY_SCRIPT_ENTRY(Bounds_FromPointArray),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Bounds_FromPointArray, 1),
     ORRERY_SCRIPT_ENTRY(EdgeOffsets_Create),
     ORRERY_SCRIPT_ENTRY_NULL_TARGET(EdgeOffsets_Destroy),
     ORRERY_SCRIPT_ENTRY(EdgeOffsets_GetLeft),

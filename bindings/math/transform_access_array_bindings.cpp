@@ -8,6 +8,7 @@
 #include "math/transform_ops.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/script_errors.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 
@@ -34,8 +35,25 @@ TransformAccessArray* Checked(TransformAccessArray* array, uint32_t index) {
 
 }  // namespace
 
+namespace {
+
+// A capacity the heap refuses is the out-of-memory error, the array as it was.
+bool ReserveForScript(TransformAccessArray* array, int32_t capacity, ScriptError* error) {
+    if (TransformAccessArray_Reserve(array, capacity, true)) return true;
+    Script_MakeOutOfMemoryError(error, "a transform access array of %d transforms", capacity);
+    return false;
+}
+
+}  // namespace
+
 TransformAccessArray* TransformAccessArray_Create(int32_t capacity, int32_t desiredJobCount) {
-    return TransformAccessArray_New(capacity > 0 ? capacity : 0, desiredJobCount);
+    TransformAccessArray* array = TransformAccessArray_New(0, desiredJobCount);
+    ScriptError error{};
+    if (capacity > 0 && !ReserveForScript(array, capacity, &error)) {
+        TransformAccessArray_Delete(array);
+        FatalError(&error);
+    }
+    return array;
 }
 
 void TransformAccessArray_Destroy(TransformAccessArray* array) { TransformAccessArray_Delete(array); }
@@ -112,7 +130,8 @@ TransformHandle* TransformAccessArray_GetEntries(TransformAccessArray* array) { 
 uint32_t* TransformAccessArray_GetIndexOfSlot(TransformAccessArray* array) { return Required(array)->indexOfSlot; }
 
 void TransformAccessArray_SetCapacity(TransformAccessArray* array, int32_t capacity) {
-    TransformAccessArray_Reserve(Required(array), capacity);
+    ScriptError error{};
+    if (!ReserveForScript(Required(array), capacity, &error)) FatalError(&error);
 }
 
 ScriptObject* TransformAccessArray_Get(TransformAccessArray* array, uint32_t index) {
@@ -145,7 +164,7 @@ void TransformAccessArray_Set(TransformAccessArray* array, uint32_t index, const
 BindingTable TransformAccessArrayBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(TransformAccessArray_Create),
-        ORRERY_ENTRY_POINT(TransformAccessArray_Destroy),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(TransformAccessArray_Destroy, 0),
         ORRERY_ENTRY_POINT(TransformAccessArray_SetTransforms),
         ORRERY_ENTRY_POINT(TransformAccessArray_Update),
         ORRERY_ENTRY_POINT(TransformAccessArray_AddComponent),

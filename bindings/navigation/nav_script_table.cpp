@@ -6,9 +6,22 @@
 #include "navigation/nav_query.h"
 #include "navigation/nav_scene_queries.h"
 #include "navigation/navigation_service.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace {
+
+// A script's polygon count is an array length: one past what an array holds
+// (a negative count among them) is refused before anything is reserved.
+void NavPath_SetPolygonCountChecked(NavPath* path, uint64_t n) {
+    if (n > uint64_t{INT32_MAX}) {
+        ScriptError error{};
+        Script_MakeOutOfRangeError(&error, "A path holds 0 to 2147483647 polygons, not %d",
+                                   static_cast<int32_t>(n));
+        FatalError(&error);
+    }
+    NavPath_SetPolygonCount(path, n);
+}
 
 const BindingEntry kBindings[] = {
     // Handles.
@@ -57,7 +70,7 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavPath::Create", &NavPath_Create),
     Binding("Orrery.AI.NavPath::Destroy", &NavPath_Destroy),
     Binding("Orrery.AI.NavPath::Clear", &NavPath_Clear),
-    Binding("Orrery.AI.NavPath::SetPolygonCount", &NavPath_SetPolygonCount),
+    Binding("Orrery.AI.NavPath::SetPolygonCount", &NavPath_SetPolygonCountChecked),
     Binding("Orrery.AI.NavPath::GetCorners", &NavPath_GetCornersToScript),
     Binding("Orrery.AI.NavPath::GetCornersInto", &NavPath_GetCornersInto),
     // Agents.

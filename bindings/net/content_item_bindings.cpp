@@ -143,7 +143,7 @@ namespace {
 using namespace script;
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(ContentItem_Release),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ContentItem_Release, 0),
     ORRERY_SCRIPT_ENTRY(ContentItem_Unload),
     ORRERY_SCRIPT_ENTRY(ContentItem_GetValue),
     ORRERY_SCRIPT_ENTRY(ContentItem_Exists),

@@ -38,7 +38,7 @@ inline constexpr auto& ContentProvider_Notify = Forward<&orrery::ContentProvider
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(ContentBlob_Write),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ContentBlob_Write, 1),
     ORRERY_SCRIPT_ENTRY(ContentBlob_Read),
     ORRERY_SCRIPT_ENTRY(ManagedObjectHolder_Create),
     ORRERY_SCRIPT_ENTRY(ManagedObjectHolderLarge_Create),

@@ -20,10 +20,10 @@ inline constexpr auto& MessageInbox_Receive = Forward<&orrery::MessageInbox_Rece
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(MessageQueue_Post),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(MessageQueue_Post, 2),
     ORRERY_SCRIPT_ENTRY(MessageInbox_Create),
     ORRERY_SCRIPT_ENTRY(MessageInbox_Destroy),
-    ORRERY_SCRIPT_ENTRY(MessageInbox_Receive),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(MessageInbox_Receive, 2),
 };
 
 }  // namespace

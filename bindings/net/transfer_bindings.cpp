@@ -175,7 +175,7 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TransferHub_Create),
-    ORRERY_SCRIPT_ENTRY(TransferHub_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(TransferHub_Destroy, 0),
     ORRERY_SCRIPT_ENTRY(TransferHub_Post),
     ORRERY_SCRIPT_ENTRY(TransferChannel_GetStatus),
     ORRERY_SCRIPT_ENTRY(TransferChannel_GetCounters),
@@ -196,7 +196,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ResultLoader_GetSecondOption),
     ORRERY_SCRIPT_ENTRY(ResultLoader_SetFirstOption),
     ORRERY_SCRIPT_ENTRY(ResultLoader_SetSecondOption),
-    ORRERY_SCRIPT_ENTRY(ResultLoader_CreateFromText),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ResultLoader_CreateFromText, 0),
     ORRERY_SCRIPT_ENTRY(ScriptedHandler_New),
     ORRERY_SCRIPT_ENTRY(ScriptedHandler_GetResult),
 };

@@ -464,7 +464,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(KernelRecord_Create2),
     ORRERY_SCRIPT_ENTRY(KernelRecord_CreateVariant),
     ORRERY_SCRIPT_ENTRY(KernelRecord_CreateWithRelease),
-    ORRERY_SCRIPT_ENTRY(PooledBlock_Release),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PooledBlock_Release, 0),
 };
 
 }  // namespace

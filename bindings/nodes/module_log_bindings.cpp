@@ -84,7 +84,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ModuleLog_Write),
     ORRERY_SCRIPT_ENTRY(ModuleLog_Flush),
     ORRERY_SCRIPT_ENTRY(ManagedHandle_Get),
-    ORRERY_SCRIPT_ENTRY(Record_SetIntField),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Record_SetIntField, 0),
     ORRERY_SCRIPT_ENTRY(ModuleService_SetCallbackObject),
     ORRERY_SCRIPT_ENTRY(Module_GetIntArray),
 };

@@ -166,7 +166,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeCommandList_AddNodes),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_SetParent),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_SetParentAt),
-    ORRERY_SCRIPT_ENTRY(NodeCommandList_SetPropertyBytes),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NodeCommandList_SetPropertyBytes, 3),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_PropertyCommand),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_RecordCode16),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_RecordCount),

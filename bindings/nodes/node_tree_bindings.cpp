@@ -516,7 +516,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeHash),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetChildHandles),
     ORRERY_SCRIPT_ENTRY(ExtensionType_Register),
-    ORRERY_SCRIPT_ENTRY(ExtensionType_GetId),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ExtensionType_GetId, 0),
     ORRERY_SCRIPT_ENTRY(NodeTree_AddExtension),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetExtension),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetExtensions),

@@ -105,8 +105,19 @@ bool ViewModel_IsRebuilding(NodeViewModel* model) {
     Script_RequireObject(model, "model");
     return orrery::ViewModel_IsRebuilding(model);
 }
-bool ViewModel_NeedsUpdate(NodeViewModel* model) {
+// A model the engine made has the view it is built from; the operations
+// that read that view refuse any other record (a zeroed one) with the
+// invalid-operation error.
+void RequireSource(NodeViewModel* model) {
     Script_RequireObject(model, "model");
+    if (model->source != nullptr) [[likely]]
+        return;
+    ScriptError error{};
+    Script_MakeInvalidOperationError(&error, "The view model has no view to build from");
+    FatalError(&error);
+}
+bool ViewModel_NeedsUpdate(NodeViewModel* model) {
+    RequireSource(model);
     return orrery::ViewModel_NeedsUpdate(model);
 }
 bool ViewModel_HasPendingWork(NodeViewModel* model) {
@@ -118,11 +129,11 @@ float ViewModel_GetProgress(NodeViewModel* model) {
     return orrery::ViewModel_GetProgress(model);
 }
 void ViewModel_Update(NodeViewModel* model) {
-    Script_RequireObject(model, "model");
+    RequireSource(model);
     orrery::ViewModel_Update(model);
 }
 bool ViewModel_UpdateFor(NodeViewModel* model, double budget) {
-    Script_RequireObject(model, "model");
+    RequireSource(model);
     return orrery::ViewModel_UpdateFor(model, budget);
 }
 

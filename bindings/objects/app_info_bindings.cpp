@@ -286,11 +286,11 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TextQuery_TestView),
     ORRERY_SCRIPT_ENTRY(TextQuery_Transform),
     ORRERY_SCRIPT_ENTRY(TextCommand_Run),
-    ORRERY_SCRIPT_ENTRY(NativeModule_Load),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NativeModule_Load, 0),
     ORRERY_SCRIPT_ENTRY(DeferredObjectQueue_Add),
     ORRERY_SCRIPT_ENTRY(RefCountedRecord_Create),
     ORRERY_SCRIPT_ENTRY(StringListRecord_Destroy),
-    ORRERY_SCRIPT_ENTRY(ArgumentStore_Add),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ArgumentStore_Add, 1, 2),
     ORRERY_SCRIPT_ENTRY(ArgumentStore_Set),
     ORRERY_SCRIPT_ENTRY(ArgumentStore_GetValue),
 };

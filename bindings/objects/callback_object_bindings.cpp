@@ -9,6 +9,7 @@
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace script {
@@ -19,9 +20,31 @@ inline constexpr auto& CallbackObjectA_SetValue = Forward<&orrery::CallbackObjec
 inline constexpr auto& CallbackObjectA_GetValue1 = Forward<&orrery::CallbackObjectA_GetValue1>;
 inline constexpr auto& CallbackObjectA_GetValue2 = Forward<&orrery::CallbackObjectA_GetValue2>;
 inline constexpr auto& CallbackObjectB_GetFloat = Forward<&orrery::CallbackObjectB_GetFloat>;
-inline constexpr auto& CallbackObjectB_SetFloat = Forward<&orrery::CallbackObjectB_SetFloat>;
-inline constexpr auto& CallbackObjectB_QueryPair = Forward<&orrery::CallbackObjectB_QueryPair>;
-inline constexpr auto& CallbackObjectB_CreateList = Forward<&orrery::CallbackObjectB_CreateList>;
+
+// A call whose callback the script's record does not hold is the
+// invalid-operation error before anything is cached or allocated.
+void RequireCallback(const void* callback, const char* message) {
+    if (callback != nullptr) [[likely]]
+        return;
+    ScriptError error{};
+    Script_MakeInvalidOperationError(&error, message);
+    FatalError(&error);
+}
+bool CallbackObjectB_SetFloat(CallbackObjectB* object, float value) {
+    RequireCallback(reinterpret_cast<const void*>(object->setFloat),
+                    "The callback object has no float callback");
+    return orrery::CallbackObjectB_SetFloat(object, value);
+}
+bool CallbackObjectB_QueryPair(CallbackObjectB* object, const float* first, const float* second) {
+    RequireCallback(reinterpret_cast<const void*>(object->queryPair),
+                    "The callback object has no pair callback");
+    return orrery::CallbackObjectB_QueryPair(object, first, second);
+}
+NativeList* CallbackObjectB_CreateList(CallbackObjectB* object) {
+    RequireCallback(reinterpret_cast<const void*>(object->fillList),
+                    "The callback object has no list callback");
+    return orrery::CallbackObjectB_CreateList(object);
+}
 inline constexpr auto& NativeList_GetCount = Forward<&orrery::NativeList_GetCount>;
 inline constexpr auto& NativeList_Destroy = Forward<&orrery::NativeList_Destroy>;
 
@@ -92,20 +115,13 @@ bool ObjectPair_CallWithIds(EngineObject* object, void* second, EngineObject* a,
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_Start),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_SetValue),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue1),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue2),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_GetFloat),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_SetFloat),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_QueryPair),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_CreateList),
-    ORRERY_SCRIPT_ENTRY(NativeList_GetCount),
-    ORRERY_SCRIPT_ENTRY(NativeList_Destroy),
-    ORRERY_SCRIPT_ENTRY(ObjectList_CopyRecords12),
-    ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
-    ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),
-    ORRERY_SCRIPT_ENTRY(ObjectList_FillFreshRecords24),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_Start),     ORRERY_SCRIPT_ENTRY(CallbackObjectA_SetValue),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue1), ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue2),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_GetFloat),  ORRERY_SCRIPT_ENTRY(CallbackObjectB_SetFloat),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_QueryPair), ORRERY_SCRIPT_ENTRY(CallbackObjectB_CreateList),
+    ORRERY_SCRIPT_ENTRY(NativeList_GetCount),       ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NativeList_Destroy, 0),
+    ORRERY_SCRIPT_ENTRY(ObjectList_CopyRecords12),  ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
+    ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),  ORRERY_SCRIPT_ENTRY(ObjectList_FillFreshRecords24),
     ORRERY_SCRIPT_ENTRY(ObjectPair_CallWithIds),
 };
 

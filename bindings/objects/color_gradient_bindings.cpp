@@ -114,8 +114,8 @@ void ColorGradient_SetColorSpace(ColorGradient* gradient, int8_t colorSpace) { g
 BindingTable ColorGradientBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(ColorGradient_New),
-        ORRERY_ENTRY_POINT(ColorGradient_Delete),
-        ORRERY_ENTRY_POINT(ColorGradient_Equals),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(ColorGradient_Delete, 0),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(ColorGradient_Equals, 0, 1),
         ORRERY_ENTRY_POINT(ColorGradient_Evaluate),
         ORRERY_ENTRY_POINT(ColorGradient_GetColorKeys),
         ORRERY_ENTRY_POINT(ColorGradient_GetAlphaKeys),

@@ -158,7 +158,7 @@ void FloatCurve_SetPostWrapMode(FloatCurve* curve, int32_t mode) {
 }
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(FloatCurve_Create),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(FloatCurve_Create, 0),
     ORRERY_ENTRY_POINT_NULL_TARGET(FloatCurve_Destroy),
     ORRERY_ENTRY_POINT_NULL_TARGET(FloatCurve_Equals),
     ORRERY_ENTRY_POINT(FloatCurve_CopyFrom),

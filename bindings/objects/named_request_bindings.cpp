@@ -122,7 +122,7 @@ void RequestManager_AddChannel(const int32_t* id, ScriptObject* nameObject, int3
 
 BindingTable NamedRequestBindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_SCRIPT_ENTRY(NamedRequest_Create),
+        ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NamedRequest_Create, 0),
         ORRERY_SCRIPT_ENTRY(NamedRequest_IsDone),
         ORRERY_SCRIPT_ENTRY(NamedRequest_GetResult),
         ORRERY_SCRIPT_ENTRY(NamedRequest_Release),

@@ -466,7 +466,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ObjectGroupManager_UnloadWithOptions),
     ORRERY_SCRIPT_ENTRY(ObjectGroupManager_MoveToGroup),
     ORRERY_SCRIPT_ENTRY(ObjectGroupManager_Create),
-    ORRERY_SCRIPT_ENTRY(ObjectGroupManager_Load),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ObjectGroupManager_Load, 2),
     ORRERY_SCRIPT_ENTRY(ObjectGroupManager_LoadWithError),
     ORRERY_SCRIPT_ENTRY(ObjectGroupList_PathAt),
     ORRERY_SCRIPT_ENTRY(ObjectGroupList_IndexOfPath),

@@ -92,7 +92,7 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.GlobalSettings::Apply", &Settings_Apply),
     Binding("Orrery.GlobalSettings::RefreshRecordText", &Settings_RefreshRecordText),
     Binding("Orrery.NativeModule::Alloc", &Module_Alloc),
-    Binding("Orrery.NativeModule::Free", &Module_Free),
+    Binding("Orrery.NativeModule::Free", &Module_Free, NullAddress<0>{}),
 };
 
 void RegisterObjectsTables() {

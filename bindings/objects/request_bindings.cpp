@@ -239,8 +239,8 @@ uint64_t Request_GetResult(const RequestHandle* handle, int32_t index) {
 }
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(Request_Submit),
-    ORRERY_ENTRY_POINT(Request_SubmitWithResult),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(Request_Submit, 1),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(Request_SubmitWithResult, 1),
     ORRERY_ENTRY_POINT(Request_SubmitOnObject),
     ORRERY_ENTRY_POINT(Request_SubmitItemsOnObject),
     ORRERY_ENTRY_POINT(RequestObject_Open),

@@ -171,7 +171,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NamedTable_LookupText),
     ORRERY_SCRIPT_ENTRY(NamedTable_ApplyNamed),
     ORRERY_SCRIPT_ENTRY(KeyedTable_Find),
-    ORRERY_SCRIPT_ENTRY(NamedTable_Register),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NamedTable_Register, 2),
     ORRERY_SCRIPT_ENTRY(NamedTable_TextFromRuntime),
     ORRERY_SCRIPT_ENTRY(NamedTable_GetFlag),
     ORRERY_SCRIPT_ENTRY(ThreadValue_Set),

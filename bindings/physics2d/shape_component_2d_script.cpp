@@ -165,6 +165,8 @@ void ShapeComponent2D_ComputeToList(ShapeComponent2D* c, ScriptListRecord* list,
 }  // namespace entry
 
 #define ORRERY_LOCAL_ENTRY_POINT(function) ::orrery::Binding(#function, &entry::function)
+#define ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(function, ...) \
+    ::orrery::Binding(#function, &entry::function, ::orrery::NullAddress<__VA_ARGS__>{})
 
 const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_SetShapeFlag),
@@ -176,7 +178,7 @@ const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetOffset),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetBodyObject),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetRecord64),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetShapes),
+    ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeComponent2D_GetShapes, 1),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetShapeCount),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetLookupObject),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetCountField),

@@ -380,6 +380,8 @@ void ShapeListShapeComponent2D_SetShapeFromGroup(ShapeListShapeComponent2D* c, S
 }  // namespace entry
 
 #define ORRERY_LOCAL_ENTRY_POINT(function) ::orrery::Binding(#function, &entry::function)
+#define ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(function, ...) \
+    ::orrery::Binding(#function, &entry::function, ::orrery::NullAddress<__VA_ARGS__>{})
 
 const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(RadiusShapeComponent2D_SetRadius),
@@ -435,11 +437,11 @@ const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(GeneratedPathShapeComponent2D_GetPathToArray),
     ORRERY_LOCAL_ENTRY_POINT(GeneratedPathShapeComponent2D_GetPathToList),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GetShapeCount),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_CopyOut),
+    ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeListShapeComponent2D_CopyOut, 1, 3),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapes),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShape),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GroupOperation),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetFromGroup),
+    ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeListShapeComponent2D_SetFromGroup, 1),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapeFromGroup),
 };
 

@@ -93,7 +93,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(QuantisedPair_Set),
     ORRERY_SCRIPT_ENTRY(GlobalSettings_GetSwitchE),
     ORRERY_SCRIPT_ENTRY(FrameRecords_InvokeA),
-    ORRERY_SCRIPT_ENTRY(FrameRecords_Copy),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(FrameRecords_Copy, 1),
     ORRERY_SCRIPT_ENTRY(FrameRecords_InvokeB),
     ORRERY_SCRIPT_ENTRY(FrameRecords_InvokeC),
     ORRERY_SCRIPT_ENTRY(FrameRecords_InvokeD),

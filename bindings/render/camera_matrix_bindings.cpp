@@ -331,7 +331,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_GetResolutionScaledHeight),
     ORRERY_SCRIPT_ENTRY(Camera_FrustumCornersAtDepth),
     ORRERY_SCRIPT_ENTRY(Camera_SetTargetSurface),
-    ORRERY_SCRIPT_ENTRY(Camera_SetTargetSurfaceArray),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Camera_SetTargetSurfaceArray, 1),
     ORRERY_SCRIPT_ENTRY(Camera_GetAttachedObject),
     ORRERY_SCRIPT_ENTRY(Camera_GetSiblingComponent),
     ORRERY_SCRIPT_ENTRY(Camera_GetRegisteredCamera),

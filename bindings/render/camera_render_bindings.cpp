@@ -129,7 +129,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_CountAttachedCommandBuffers),
     ORRERY_SCRIPT_ENTRY(Camera_CommandListOpA),
     ORRERY_SCRIPT_ENTRY(Camera_CommandListOpB),
-    ORRERY_SCRIPT_ENTRY(Camera_AttachCommandBuffer),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Camera_AttachCommandBuffer, 2),
     ORRERY_SCRIPT_ENTRY(Camera_AttachCommandBufferWithKind),
     ORRERY_SCRIPT_ENTRY(Camera_CommandListOpC),
     ORRERY_SCRIPT_ENTRY(Camera_ListEventCommandBuffers),

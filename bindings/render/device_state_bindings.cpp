@@ -237,7 +237,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Device_InvokeA),
     ORRERY_SCRIPT_ENTRY(Device_InvokeB),
     ORRERY_SCRIPT_ENTRY(Device_ForwardIntA),
-    ORRERY_SCRIPT_ENTRY(Device_ForwardPointerInt),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Device_ForwardPointerInt, 0),
     ORRERY_SCRIPT_ENTRY(Device_GetMatrixA),
     ORRERY_SCRIPT_ENTRY(Device_SetViewMatrix),
     ORRERY_SCRIPT_ENTRY(Device_SetWorldMatrix),
@@ -253,9 +253,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Device_SetViewportRect),
     ORRERY_SCRIPT_ENTRY(Device_ClearTarget),
     ORRERY_SCRIPT_ENTRY(DeviceSlot_Acquire),
-    ORRERY_SCRIPT_ENTRY(DeviceSlot_Release),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(DeviceSlot_Release, 0),
     ORRERY_SCRIPT_ENTRY(DeviceRecord_ExecuteMode3),
-    ORRERY_SCRIPT_ENTRY(DeviceRecord_ExecuteWithMode),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(DeviceRecord_ExecuteWithMode, 0),
 };
 
 }  // namespace

@@ -132,8 +132,8 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(KeyTextRecord_CopyAt),
-    ORRERY_SCRIPT_ENTRY(ObjectPairRecord_Exchange),
-    ORRERY_SCRIPT_ENTRY(ObjectRecord_Exchange),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ObjectPairRecord_Exchange, 0, 1, 3),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ObjectRecord_Exchange, 0, 2),
 };
 
 }  // namespace

@@ -70,10 +70,10 @@ void ScriptLog_ReportText(const ScriptStringView* text) {
 }
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(ScriptLog_ReportA),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(ScriptLog_ReportA, 2, 3),
     ORRERY_ENTRY_POINT(ScriptLog_ReportB),
     ORRERY_ENTRY_POINT(ScriptLog_ReportValue),
-    ORRERY_ENTRY_POINT(ScriptLog_ReportText),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(ScriptLog_ReportText, 0),
 };
 
 }  // namespace

@@ -89,5 +89,18 @@ TEST(MemoryLabelTest, ArrayByteSizesSaturateAndRefusedRequestsEndTheProcess) {
                  "Out of memory: could not allocate [0-9]+ bytes under memory label 30");
 }
 
+// The try form answers what the heap refuses with null and takes nothing.
+TEST(MemoryLabelTest, TheTryFormAnswersARefusedRequestWithNull) {
+    const MemoryLabelStats before = AllocatorHub_LabelStats(31);
+    for (const size_t bytes :
+         {MemoryLabel_ArrayBytes(SIZE_MAX / 4, 8), size_t{1} << 48, (size_t{1} << 47) - 64}) {
+        EXPECT_EQ(MemoryLabel_TryAllocate(bytes, 16, 31, __FILE__, __LINE__), nullptr) << bytes;
+    }
+    EXPECT_EQ(AllocatorHub_LabelStats(31).bytes, before.bytes);
+    void* block = MemoryLabel_TryAllocate(64, 16, 31, __FILE__, __LINE__);
+    ASSERT_NE(block, nullptr);
+    MemoryLabel_Release(block, 31, __FILE__, __LINE__);
+}
+
 }  // namespace
 }  // namespace orrery

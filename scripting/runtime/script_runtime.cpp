@@ -926,9 +926,24 @@ ScriptCallResult<void> StandInRuntime::Call(ScriptCallSite site, std::span<const
     } catch (const ScriptUnwind& unwind) {
         outcome.exception = Caught(unwind);
     }
-    if (status != BindingCallStatus::Called) [[unlikely]]
+    if (status == BindingCallStatus::ArgumentNull) [[unlikely]]
+        outcome.exception =
+            NewException("System", "ArgumentNullException", NullArgumentMessage(entry, arguments));
+    else if (status != BindingCallStatus::Called) [[unlikely]]
         outcome.exception = NewException("System", "NullReferenceException", MissingTargetMessage(entry.name, status));
     return outcome;
+}
+
+std::string StandInRuntime::NullArgumentMessage(const BindingEntry& entry,
+                                                std::span<const uint64_t> arguments) {
+    const BindingSignature& signature = *entry.signature;
+    uint32_t index = 1;
+    while (index < signature.argumentCount &&
+           !(signature.kinds[index] == BindingArgKind::Pointer && arguments[index] == 0 &&
+             ((signature.addressMayBeNull >> index) & 1) == 0))
+        ++index;
+    // Counted from 1, as a script's reader counts parameters.
+    return "Value cannot be null. (Parameter " + std::to_string(index + 1) + " of " + entry.name + ")";
 }
 
 ScriptObject* StandInRuntime::SignatureMismatch(const BindingEntry& entry) {

@@ -270,8 +270,10 @@ public:
     // An engine-object word is the script's object, a managed wrapper or
     // null; the entry point receives its native object, null for a null
     // wrapper or a destroyed object, except that a missing target (the first
-    // argument, when it is an engine object the entry point requires) is a
-    // NullReferenceException before the entry point runs. A name without a
+    // argument, when it is an engine object the entry point requires, or a
+    // null record address) is a NullReferenceException before the entry
+    // point runs, and a null record or out address in a later argument an
+    // ArgumentNullException, unless the line lets that address be null. A name without a
     // registered table line, or with another function bound under it, is a
     // MissingMethodException; a count of words or a result size that does
     // not match the signature, an ArgumentException. The result is copied to
@@ -285,6 +287,9 @@ public:
     ScriptObject* SignatureMismatch(const BindingEntry& entry);
     // The message of the null-reference error of a missing target.
     static std::string MissingTargetMessage(const char* name, BindingCallStatus status);
+    // The message of the argument-null error of a null record or out
+    // address the entry point does not take, naming the first such argument.
+    static std::string NullArgumentMessage(const BindingEntry& entry, std::span<const uint64_t> arguments);
 
     // What the runtime does after a call with the results the engine handed
     // back: a string result view becomes a managed string (its buffer freed),

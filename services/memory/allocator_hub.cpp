@@ -272,7 +272,8 @@ void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const 
 void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t flags,
                    const char* file, int line) {
     if (AllocatorHub_IsSizeOverflow(size)) {
-        AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
+        // A caller that may fail reports the refusal its own way.
+        if ((flags & kAllocFlagMayRefuse) == 0) AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
         return nullptr;
     }
     if (RefusedBySwitch(label, size)) return nullptr;

@@ -389,9 +389,9 @@ const BindingEntry kBindings[] = {
     Binding("CellGrid_BoxFill", &BoxFill),
     Binding("CellGrid_BoxFillBounds", &BoxFillBounds),
     Binding("CellGrid_QueueRegionUpdate", &QueueRegionUpdate),
-    Binding("CellGrid_RefreshCells", &RefreshCells),
+    Binding("CellGrid_RefreshCells", &RefreshCells, NullAddress<1>{}),
     Binding("CellGrid_SwapCells", &SwapCells),
-    Binding("CellGrid_CollectBoxObjectIds", &CollectBoxObjectIds),
+    Binding("CellGrid_CollectBoxObjectIds", &CollectBoxObjectIds, NullAddress<3>{}),
     Binding("CellGrid_RefreshAndClear", &RefreshAndClear),
     // Straight into the grid's own operations.
     Binding("CellGrid_ClearCell", &CellGrid_ClearCell),

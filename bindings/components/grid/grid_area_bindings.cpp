@@ -361,7 +361,7 @@ const BindingEntry kBindings[] = {
     Binding("GridArea_GetThirdNeighbour", &GetNeighbour<2>),
     Binding("GridArea_GetFourthNeighbour", &GetNeighbour<3>),
     Binding("GridArea_SetSpread", &SetSpread),
-    Binding("GridArea_SetSharedSettings", &SetSharedSettings),
+    Binding("GridArea_SetSharedSettings", &SetSharedSettings, NullAddress<1>{}),
     Binding("GridArea_GetSharedSettings", &GetSharedSettings),
     Binding("GridArea_SetKey", &SetKey),
     Binding("GridArea_KeyedOperation", &KeyedOperation),

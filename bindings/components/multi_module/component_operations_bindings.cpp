@@ -209,7 +209,7 @@ int32_t ClampPercent(int32_t value) { return value < 0 ? 0 : (value > kPercentMa
 #define ORRERY_OPS(name) "Orrery.MultiModuleComponent::" name
 
 const BindingEntry kBindings[] = {
-    Binding(ORRERY_OPS("SetFiveLists"), &MultiModuleOps_SetFiveLists),
+    Binding(ORRERY_OPS("SetFiveLists"), &MultiModuleOps_SetFiveLists, NullAddress<1>{}),
     Binding(ORRERY_OPS("IsAvailable"), &MultiModuleOps_IsAvailable),
     Binding(ORRERY_OPS("CanRun"), &MultiModuleOps_CanRun),
     Binding(ORRERY_OPS("IsLive"), &MultiModuleOps_IsLive),
@@ -228,16 +228,17 @@ const BindingEntry kBindings[] = {
     Binding(ORRERY_OPS("EvaluateInt"), &MultiModuleOps_EvaluateInt),
     Binding(ORRERY_OPS("PickSubIndex"), &MultiModuleOps_PickSubIndex),
     Binding(ORRERY_OPS("WriteElements"), &MultiModuleOps_WriteElements),
-    Binding(ORRERY_OPS("WriteElementsNative"), &MultiModuleOps_WriteElementsNative),
+    Binding(ORRERY_OPS("WriteElementsNative"), &MultiModuleOps_WriteElementsNative, NullAddress<1>{}),
     Binding(ORRERY_OPS("ReadElements"), &MultiModuleOps_ReadElements),
-    Binding(ORRERY_OPS("ReadElementsNative"), &MultiModuleOps_ReadElementsNative),
+    Binding(ORRERY_OPS("ReadElementsNative"), &MultiModuleOps_ReadElementsNative, NullAddress<1>{}),
     Binding(ORRERY_OPS("SetCustomData"), &MultiModuleOps_SetCustomData),
     Binding(ORRERY_OPS("GetCustomData"), &MultiModuleOps_GetCustomData),
     Binding(ORRERY_OPS("GetSnapshot"), &MultiModuleOps_GetSnapshot),
     Binding(ORRERY_OPS("GetClock"), &MultiModuleOps_GetClock),
-    Binding(ORRERY_OPS("GetFiveLists"), &MultiModuleOps_GetFiveLists),
-    Binding(ORRERY_OPS("WriteElementsWithLists"), &MultiModuleOps_WriteElementsWithLists),
-    Binding(ORRERY_OPS("WriteElementsWithListsNative"), &MultiModuleOps_WriteElementsWithListsNative),
+    Binding(ORRERY_OPS("GetFiveLists"), &MultiModuleOps_GetFiveLists, NullAddress<1>{}),
+    Binding(ORRERY_OPS("WriteElementsWithLists"), &MultiModuleOps_WriteElementsWithLists, NullAddress<2>{}),
+    Binding(ORRERY_OPS("WriteElementsWithListsNative"), &MultiModuleOps_WriteElementsWithListsNative,
+            NullAddress<3>{}),
     Binding(ORRERY_OPS("HierarchyA"), &MultiModuleOps_HierarchyA),
     Binding(ORRERY_OPS("HierarchyB"), &MultiModuleOps_HierarchyB),
     Binding(ORRERY_OPS("HierarchyC"), &MultiModuleOps_HierarchyC),
@@ -261,7 +262,7 @@ const BindingEntry kBindings[] = {
     Binding(ORRERY_OPS("GetRecord16"), &MultiModuleOps_GetRecord16),
     Binding(ORRERY_OPS("SetRecord16"), &MultiModuleOps_SetRecord16),
     Binding(ORRERY_OPS("RunCheckedCommand"), &MultiModuleOps_RunCheckedCommand),
-    Binding(ORRERY_OPS("ProcessValueRecord"), &MultiModuleOps_ProcessValueRecord),
+    Binding(ORRERY_OPS("ProcessValueRecord"), &MultiModuleOps_ProcessValueRecord, NullAddress<0>{}),
     Binding(ORRERY_OPS("get_globalFlag"), &MultiModuleOps_GetGlobalFlag),
 };
 
