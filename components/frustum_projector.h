@@ -45,6 +45,9 @@ void FrustumProjector_UnregisterFieldAliases();
 void FrustumProjector_SchemaTransfer(FrustumProjector* projector, SchemaTreeWriter* writer);
 void FrustumProjector_BinaryRead(FrustumProjector* projector, BinaryStreamReader* reader);
 void FrustumProjector_BinaryWrite(FrustumProjector* projector, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void FrustumProjector_JsonWrite(FrustumProjector& object, JsonWriteTransfer& t);
 void FrustumProjector_CheckedRead(FrustumProjector* projector, CheckedFieldReader* reader);
 
 }  // namespace orrery

@@ -9,6 +9,7 @@
 #include "serialize/object_reference_transfer.h"
 #include "serialize/value_type_transfer.h"
 #include "serialize/type_field_alias.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -66,5 +67,9 @@ void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* r) {
 }
 
 ORRERY_ENGINE_CLASS(FrustumProjector, BaseComponent_Class(), 3011, kClassStored)
+
+void FrustumProjector_JsonWrite(FrustumProjector& object, JsonWriteTransfer& t) {
+    FrustumProjector_Transfer(object, t);
+}
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 #include "serialize/object_ref_field.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -103,5 +104,7 @@ void GateBox_CheckedRead(GateBox* gate, CheckedFieldReader* reader) {
         GateBox_Transfer(*gate, t);
     });
 }
+
+void GateBox_JsonWrite(GateBox& object, JsonWriteTransfer& t) { GateBox_Transfer(object, t); }
 
 }  // namespace orrery

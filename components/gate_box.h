@@ -48,6 +48,9 @@ void GateBox_OnDisable(GateBox* gate);
 void GateBox_SchemaTransfer(GateBox* gate, SchemaTreeWriter* writer);
 void GateBox_BinaryRead(GateBox* gate, BinaryStreamReader* reader);
 void GateBox_BinaryWrite(GateBox* gate, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void GateBox_JsonWrite(GateBox& object, JsonWriteTransfer& t);
 void GateBox_CheckedRead(GateBox* gate, CheckedFieldReader* reader);
 
 }  // namespace orrery

@@ -72,6 +72,9 @@ void LightComponent_OnDeactivate(LightComponent* component);
 void LightComponent_SchemaTransfer(LightComponent* component, SchemaTreeWriter* writer);
 void LightComponent_BinaryRead(LightComponent* component, BinaryStreamReader* reader);
 void LightComponent_BinaryWrite(LightComponent* component, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void LightComponent_JsonWrite(LightComponent& object, JsonWriteTransfer& t);
 void LightComponent_CheckedRead(LightComponent* component, CheckedFieldReader* reader);
 
 void LightShadowRecord_SchemaTransfer(ShadowSettings* record, SchemaTreeWriter* writer);

@@ -13,6 +13,7 @@
 #include "serialize/value_type_transfer.h"
 #include "services/platform/crt_math.h"
 #include "core/graphics_settings.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -266,6 +267,10 @@ void LightComponent_BinaryWrite(LightComponent* c, BinaryStreamWriter* w) {
 void LightComponent_CheckedRead(LightComponent* c, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     LightComponent_Transfer(*c, t);
+}
+
+void LightComponent_JsonWrite(LightComponent& object, JsonWriteTransfer& t) {
+    LightComponent_Transfer(object, t);
 }
 
 }  // namespace orrery

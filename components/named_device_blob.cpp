@@ -10,6 +10,7 @@
 #include "serialize/transfer.h"
 #include "gfx/device_blob_store.h"
 #include "gfx/render_settings.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -166,6 +167,10 @@ void NamedDeviceBlob_TransferBinaryWrite(NamedDeviceBlob* blob, BinaryStreamWrit
 
 void NamedDeviceBlob_TransferRemap(NamedDeviceBlob* blob, RemapContext* context) {
     RemapTransfer_Run<NamedDeviceBlob, NamedDeviceBlob_Transfer>(blob, context);
+}
+
+void NamedDeviceBlob_JsonWrite(NamedDeviceBlob& object, JsonWriteTransfer& t) {
+    NamedDeviceBlob_Transfer(object, t);
 }
 
 }  // namespace orrery

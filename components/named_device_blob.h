@@ -67,6 +67,9 @@ void NamedDeviceBlob_TransferSchema(NamedDeviceBlob* blob, SchemaTreeWriter* wri
 void NamedDeviceBlob_TransferCheckedRead(NamedDeviceBlob* blob, CheckedFieldReader* reader);
 void NamedDeviceBlob_TransferBinaryRead(NamedDeviceBlob* blob, BinaryStreamReader* reader);
 void NamedDeviceBlob_TransferBinaryWrite(NamedDeviceBlob* blob, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void NamedDeviceBlob_JsonWrite(NamedDeviceBlob& object, JsonWriteTransfer& t);
 // The blob holds no references: only the touched byte is cleared.
 void NamedDeviceBlob_TransferRemap(NamedDeviceBlob* blob, RemapContext* context);
 

@@ -130,6 +130,9 @@ inline constexpr int32_t kProbeGridBoundsModeCount = 3;
 void ProbeGridVolume_SchemaTransfer(ProbeGridVolume* volume, SchemaTreeWriter* writer);
 void ProbeGridVolume_BinaryRead(ProbeGridVolume* volume, BinaryStreamReader* reader);
 void ProbeGridVolume_BinaryWrite(ProbeGridVolume* volume, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void ProbeGridVolume_JsonWrite(ProbeGridVolume& object, JsonWriteTransfer& t);
 void ProbeGridVolume_CheckedRead(ProbeGridVolume* volume, CheckedFieldReader* reader);
 
 inline constexpr float VolumeDensityMin = 0.01f;

@@ -3,6 +3,7 @@
 #include "components/probe_grid_volume.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -41,6 +42,10 @@ void ProbeGridVolume_BinaryWrite(ProbeGridVolume* g, BinaryStreamWriter* w) {
 void ProbeGridVolume_CheckedRead(ProbeGridVolume* g, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     ProbeGridVolume_Transfer(*g, t);
+}
+
+void ProbeGridVolume_JsonWrite(ProbeGridVolume& object, JsonWriteTransfer& t) {
+    ProbeGridVolume_Transfer(object, t);
 }
 
 }  // namespace orrery

@@ -9,6 +9,7 @@
 #include "serialize/transfer.h"
 #include "services/memory/lazy_global.h"
 #include "services/logging/log_report.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -215,6 +216,18 @@ void ForwardedTransferClass_BinaryReadTransfer(ForwardedTransferClass* object, B
 void ForwardedTransferClass_BinaryWriteTransfer(ForwardedTransferClass* object, BinaryStreamWriter* writer) {
     BinaryWriteTransfer t{writer};
     ForwardedTransferClass_Transfer(*object, t);
+}
+
+void ForwardedTransferClass_JsonWrite(ForwardedTransferClass& object, JsonWriteTransfer& t) {
+    ForwardedTransferClass_Transfer(object, t);
+}
+
+void ObjectReferenceSet_JsonWrite(ObjectReferenceSet& object, JsonWriteTransfer& t) {
+    ObjectReferenceSet_Transfer(object, t);
+}
+
+void SingleReferenceComponent_JsonWrite(SingleReferenceComponent& object, JsonWriteTransfer& t) {
+    SingleReferenceComponent_Transfer(object, t);
 }
 
 }  // namespace orrery

@@ -50,6 +50,9 @@ void ObjectReferenceSet_SchemaTransfer(ObjectReferenceSet* set, SchemaTreeWriter
 void ObjectReferenceSet_CheckedReadTransfer(ObjectReferenceSet* set, CheckedFieldReader* reader);
 void ObjectReferenceSet_BinaryReadTransfer(ObjectReferenceSet* set, BinaryStreamReader* reader);
 void ObjectReferenceSet_BinaryWriteTransfer(ObjectReferenceSet* set, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void ObjectReferenceSet_JsonWrite(ObjectReferenceSet& object, JsonWriteTransfer& t);
 // The set's one transfer; instantiated for the remap back end.
 template <class T>
 void ObjectReferenceSet_Transfer(ObjectReferenceSet& set, T& transfer);
@@ -69,6 +72,9 @@ void SingleReferenceComponent_SchemaTransfer(SingleReferenceComponent* c, Schema
 void SingleReferenceComponent_CheckedReadTransfer(SingleReferenceComponent* c, CheckedFieldReader* reader);
 void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, BinaryStreamReader* reader);
 void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void SingleReferenceComponent_JsonWrite(SingleReferenceComponent& object, JsonWriteTransfer& t);
 template <class T>
 void SingleReferenceComponent_Transfer(SingleReferenceComponent& c, T& transfer);
 extern template void SingleReferenceComponent_Transfer(SingleReferenceComponent&, RemapTransfer&);
@@ -91,6 +97,9 @@ void ForwardedTransferClass_SchemaTransfer(ForwardedTransferClass* object, Schem
 void ForwardedTransferClass_CheckedReadTransfer(ForwardedTransferClass* object, CheckedFieldReader* reader);
 void ForwardedTransferClass_BinaryReadTransfer(ForwardedTransferClass* object, BinaryStreamReader* reader);
 void ForwardedTransferClass_BinaryWriteTransfer(ForwardedTransferClass* object, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void ForwardedTransferClass_JsonWrite(ForwardedTransferClass& object, JsonWriteTransfer& t);
 
 // A small engine object made like the set above: every field cleared but
 // its use count, which starts at 1.

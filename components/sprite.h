@@ -156,6 +156,9 @@ void Sprite_SchemaEntry(Sprite* sprite, SchemaTreeWriter* writer);
 void Sprite_CheckedEntry(Sprite* sprite, CheckedFieldReader* reader);
 void Sprite_BinaryReadEntry(Sprite* sprite, BinaryStreamReader* reader);
 void Sprite_BinaryWriteEntry(Sprite* sprite, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void Sprite_JsonWrite(Sprite& object, JsonWriteTransfer& t);
 
 // Pieces of the sprite's stored form.
 void SpriteOutlines_SchemaNodes(SchemaTreeWriter* writer,

@@ -10,6 +10,7 @@
 #include "serialize/string_field_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -283,5 +284,7 @@ void Sprite_SchemaEntry(Sprite* s, SchemaTreeWriter* w) { SpriteEntries::Schema(
 void Sprite_CheckedEntry(Sprite* s, CheckedFieldReader* r) { SpriteEntries::Checked(s, r); }
 void Sprite_BinaryReadEntry(Sprite* s, BinaryStreamReader* r) { SpriteEntries::BinaryRead(s, r); }
 void Sprite_BinaryWriteEntry(Sprite* s, BinaryStreamWriter* w) { SpriteEntries::BinaryWrite(s, w); }
+
+void Sprite_JsonWrite(Sprite& object, JsonWriteTransfer& t) { Sprite_Transfer(object, t); }
 
 }  // namespace orrery

@@ -9,6 +9,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -71,6 +72,10 @@ void TwoVectorFlagComponent_TransferRead(TwoVectorFlagComponent* c, BinaryStream
 void TwoVectorFlagComponent_TransferWrite(TwoVectorFlagComponent* c, BinaryStreamWriter* writer) {
     BinaryWriteTransfer t{writer};
     TwoVectorFlagComponent_Transfer(*c, t);
+}
+
+void TwoVectorFlagComponent_JsonWrite(TwoVectorFlagComponent& object, JsonWriteTransfer& t) {
+    TwoVectorFlagComponent_Transfer(object, t);
 }
 
 }  // namespace orrery

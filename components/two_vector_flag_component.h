@@ -38,5 +38,8 @@ void TwoVectorFlagComponent_TransferSchema(TwoVectorFlagComponent* component, Sc
 void TwoVectorFlagComponent_TransferChecked(TwoVectorFlagComponent* component, CheckedFieldReader* reader);
 void TwoVectorFlagComponent_TransferRead(TwoVectorFlagComponent* component, BinaryStreamReader* reader);
 void TwoVectorFlagComponent_TransferWrite(TwoVectorFlagComponent* component, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void TwoVectorFlagComponent_JsonWrite(TwoVectorFlagComponent& object, JsonWriteTransfer& t);
 
 }  // namespace orrery

@@ -128,6 +128,9 @@ void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* asset, SchemaTreeWrite
 void RenderSettingsAsset_CheckedEntry(RenderSettingsAsset* asset, CheckedFieldReader* reader);
 void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* asset, BinaryStreamReader* reader);
 void RenderSettingsAsset_BinaryWriteEntry(RenderSettingsAsset* asset, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void RenderSettingsAsset_JsonWrite(RenderSettingsAsset& object, JsonWriteTransfer& t);
 
 // Shared pieces, also used by other classes.
 void TypedObjectRef_SchemaNodes(SchemaTreeWriter* writer, const TypedObjectRef* slot, const char* name);

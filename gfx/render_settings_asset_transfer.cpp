@@ -8,6 +8,7 @@
 #include "serialize/class_transfer_entries.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -318,6 +319,10 @@ void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* a, BinaryStreamRea
 }
 void RenderSettingsAsset_BinaryWriteEntry(RenderSettingsAsset* a, BinaryStreamWriter* w) {
     Entries::BinaryWrite(a, w);
+}
+
+void RenderSettingsAsset_JsonWrite(RenderSettingsAsset& object, JsonWriteTransfer& t) {
+    RenderSettingsAsset_Transfer(object, t);
 }
 
 }  // namespace orrery

@@ -3,11 +3,15 @@
 // still waiting for their stored form are checked in beside this test
 // (classes_waiting_for_stored_form.txt, one name a line); the list may only
 // shrink: a new class that says neither fails here, and a class that gains
-// its form or its declaration must leave the list.
+// its form or its declaration must leave the list. The same holds for the
+// classes whose transfer entries have no JSON writer yet, so that their
+// JSON text is "{}": the list below may only shrink.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,23 +28,27 @@ std::string ListPath() {
     return std::string(source != nullptr ? source : ".") + "/classes_waiting_for_stored_form.txt";
 }
 
-TEST(ClassesWaitingForStoredFormTest, EveryRegisteredClassIsStoredOrHoldsNoSettingsBeyondTheCheckedInList) {
+// Each class a started library registers, then the library is shut down.
+void ForEachRegisteredClass(const std::function<void(const ClassRecord*)>& visit) {
     const OrreryExportTable* table = orrery_GetExportTable();
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     ASSERT_NE(registry, nullptr);
+    for (uint32_t i = 0; i < registry->table->classCount; ++i)
+        if (const ClassRecord* record = registry->table->records[i]) visit(record);
+    table->shutdown();
+}
+
+TEST(ClassesWaitingForStoredFormTest, EveryRegisteredClassIsStoredOrHoldsNoSettingsBeyondTheCheckedInList) {
     std::set<std::string> waiting;
-    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
-        const ClassRecord* record = registry->table->records[i];
-        if (record == nullptr) continue;
+    ForEachRegisteredClass([&](const ClassRecord* record) {
         const bool hasTransfer = ClassTransferTable_Find(record) != nullptr;
         SCOPED_TRACE(record->name);
         // A class cannot both keep settings and say it holds none.
         EXPECT_FALSE(ClassRecord_HoldsNoSettings(record) && (hasTransfer || ClassRecord_IsStored(record)));
         EXPECT_TRUE(hasTransfer || !ClassRecord_IsStored(record)) << "stored without a transfer";
         if (!hasTransfer && !ClassRecord_HoldsNoSettings(record)) waiting.insert(record->name);
-    }
-    table->shutdown();
+    });
 
     std::ifstream in(ListPath());
     ASSERT_TRUE(in.good()) << ListPath();
@@ -53,6 +61,33 @@ TEST(ClassesWaitingForStoredFormTest, EveryRegisteredClassIsStoredOrHoldsNoSetti
             << "without settings";
     for (const std::string& name : listed)
         EXPECT_TRUE(waiting.count(name) != 0) << name << " is stored or holds no settings now; take it off the list";
+}
+
+// Classes in the class transfer table still without a JSON writer, each
+// with why.
+constexpr const char* kBelowJson =
+    "its one transfer is defined in the serialize module, below the JSON back end";
+const std::map<std::string, const char*> kWithoutJson = {
+    {"DrawOrderGroup", kBelowJson},     {"NamedContainer", kBelowJson},
+    {"NamedContainerBase", kBelowJson}, {"NamedContainerClient", kBelowJson},
+    {"ProbeSet", kBelowJson},           {"ProtectedFlagsObject", kBelowJson},
+    {"SharedDataObject", kBelowJson},   {"TagLayerRegistry", kBelowJson},
+};
+
+TEST(ClassesWaitingForStoredFormTest, EveryClassWithTransferEntriesWritesItsFieldsAsJsonBeyondTheListedOnes) {
+    std::set<std::string> withoutJson;
+    ForEachRegisteredClass([&](const ClassRecord* record) {
+        const CloneTransferEntries* entries = ClassTransferTable_Find(record);
+        if (entries != nullptr && entries->json == nullptr) withoutJson.insert(record->name);
+    });
+
+    for (const std::string& name : withoutJson)
+        EXPECT_TRUE(kWithoutJson.count(name) != 0)
+            << name
+            << " has transfer entries but its JSON text is \"{}\"; give its entries the JSON writer over its "
+               "one transfer";
+    for (const auto& [name, reason] : kWithoutJson)
+        EXPECT_TRUE(withoutJson.count(name) != 0) << name << " writes JSON now; take it off the list";
 }
 
 }  // namespace

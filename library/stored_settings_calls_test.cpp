@@ -117,6 +117,9 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
         {"Camera", [&](ScriptObject* c) { Call<void>("Camera_SetOrderValue", N(c), 5.0f); },
          [&](ScriptObject* c) { EXPECT_EQ(Call<float>("Camera_GetOrderValue", N(c)), 5.0f); },
          "\"orderValue\":5.0"},
+        {"LightComponent", [&](ScriptObject* c) { Call<void>("LightLike_SetIntensity", N(c), 2.5f); },
+         [&](ScriptObject* c) { EXPECT_EQ(Call<float>("LightLike_GetIntensity", N(c)), 2.5f); },
+         "\"intensity\":2.5"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.type);
@@ -165,6 +168,23 @@ TEST_F(StoredSettingsCallsTest, EntityAndTransformBlobsCarryTheirState) {
     EXPECT_EQ(read[0], 1.5f);
     EXPECT_EQ(read[1], -2.0f);
     EXPECT_EQ(read[2], 4.0f);
+}
+
+// Assets write their stored fields too: a sprite and a render texture made
+// and set through entry points.
+TEST_F(StoredSettingsCallsTest, AssetSettingsAppearInJson) {
+    const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
+    ScriptObject* sprite = runtime->Keep(
+        Call<ScriptObject*>("Sprite_CreateQuick", rect, pivot, 50.0f, static_cast<EngineObject*>(nullptr)));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(Json(sprite).find("\"pixelsToUnits\":50.0"), std::string::npos) << Json(sprite);
+
+    ScriptObject* texture = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("RenderTexture_Create", texture);
+    ASSERT_NE(ManagedToNativeObject(texture), nullptr);
+    Call<void>("RenderTexture_SetWidth", N(texture), int32_t{96});
+    EXPECT_NE(Json(texture).find("\"m_Width\":96"), std::string::npos) << Json(texture);
+    Call<void>("Object_DestroyImmediate", texture);
 }
 
 }  // namespace

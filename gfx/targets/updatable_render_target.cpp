@@ -18,6 +18,7 @@
 #include "serialize/base_component_transfer.h"
 #include "services/logging/log_report.h"
 #include "services/logging/profiler_scope.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -395,6 +396,10 @@ void UpdatableRenderTargetTexture_CheckedRead(UpdatableRenderTargetTexture* text
         CheckedReadTransfer t{reader};
         Updatable_Transfer(*texture, t);
     });
+}
+
+void UpdatableRenderTargetTexture_JsonWrite(UpdatableRenderTargetTexture& object, JsonWriteTransfer& t) {
+    Updatable_Transfer(object, t);
 }
 
 }  // namespace orrery

@@ -127,6 +127,9 @@ void UpdatableRenderTargetTexture_SchemaTransfer(UpdatableRenderTargetTexture* t
                                                  SchemaTreeWriter* writer);
 void UpdatableRenderTargetTexture_BinaryWrite(UpdatableRenderTargetTexture* texture,
                                               BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void UpdatableRenderTargetTexture_JsonWrite(UpdatableRenderTargetTexture& object, JsonWriteTransfer& t);
 void UpdatableRenderTargetTexture_BinaryRead(UpdatableRenderTargetTexture* texture,
                                              BinaryStreamReader* reader);
 void UpdatableRenderTargetTexture_CheckedRead(UpdatableRenderTargetTexture* texture,

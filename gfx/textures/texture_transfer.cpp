@@ -9,6 +9,7 @@
 #include "image/stored_format_field.h"
 #include "image/texture_format_table.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
 #include "services/logging/log_report.h"
 
@@ -83,6 +84,10 @@ void PixelData(BinaryWriteTransfer& t, Texture* texture, uint32_t, Prepare, Fits
         t.writer, std::span<const uint8_t>(texture->block, size_t(texture->totalBytes)));
 }
 
+// The pixel bytes have no JSON form: JSON text holds the settings.
+template <class Texture, class Prepare, class Fits>
+void PixelData(JsonWriteTransfer&, Texture*, uint32_t, Prepare, Fits, const char*) {}
+
 template <class Texture, class Prepare, class Fits>
 void PixelData(SchemaTransfer& t, Texture* texture, uint32_t, Prepare, Fits, const char*) {
     LabeledArray<uint8_t> empty;
@@ -102,6 +107,9 @@ void FormatField(T& t, int32_t* flag, int32_t* format, int32_t upgradeVersion, i
     } else if constexpr (T::kBackEnd == TransferBackEnd::CheckedRead) {
         FlagIntSettings_CheckedRead(&field, t.reader, upgradeVersion, legacyVersion, format);
         *flag = field.flag;
+    } else if constexpr (T::kBackEnd == TransferBackEnd::Json) {
+        t.Field(kStoredFormatFlagName, *flag);
+        t.Field(kStoredFormatCodeName, *format);
     } else {
         StoredFormatField_TransferSchema(flag, format, t.writer);
     }
@@ -249,6 +257,11 @@ void CubeArrayTexture_TransferSchema(CubeArrayTexture* texture, SchemaTreeWriter
         SchemaTransfer t{writer};
         CubeArray_Transfer(*texture, t);
     });
+}
+
+void ArrayTexture_JsonWrite(ArrayTexture& texture, JsonWriteTransfer& t) { Array_Transfer(texture, t); }
+void CubeArrayTexture_JsonWrite(CubeArrayTexture& texture, JsonWriteTransfer& t) {
+    CubeArray_Transfer(texture, t);
 }
 
 }  // namespace orrery

@@ -50,11 +50,17 @@ void CubeArrayTexture_PrepareBlock(CubeArrayTexture* texture, uint64_t bytes, ui
 
 void ArrayTexture_TransferRead(ArrayTexture* texture, BinaryStreamReader* reader);
 void ArrayTexture_TransferWrite(ArrayTexture* texture, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void ArrayTexture_JsonWrite(ArrayTexture& object, JsonWriteTransfer& t);
 void ArrayTexture_TransferChecked(ArrayTexture* texture, CheckedFieldReader* reader);
 void ArrayTexture_TransferSchema(ArrayTexture* texture, SchemaTreeWriter* writer);
 
 void CubeArrayTexture_TransferRead(CubeArrayTexture* texture, BinaryStreamReader* reader);
 void CubeArrayTexture_TransferWrite(CubeArrayTexture* texture, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void CubeArrayTexture_JsonWrite(CubeArrayTexture& object, JsonWriteTransfer& t);
 void CubeArrayTexture_TransferChecked(CubeArrayTexture* texture, CheckedFieldReader* reader);
 void CubeArrayTexture_TransferSchema(CubeArrayTexture* texture, SchemaTreeWriter* writer);
 

@@ -215,6 +215,9 @@ RenderSettingsReadStatus RenderSettings_TransferChecked(GlobalRenderSettings* se
 RenderSettingsReadStatus RenderSettings_TransferRead(GlobalRenderSettings* settings,
                                                      BinaryStreamReader* reader);
 void RenderSettings_TransferWrite(GlobalRenderSettings* settings, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void GlobalRenderSettings_JsonWrite(GlobalRenderSettings& object, JsonWriteTransfer& t);
 
 // The current settings' ambient as the seven packed vectors draws read
 // (ambient source kind 5), refreshed whenever the current settings compute

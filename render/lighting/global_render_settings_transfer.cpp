@@ -3,6 +3,7 @@
 #include "render/lighting/global_render_settings.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -91,6 +92,10 @@ RenderSettingsReadStatus RenderSettings_TransferRead(GlobalRenderSettings* setti
 void RenderSettings_TransferWrite(GlobalRenderSettings* settings, BinaryStreamWriter* writer) {
     BinaryWriteTransfer t{writer};
     RenderSettings_Fields(*settings, t);
+}
+
+void GlobalRenderSettings_JsonWrite(GlobalRenderSettings& object, JsonWriteTransfer& t) {
+    RenderSettings_Fields(object, t);
 }
 
 }  // namespace orrery

@@ -2,6 +2,7 @@
 
 #include "render/lighting/screen_item_asset.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/engine_classes.h"
 
 #include "gfx/render_settings.h"
@@ -47,9 +48,9 @@ void RenderSettings_CopyRead(GlobalRenderSettings* settings, BinaryStreamReader*
 
 std::span<const EngineClass> Lighting_Classes() {
     static const EngineClass kClasses[] = {
-        {ScreenItemComponent_Class(), &kCloneEntriesWithoutRemapOf<ScreenItemComponent, ScreenItemComponent_BinaryWrite, ScreenItemComponent_BinaryRead>},
-        {ScreenItemAsset_Class(), &kCloneEntriesWithoutRemapOf<ScreenItemAsset, ScreenItemAsset_BinaryWrite, ScreenItemAsset_BinaryRead>},
-        {GlobalRenderSettings_Class(), &kCloneEntriesWithoutRemapOf<GlobalRenderSettings, RenderSettings_TransferWrite, RenderSettings_CopyRead>},
+        {ScreenItemComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ScreenItemComponent, ScreenItemComponent_BinaryWrite, ScreenItemComponent_BinaryRead>, ScreenItemComponent, ScreenItemComponent_JsonWrite>},
+        {ScreenItemAsset_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ScreenItemAsset, ScreenItemAsset_BinaryWrite, ScreenItemAsset_BinaryRead>, ScreenItemAsset, ScreenItemAsset_JsonWrite>},
+        {GlobalRenderSettings_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<GlobalRenderSettings, RenderSettings_TransferWrite, RenderSettings_CopyRead>, GlobalRenderSettings, GlobalRenderSettings_JsonWrite>},
     };
     return kClasses;
 }

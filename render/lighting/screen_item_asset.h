@@ -97,10 +97,16 @@ void ScreenItemComponent_SchemaTreeTransfer(ScreenItemComponent* component, Sche
 void ScreenItemComponent_CheckedRead(ScreenItemComponent* component, CheckedFieldReader* reader);
 void ScreenItemComponent_BinaryRead(ScreenItemComponent* component, BinaryStreamReader* reader);
 void ScreenItemComponent_BinaryWrite(ScreenItemComponent* component, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void ScreenItemComponent_JsonWrite(ScreenItemComponent& object, JsonWriteTransfer& t);
 void ScreenItemAsset_SchemaTreeTransfer(ScreenItemAsset* asset, SchemaTreeWriter* writer);
 void ScreenItemAsset_CheckedRead(ScreenItemAsset* asset, CheckedFieldReader* reader);
 void ScreenItemAsset_BinaryRead(ScreenItemAsset* asset, BinaryStreamReader* reader);
 void ScreenItemAsset_BinaryWrite(ScreenItemAsset* asset, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON value, over the one transfer.
+struct JsonWriteTransfer;
+void ScreenItemAsset_JsonWrite(ScreenItemAsset& object, JsonWriteTransfer& t);
 // One element's fields at the current node; the element array under
 // "m_Elements" (count, then the array resized with its own label, then each
 // element).

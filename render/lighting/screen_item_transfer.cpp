@@ -4,6 +4,7 @@
 #include "render/lighting/screen_item_asset.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -122,5 +123,11 @@ void ScreenItemElement_BinaryWrite(ScreenItemElement* e, BinaryStreamWriter* wri
     BinaryWriteTransfer t{writer};
     Element_Transfer(*e, t);
 }
+
+void ScreenItemComponent_JsonWrite(ScreenItemComponent& object, JsonWriteTransfer& t) {
+    Component_Transfer(object, t);
+}
+
+void ScreenItemAsset_JsonWrite(ScreenItemAsset& object, JsonWriteTransfer& t) { Asset_Transfer(object, t); }
 
 }  // namespace orrery

@@ -166,6 +166,17 @@ inline constexpr CloneTransferEntries kStoredClassEntriesWithoutRemapOf{
     &json_transfer_detail::JsonEntry<Object, Json>,
 };
 
+// A class whose binary and remap entries are its own named routines (over
+// its one transfer or written by hand) keeps them as they are, bytes and all,
+// and gains the JSON entry over its one transfer.
+template <const CloneTransferEntries* Binary, class Object, void (*Json)(Object&, JsonWriteTransfer&)>
+inline constexpr CloneTransferEntries kWithJsonEntryOf{
+    Binary->binaryWrite,
+    Binary->binaryRead,
+    Binary->remap,
+    &json_transfer_detail::JsonEntry<Object, Json>,
+};
+
 }  // namespace orrery
 
 #define ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Type, Transfer)                                         \
