@@ -5,6 +5,7 @@
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/named_list_object_transfer.h"
 #include "gfx/textures/texture_settings_transfers.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
@@ -128,7 +129,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {Shader_Class(), nullptr},
         {ComputeProgram_Class(), nullptr},
         {DispatchProgram_Class(), nullptr},
-        {NamedListObject_Class(), nullptr},
+        {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
         {Material_Class(), nullptr},
         {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},
