@@ -185,7 +185,7 @@ std::span<const EngineClass> Components_Classes() {
         {PropertySheetAsset_Class(), nullptr},
         {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
         {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
-        {PassManager_Class(), nullptr},
+        {PassManager_Class(), ORRERY_STORED_CLASS_ENTRIES(PassManager, PassManager_Transfer)},
         {SpriteDrawComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteDrawComponent, SpriteDrawComponent_Transfer)},
         {RingStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(RingStrip, RingStrip_Transfer)},
         {PointStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(PointStrip, PointStrip_Transfer)},
