@@ -35,6 +35,7 @@
 #include "components/weighted_renderer.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
+#include "components/sprite_atlas_transfer.h"
 #include "components/sprite_draw_component.h"
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
@@ -154,7 +155,7 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(GateBox_StaticType()), &kCloneEntriesWithoutRemapOf<GateBox, GateBox_BinaryWrite, GateBox_BinaryRead>},
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>},
         {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},
-        {SpriteAtlas_Class(), nullptr},
+        {SpriteAtlas_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteAtlas, SpriteAtlas_Transfer)},
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ModuleCompanionComponent, ModuleCompanionComponent_Transfer)},
         {MediaPlaybackComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaPlaybackComponent, MediaPlaybackComponent_Transfer)},
