@@ -35,6 +35,7 @@
 #include "components/weighted_renderer.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
+#include "components/sprite_atlas_transfer.h"
 #include "components/sprite_draw_component.h"
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
@@ -154,7 +155,7 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(GateBox_StaticType()), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<GateBox, GateBox_BinaryWrite, GateBox_BinaryRead>, GateBox, GateBox_JsonWrite>},
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>, ForwardedTransferClass, ForwardedTransferClass_JsonWrite>},
         {Sprite_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>, Sprite, Sprite_JsonWrite>},
-        {SpriteAtlas_Class(), nullptr},
+        {SpriteAtlas_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteAtlas, SpriteAtlas_Transfer)},
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ModuleCompanionComponent, ModuleCompanionComponent_Transfer)},
         {MediaPlaybackComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaPlaybackComponent, MediaPlaybackComponent_Transfer)},
@@ -185,7 +186,7 @@ std::span<const EngineClass> Components_Classes() {
         {PropertySheetAsset_Class(), nullptr},
         {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
         {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
-        {PassManager_Class(), nullptr},
+        {PassManager_Class(), ORRERY_STORED_CLASS_ENTRIES(PassManager, PassManager_Transfer)},
         {SpriteDrawComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteDrawComponent, SpriteDrawComponent_Transfer)},
         {RingStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(RingStrip, RingStrip_Transfer)},
         {PointStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(PointStrip, PointStrip_Transfer)},

@@ -70,6 +70,6 @@ bool SpriteKey_IsSet(const SpriteKey& key) {
     return !SameKey(key, kNone);
 }
 
-ORRERY_ENGINE_CLASS(SpriteAtlas, ::orrery::RootClassDescriptor_Get(), 3505, kClassPlain)
+ORRERY_ENGINE_CLASS(SpriteAtlas, ::orrery::RootClassDescriptor_Get(), 3505, kClassStored)
 
 }  // namespace orrery

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "components/named_reference_transfer.h"
 #include "gfx/vertex_data_transfer.h"
 #include "serialize/checked_array_read.h"
 #include "serialize/transfer.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr const char* kTextureName = "texture";
 constexpr const char* kSecondTextureName = "secondTexture";
 constexpr const char* kNamedRefsName = "namedRefs";
-constexpr const char* kNamedRefTypeName = "NamedRef";
-constexpr const char* kReferenceName = "reference";
-constexpr const char* kNameName = "name";
 constexpr const char* kSubRangesName = "subRanges";
 constexpr const char* kSubRangeTypeName = "SubRange";
 constexpr const char* kSubRangeValueNames[6] = {"firstByte",  "indexCount",  "topology",
@@ -42,7 +40,6 @@ constexpr const char* kLegacySkinTypeName = "SkinEntry";
 constexpr const char* kLegacySkinValueNames[8] = {"weight0", "weight1", "weight2", "weight3",
                                                   "index0",  "index1",  "index2",  "index3"};
 
-constexpr uint64_t kNamedRefMinimumBytes = 16;  // a reference and an empty string
 constexpr uint64_t kSubRangeBytes = 48;
 constexpr uint64_t kMatrixBytes = 64;
 
@@ -76,22 +73,6 @@ struct VertexDataCodec {
     static void Read(BinaryStreamReader* r, SharedVertexData* g) { VertexData_BinaryRead(g, r); }
     static void Write(BinaryStreamWriter* w, const SharedVertexData& g) { VertexData_BinaryWrite(&g, w); }
 };
-
-// A named reference's reference: its remap never marks the touched byte.
-struct NamedReferenceCodec : ValueKindCodec<ValueKind::ObjectRef> {
-    static void Remap(RemapContext* c, int32_t* v) {
-        RemapContext_RemapObjectRef(v, c);
-        c->touched = 0;
-    }
-};
-
-const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
-    kNamedRefTypeName, kNamedRefMinimumBytes,
-    [](NamedObjectRef& e, auto& t) {
-        t.template With<NamedReferenceCodec>(kReferenceName, e.reference);
-        t.Field(kNameName, e.name, 1);
-    },
-    true);
 
 const auto kSubRangeElement =
     MakeRecordElement<SubMeshRecord>(kSubRangeTypeName, kSubRangeBytes, [](SubMeshRecord& s, auto& t) {
@@ -192,8 +173,7 @@ void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
     const int16_t stored = t.Version(kSpriteRenderDataVersion);
     t.template FieldOf<ValueKind::ObjectRef>(kTextureName, data.mainTexture);
     t.template FieldOf<ValueKind::ObjectRef>(kSecondTextureName, data.secondTexture);
-    t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedReferences},
-            kNamedRefElement);
+    NamedReferences_Field(t, kNamedRefsName, data.namedReferences);
     if constexpr (T::kReads || T::kBackEnd == TransferBackEnd::BinaryWrite)
         SharedVertexData_Unshare(&data.meshBlock);
     SharedVertexData* g = data.meshBlock;

@@ -173,23 +173,6 @@ void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bo
 
 namespace {
 
-struct SpriteKeyCodec {
-    static void Schema(SchemaTreeWriter* w, const SpriteKey& v, const char* name, uint32_t) {
-        SpriteKey_SchemaNodes(w, &v, name);
-    }
-    static void Checked(CheckedFieldReader* r, SpriteKey* v, const char* name) {
-        SpriteKey_CheckedRead(r, name, v);
-    }
-    static void Read(BinaryStreamReader* r, SpriteKey* v) {
-        BinaryStreamReader_ReadInt32x4(r, v->keyId);
-        BinaryStreamReader_Read(r, &v->keyIndex);
-    }
-    static void Write(BinaryStreamWriter* w, const SpriteKey& v) {
-        BinaryStreamWriter_WriteInt32x4(w, v.keyId);
-        BinaryStreamWriter_Write(w, v.keyIndex);
-    }
-};
-
 struct StringListCodec {
     using V = LabeledArray<ShortString>;
     static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "components/named_device_blob.h"
+#include "components/sprite_atlas_transfer.h"
 #include "components/reference_holders.h"
 #include "gfx/device_blob_store.h"
 #include "components/two_vector_flag_component.h"
@@ -408,11 +409,13 @@ struct MaterialProjectionRoundTrip
     static constexpr size_t kTrailingPadding = 0;  // the material reference ends it
 };
 
+ORRERY_PATTERN_ROUND_TRIP(SpriteAtlas, kLabel);
+
 using ComponentClasses =
     ::testing::Types<LightRoundTrip, EnvironmentProbeRoundTrip, FrustumProjectorRoundTrip,
                      ProbeGridVolumeRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
                      ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip,
-                     ForwardedTransferRoundTrip, MaterialProjectionRoundTrip>;
+                     ForwardedTransferRoundTrip, MaterialProjectionRoundTrip, SpriteAtlasRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

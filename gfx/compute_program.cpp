@@ -10,8 +10,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ComputeProgram, ::orrery::RootClassDescriptor_Get(), 3161, kClassPlain)
-ORRERY_ENGINE_CLASS(DispatchProgram, ::orrery::RootClassDescriptor_Get(), 3163, kClassPlain)
+ORRERY_ENGINE_CLASS(ComputeProgram, ::orrery::RootClassDescriptor_Get(), 3161, kClassStored)
+ORRERY_ENGINE_CLASS(DispatchProgram, ::orrery::RootClassDescriptor_Get(), 3163, kClassStored)
 
 ComputeProgram::ComputeProgram(uint16_t label) : EngineObject(label) { LabeledArray_Init(kernels, label); }
 ComputeProgram::~ComputeProgram() { LabeledArray_FreeAndReset(kernels); }

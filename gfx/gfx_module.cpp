@@ -2,9 +2,11 @@
 
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/compute_program.h"
+#include "gfx/compute_program_transfer.h"
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/named_list_object_transfer.h"
 #include "gfx/textures/texture_settings_transfers.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
@@ -126,9 +128,9 @@ std::span<const EngineClass> Gfx_Classes() {
         {RenderSettingsAsset_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>, RenderSettingsAsset, RenderSettingsAsset_JsonWrite>},
         // The device layer's material and shader objects have no install of their own.
         {Shader_Class(), nullptr},
-        {ComputeProgram_Class(), nullptr},
-        {DispatchProgram_Class(), nullptr},
-        {NamedListObject_Class(), nullptr},
+        {ComputeProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(ComputeProgram, ComputeProgram_Transfer)},
+        {DispatchProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(DispatchProgram, DispatchProgram_Transfer)},
+        {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
         {Material_Class(), nullptr},
         {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},

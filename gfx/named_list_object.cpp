@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(NamedListObject, ::orrery::RootClassDescriptor_Get(), 3143, kClassPlain)
+ORRERY_ENGINE_CLASS(NamedListObject, ::orrery::RootClassDescriptor_Get(), 3143, kClassStored)
 
 NamedListObject::NamedListObject(uint16_t label) : EngineObject(label) {
     head.prev = head.next = &head;

@@ -1,6 +1,6 @@
 // Field shapes the classes' own stored forms share, over the one transfer:
 // three-float records, arrays of plain values or of references (in a
-// LabeledArray or a std::vector), and float curves.
+// LabeledArray or a std::vector), maps as records, and float curves.
 //
 //   Vector3_Field(t, "tripleA", c.tripleA);            // a "Vector3f" record of x, y, z
 //   PlainArray_Field(t, "entriesB", c.entriesB);       // LabeledArray<float>
@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/containers/labeled_array.h"
@@ -223,6 +225,21 @@ template <class T, class E, class Body>
 void RecordArray_Field(T& t, const char* name, const char* typeName, std::vector<E>& vector, Body body,
                        uint64_t minimumBytes = 4) {
     t.Array(name, "vector", VectorElements<E>{vector}, MakeRecordElement<E>(typeName, minimumBytes, body));
+}
+
+// A std::map as records of its key and value, in key order: `body(key,
+// value, transfer)` transfers one entry. Reads, and a remap that stores ids
+// back, replace the map; a key stored twice keeps its last value.
+template <class T, class K, class V, class Body>
+void MapRecords_Field(T& t, const char* name, const char* typeName, std::map<K, V>& map, Body body,
+                      uint64_t minimumBytes = 4) {
+    std::vector<std::pair<K, V>> entries(map.begin(), map.end());
+    RecordArray_Field(t, name, typeName, entries,
+                      [&](std::pair<K, V>& e, auto& r) { body(e.first, e.second, r); }, minimumBytes);
+    if constexpr (T::kReads || T::kBackEnd == TransferBackEnd::Remap) {
+        map.clear();
+        for (auto& [key, value] : entries) map.insert_or_assign(key, std::move(value));
+    }
 }
 
 template <class T>

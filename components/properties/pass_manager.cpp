@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(PassManager, RootClassDescriptor_Get(), 3664, kClassPlain)
+ORRERY_ENGINE_CLASS(PassManager, RootClassDescriptor_Get(), 3664, kClassStored)
 
 PassManager* g_passManager = nullptr;
 

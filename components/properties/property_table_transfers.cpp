@@ -28,4 +28,21 @@ void UsageFlagObject_Transfer(UsageFlagObject& c, T& t) {
 ORRERY_INSTANTIATE_TRANSFER(CompactPropertyTable, CompactPropertyTable_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(UsageFlagObject, UsageFlagObject_Transfer);
 
+template <class T>
+void PassManager_Transfer(PassManager& c, T& t) {
+    t.Version(kPropertyTableFormVersion);
+    t.Field("a", c.a);
+    t.Field("b", c.b);
+    t.Field("c", c.c);
+    t.Field("d", c.d);
+    t.Field("e", c.e);
+    t.Bool("h", c.h);
+    t.Bool("engineSwitch", c.engineSwitch);
+    t.Align();
+    // Floats A and B are applied when set; a read sets them too.
+    if constexpr (T::kReads) PassManager_ApplySettings(&c);
+}
+
+ORRERY_INSTANTIATE_TRANSFER(PassManager, PassManager_Transfer);
+
 }  // namespace orrery
