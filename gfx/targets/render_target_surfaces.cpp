@@ -614,7 +614,8 @@ void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderT
 
 ORRERY_HOOK_SLOT(RenderPassServices, g_passServices, RenderPassServices,
                  ORRERY_HOOK_FIELD(RenderPassServices, Blit),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Texture_NotifyCreated))
+                 ORRERY_HOST_HOOK_FIELD(RenderPassServices, Texture_NotifyCreated,
+                                        "tells a host that a render texture's surfaces were created; without it nobody is told"))
 
 uint32_t* RenderTexture_GetSurfaceHandle(const RenderTargetTexture* texture, uint32_t* out, int32_t element) {
     const bool present = texture->HasSurfaces() && element >= 0 && element < std::max(texture->GetSliceCount(), 1);

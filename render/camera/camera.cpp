@@ -30,7 +30,8 @@ ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_HOOK_FIELD(CameraHoo
                  ORRERY_HOOK_FIELD(CameraHooks, stereoCameraChanged),
                  ORRERY_HOST_HOOK_FIELD(CameraHooks, effectCameraChanged,
                                         "tells a host's effect component beside a camera that the camera changed; without it nobody is told"),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),
+                 ORRERY_HOST_HOOK_FIELD(CameraHooks, releaseTargetTexture,
+                                        "tells a host's target render texture that a tearing-down camera lets it go; without it the texture is left as it is"),
                  ORRERY_HOST_HOOK_FIELD(CameraHooks, siblingDraw,
                                         "the draw of a host's effect component beside a camera; without it the sibling draws nothing"))
 ORRERY_HOOK_SLOT(CameraTeardownHooks, g_cameraTeardownHooks, CameraTeardown,

@@ -257,8 +257,8 @@ void CameraRegistryLock_Enter();
 void CameraRegistryLock_Leave();
 
 // Hooks of higher layers, installed by the module that implements them (the
-// script record's eraser); the effect component's two are a host's, and a
-// camera without a hook skips its step.
+// script record's eraser); the effect component's two and the target texture's
+// release are a host's, and a camera without a hook skips its step.
 struct CameraHooks {
     // Erases the script layer's record of the camera (teardown).
     void (*eraseScriptRecord)(int32_t cameraId);
