@@ -67,7 +67,7 @@ struct RangedField {
     using T = FieldType<Access>;
     static T Get(LightComponent* light) { return Access(*light->settings); }
     static void Set(LightComponent* light, int32_t value) {
-        if (static_cast<uint32_t>(value - Lower) > static_cast<uint32_t>(Upper - Lower))
+        if (value < Lower || value > Upper)
             Script_RaiseArgumentError("The light mode %d is outside %d..%d", value, Lower, Upper);
         Field<Access, LightWritePolicy::Active>::Set(light, static_cast<T>(value));
     }

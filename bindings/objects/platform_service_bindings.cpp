@@ -461,9 +461,17 @@ const HookSlot<PlatformServiceRoutines>& PlatformServiceRoutines::Installed() {
 }
 const HookSlot<ManagedRefRoutines>& ManagedRefRoutines::Installed() { return g_managedRefRoutines; }
 
+// The size is a script's: a block the heap refuses is its out-of-memory
+// error, not the end of the process.
 void* NativeBlock_Allocate(int32_t n) {
     if (n < 0) return nullptr;
-    return MemoryLabel_Allocate(static_cast<size_t>(n), 16, kBindingTempLabel, __FILE__, __LINE__);
+    void* block = MemoryLabel_TryAllocate(static_cast<size_t>(n), 16, kBindingTempLabel, __FILE__, __LINE__);
+    if (block == nullptr && n > 0) {
+        ScriptError error{};
+        Script_MakeOutOfMemoryError(&error, "a native block of %d bytes", n);
+        FatalError(&error);
+    }
+    return block;
 }
 
 void NativeBlock_Free(void* block) {

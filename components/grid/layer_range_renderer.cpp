@@ -78,7 +78,8 @@ EngineObject* LayerRangeRenderer_BuildObject(LayerRangeRenderer* renderer) {
     void* memory = MemoryLabel_Allocate(sizeof(GridDerivedObject), alignof(GridDerivedObject), kGridDataLabel,
                                         __FILE__, __LINE__);
     auto* object = new (memory) GridDerivedObject(kGridDataLabel);
-    object->kind = 3 + renderer->mode;
+    // Wraps as the word it is for any mode a script stores.
+    object->kind = static_cast<int32_t>(3u + static_cast<uint32_t>(renderer->mode));
     Object_RegisterNewInstance(object);
     return object;
 }
