@@ -66,13 +66,17 @@ uint64_t UncompressedFileBytes(const uint8_t* data, uint64_t size) {
 
 }  // namespace
 
+// The largest side a texture takes on a device: a file declaring more is
+// refused before its pixels are decoded (they would be gigabytes).
+constexpr int kLargestImageSide = 16384;
+
 bool ImageFile_DecodeRgba8(const uint8_t* data, int64_t byteCount, DecodedImageRgba8* out) {
     if (data == nullptr || byteCount <= 0 || byteCount > INT_MAX || out == nullptr) return false;
     int width = 0, height = 0, channels = 0;
     // The header first, so an image too large to hold is refused before
     // anything is decoded.
     if (stbi_info_from_memory(data, int(byteCount), &width, &height, &channels) == 0) return false;
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) * 4 > (uint64_t{1} << 31)) return false;
+    if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
     if (UncompressedFileBytes(data, uint64_t(byteCount)) > uint64_t(byteCount)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, int(byteCount), &width, &height, &channels, 4);
     if (pixels == nullptr) return false;

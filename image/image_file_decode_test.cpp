@@ -25,6 +25,11 @@ TEST(ImageFileDecode, AnImageTooLargeToHoldIsRefusedFromItsHeader) {
     EXPECT_FALSE(ImageFile_DecodeRgba8(file.data(), 0, &image));
     EXPECT_FALSE(ImageFile_DecodeRgba8(nullptr, 64, &image));
     EXPECT_FALSE(ImageFile_DecodeRgba8(file.data(), int64_t{1} << 40, &image));
+    // A side past the largest a texture takes, however few texels in all.
+    std::vector<uint8_t> wide = Header(16385, 1);
+    wide.resize(wide.size() + 16385 * 4, 0xFF);
+    EXPECT_FALSE(ImageFile_DecodeRgba8(wide.data(), int64_t(wide.size()), &image));
+    EXPECT_EQ(image.width, 7);
 
     std::vector<uint8_t> small = Header(1, 1);
     for (uint8_t byte : {uint8_t{3}, uint8_t{2}, uint8_t{1}, uint8_t{4}}) small.push_back(byte);  // B G R A

@@ -20,6 +20,7 @@
 #include "bindings/components/light_like_bindings.h"
 #include "bindings/components/media_bindings.h"
 #include "bindings/components/mesh_data_buffer_bindings.h"
+#if !defined(ORRERY_WITHOUT_MULTI_MODULE_ROWS)
 #include "bindings/components/multi_module/component_operations_bindings.h"
 #include "bindings/components/multi_module/main_module_bindings.h"
 #include "bindings/components/multi_module/module_block01_bindings.h"
@@ -32,6 +33,7 @@
 #include "bindings/components/multi_module/module_blocks_06_to_16_bindings.h"
 #include "bindings/components/multi_module/module_blocks_18_to_20_bindings.h"
 #include "bindings/components/multi_module/module_companion_bindings.h"
+#endif
 #include "bindings/components/multi_module_bindings.h"
 #include "bindings/components/pass_manager_bindings.h"
 #include "bindings/components/property_asset_bindings.h"
@@ -100,6 +102,7 @@ void RegisterComponentsTables() {
     GeometryBindings_Register();
     QuerySettingsBindings_Register();
     ColourSourceBindings_Register();
+#if !defined(ORRERY_WITHOUT_MULTI_MODULE_ROWS)
     ComponentOperationsBindings_Register();
     MainModuleBindings_Register();
     ModuleCompanionBindings_Register();
@@ -112,6 +115,7 @@ void RegisterComponentsTables() {
     Module17Bindings_Register();
     Modules18To20Bindings_Register();
     Module21Bindings_Register();
+#endif
     MediaBindings_RegisterBindings();
     CellGridArrayBindings_RegisterBindings();
     CellGridBindings_RegisterBindings();
