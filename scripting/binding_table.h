@@ -100,7 +100,7 @@ struct BindingSignature {
     // it); null when the first argument is no engine object.
     bool (*targetIsOfClass)(const EngineObject* object);
     // Bit i: argument i, a record or out address (Pointer), may be null; the
-    // line records it where the entry point's Part gives a null address a
+    // line records it where the entry point gives a null address a
     // meaning (an optional array, a null string meaning none). Every other
     // null address is refused before the call: as the missing target when it
     // is the first argument (the record the call works on), as a null
@@ -426,7 +426,7 @@ inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) 
     return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, 0, R, A...>};
 }
 // The argument indices (from 0) of record or out addresses a table line lets
-// be null, where the entry point's Part gives a null address a meaning (an
+// be null, where the entry point gives a null address a meaning (an
 // optional array, a null string meaning none, an answer of its own): the call
 // path passes those on when null. Each must name a Pointer argument.
 template <size_t... Index>

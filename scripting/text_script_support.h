@@ -14,7 +14,7 @@
 // the same name with its arguments unchanged.
 #define ORRERY_TEXT_FORWARD(function) \
     ::orrery::Binding(#function, &::orrery::ScriptForwarder<&::orrery::function>::Call)
-// The same for one whose Part gives a null address at the indices listed.
+// The same for one that gives a null address a meaning at the indices listed.
 #define ORRERY_TEXT_FORWARD_NULL_ADDRESS(function, ...)                                  \
     ::orrery::Binding(#function, &::orrery::ScriptForwarder<&::orrery::function>::Call, \
                       ::orrery::NullAddress<__VA_ARGS__>{})

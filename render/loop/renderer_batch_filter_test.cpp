@@ -463,7 +463,7 @@ TEST_F(RendererBatchFilterTest, GathersRenderersKeysPartsAndMaterials) {
     EXPECT_EQ(g_filter.keyIndices[1].firstPart, 2u);
     EXPECT_EQ(g_filter.partMaterials, (std::vector<uint32_t>{0, 0, 0, 1, 0}));
     EXPECT_EQ(g_filter.keyParts, (std::vector<uint16_t>{2, 1}));
-    // Part 0 of key 500 is selected by both renderers, part 1 only by one.
+    // The key part 0 of key 500 is selected by both renderers, part 1 only by one.
     ASSERT_EQ(g_filter.parts.size(), 3u);
     EXPECT_EQ(g_filter.parts[0].selectedCount, 2u);
     EXPECT_EQ(g_filter.parts[0].bounds.min.x, -1.0f);
