@@ -89,6 +89,33 @@ protected:
     std::vector<EngineObject*> made;
 };
 
+// Without a host's player steps (the started library as it is) the faces
+// render the same way: nothing between faces changes the clear, so every
+// face holds the camera's one background colour, and nobody is told of the
+// face render.
+TEST_F(CubeFaceRenderCallsTest, WithoutThePlayersStepsEveryFaceStillRendersAndUploadsOnce) {
+    CubeTexture* cube = NewCube(4);
+    ASSERT_NE(cube, nullptr);
+    Call<void>("Camera_SetBackgroundColor", camera, kFaceColours[0]);
+    device->ClearRecords();
+
+    ASSERT_TRUE(Call<bool>("Camera_RenderIntoTarget", camera, static_cast<EngineObject*>(cube), int32_t{0x3F}));
+
+    std::vector<std::string> expected = {"SetCubeFlag"};
+    for (int face = 0; face < 6; ++face)
+        expected.insert(expected.end(), {"Clear", "FinishSurface", "ReadTargetBytes"});
+    expected.insert(expected.end(), {"SetCubeFlag", "UpdateTexture"});
+    EXPECT_EQ(FaceSteps(), expected);
+    EXPECT_EQ(device->Calls<device_call::UpdateTexture>().size(), 6u);
+    EXPECT_TRUE(g_faceRenderActive.empty());
+    const auto clears = device->Calls<device_call::Clear>();
+    ASSERT_EQ(clears.size(), 6u);
+    for (int face = 1; face < 6; ++face)
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(clears[face].color[channel], clears[0].color[channel]) << "face " << face;
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
 TEST_F(CubeFaceRenderCallsTest, EachFaceIsDrawnFinishedAndReadBackThenTheCubeUploadsOnce) {
     CubeTexture* cube = NewCube(8);
     ASSERT_NE(cube, nullptr);
