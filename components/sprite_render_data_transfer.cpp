@@ -17,10 +17,6 @@ constexpr const char* kTextureName = "texture";
 constexpr const char* kSecondTextureName = "secondTexture";
 constexpr const char* kNamedRefsName = "namedRefs";
 constexpr const char* kSubRangesName = "subRanges";
-constexpr const char* kSubRangeTypeName = "SubRange";
-constexpr const char* kSubRangeValueNames[6] = {"firstByte",  "indexCount",  "topology",
-                                                "baseVertex", "firstVertex", "vertexCount"};
-constexpr const char* kBoundsName = "bounds";
 constexpr const char* kIndexBytesName = "indexBytes";
 constexpr const char* kVertexDataName = "vertexData";
 constexpr const char* kMatricesName = "matrices";
@@ -39,49 +35,6 @@ constexpr const char* kLegacySkinName = "skin";
 constexpr const char* kLegacySkinTypeName = "SkinEntry";
 constexpr const char* kLegacySkinValueNames[8] = {"weight0", "weight1", "weight2", "weight3",
                                                   "index0",  "index1",  "index2",  "index3"};
-
-constexpr uint64_t kSubRangeBytes = 48;
-constexpr uint64_t kMatrixBytes = 64;
-
-uint32_t* SubRangeValue(SubMeshRecord* s, int i) {
-    uint32_t* values[6] = {&s->firstIndex, &s->indexCount,  &s->topology,
-                           &s->baseVertex, &s->firstVertex, &s->vertexCount};
-    return values[i];
-}
-
-// The bounds pair starts at the centre and runs on into the extent.
-struct BoundsPairCodec {
-    using V = float[3];
-    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
-        SchemaTree_Struct3x4PairNodes(w, v, name, flags);
-    }
-    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
-        CheckedFieldReader_ReadNamedStruct(r, name, value_type_name::kStruct3x4Pair, *v,
-                                           CheckedFieldReader_ReadStruct3x4Pair);
-    }
-    static void Read(BinaryStreamReader* r, V* v) { BinaryStreamReader_ReadStruct3x4Pair(r, *v); }
-    static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteStruct3x4Pair(w, v); }
-};
-
-struct VertexDataCodec {
-    static void Schema(SchemaTreeWriter* w, const SharedVertexData& g, const char* name, uint32_t) {
-        VertexData_SchemaNodes(&g, name, w);
-    }
-    static void Checked(CheckedFieldReader* r, SharedVertexData* g, const char* name) {
-        value_transfer_detail::ReadNamed(r, g, name, kVertexDataTypeName, 1, VertexData_CheckedRead);
-    }
-    static void Read(BinaryStreamReader* r, SharedVertexData* g) { VertexData_BinaryRead(g, r); }
-    static void Write(BinaryStreamWriter* w, const SharedVertexData& g) { VertexData_BinaryWrite(&g, w); }
-};
-
-const auto kSubRangeElement =
-    MakeRecordElement<SubMeshRecord>(kSubRangeTypeName, kSubRangeBytes, [](SubMeshRecord& s, auto& t) {
-        t.Version(kGeometrySubRangeVersion);
-        for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
-        t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);
-    });
-
-const CodecElement<ValueKindCodec<ValueKind::Matrix4x4>, VertexDataMatrix> kMatrixElement{kMatrixBytes};
 
 // ---- upgrade paths -----------------------------------------------------------
 
@@ -159,12 +112,6 @@ void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
 
 }  // namespace
 
-void TransferElementTraits<SubMeshRecord>::Construct(SubMeshRecord* element, MemoryLabel) {
-    std::memset(static_cast<void*>(element), 0, sizeof(SubMeshRecord));
-    std::memcpy(element->boundsCenter, kGeometrySubRangeDefaultCenter, sizeof(element->boundsCenter));
-    std::memcpy(element->boundsExtent, kGeometrySubRangeDefaultExtent, sizeof(element->boundsExtent));
-}
-
 // The render data's fields in stored order. Data of version 1 kept a vertex
 // list and 16-bit indices instead of the vertex block, and up to version 2
 // the skin entries lay apart: the checked reader upgrades both.
@@ -177,8 +124,7 @@ void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
     if constexpr (T::kReads || T::kBackEnd == TransferBackEnd::BinaryWrite)
         SharedVertexData_Unshare(&data.meshBlock);
     SharedVertexData* g = data.meshBlock;
-    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshRecord>{g->subMeshes},
-            kSubRangeElement, 1);
+    GeometrySubRanges_Field(t, kSubRangesName, g->subMeshes);
     bool fromVertexList = false;
     t.OnCheckedRead([&](CheckedFieldReader* r) {
         fromVertexList = stored <= 1 && r->legacySkip == 0;
@@ -186,9 +132,8 @@ void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
     });
     if (!fromVertexList) {
         t.template FieldOf<ValueKind::ByteArray>(kIndexBytesName, g->indexBuffer.bytes, 1);
-        t.template With<VertexDataCodec>(kVertexDataName, *g);
-        t.Array(kMatricesName, schema_type::kVector, LabeledArrayElements<VertexDataMatrix>{g->matrices},
-                kMatrixElement, 1);
+        VertexData_Field(t, kVertexDataName, *g);
+        BindMatrices_Field(t, kMatricesName, g->matrices);
         if (stored <= 2) t.OnCheckedRead([&](CheckedFieldReader* r) { UpgradeSkinEntries(g, r); });
     }
     t.Align();

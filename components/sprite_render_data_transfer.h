@@ -14,6 +14,7 @@
 #include "components/sprite_draw_data.h"
 #include "core/containers/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/vertex_data_transfer.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
@@ -24,7 +25,6 @@
 namespace orrery {
 
 inline constexpr int16_t kSpriteRenderDataVersion = 3;
-inline constexpr int16_t kGeometrySubRangeVersion = 2;
 inline constexpr int16_t kLegacyVertexVersion = 2;
 inline constexpr MemoryLabel kLegacyGeometryLabel = 1;
 inline constexpr MemoryLabel kLegacySkinLabel = 77;
@@ -39,16 +39,5 @@ void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* writ
 // (whose remap leaves the touched byte clear); the geometry members hold
 // none and only have their flags pushed.
 void SpriteRenderData_Remap(SpriteDrawData* data, RemapContext* context);
-
-// Geometry sub-ranges grow with zero values and the default bounds;
-// matrices are always written whole after a resize.
-template <>
-struct TransferElementTraits<SubMeshRecord> {
-    static constexpr bool kOwnsStorage = false;
-    static constexpr bool kInitialise = true;
-    static void Construct(SubMeshRecord* element, MemoryLabel);
-};
-template <>
-struct TransferElementTraits<VertexDataMatrix> : TransferElementUninitialised {};
 
 }  // namespace orrery

@@ -6,6 +6,7 @@
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/mesh_like_transfer.h"
 #include "gfx/named_list_object_transfer.h"
 #include "gfx/textures/texture_settings_transfers.h"
 #include "serialize/class_transfer_table.h"
@@ -132,7 +133,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {DispatchProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(DispatchProgram, DispatchProgram_Transfer)},
         {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
         {Material_Class(), nullptr},
-        {MeshLike_Class(), nullptr},
+        {MeshLike_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(MeshLike, MeshLike_Transfer)},
         {SettingsProfileTable_Class(), nullptr},
         {ProfileOverrideObject_Class(), nullptr},
     };

@@ -758,6 +758,6 @@ void MeshLike_SetBindMatrices(MeshLike* mesh, const VertexDataMatrix* matrices, 
     if (count != 0) std::memcpy(static_cast<void*>(target.data), static_cast<const void*>(matrices), count * sizeof(VertexDataMatrix));
 }
 
-ORRERY_ENGINE_CLASS_NAMED(MeshLike, "Mesh", ::orrery::RootClassDescriptor_Get(), 3520, kClassPlain)
+ORRERY_ENGINE_CLASS_NAMED(MeshLike, "Mesh", ::orrery::RootClassDescriptor_Get(), 3520, kClassStored)
 
 }  // namespace orrery

@@ -60,7 +60,22 @@ void Capture(const SharedVertexData* data, uint32_t words[kVertexChannelCount]) 
     std::memcpy(words, data->channelTable.channels, sizeof(uint32_t) * kVertexChannelCount);
 }
 
+// The channel words and how many are stored: trailing absent channels are
+// not.
+size_t StoredChannels(const SharedVertexData* data, uint32_t words[kVertexChannelCount]) {
+    Capture(data, words);
+    size_t n = kVertexChannelCount;
+    while (n > 0 && words[n - 1] == 0) --n;
+    return n;
+}
+
 }  // namespace
+
+void TransferElementTraits<SubMeshRecord>::Construct(SubMeshRecord* element, MemoryLabel) {
+    std::memset(static_cast<void*>(element), 0, sizeof(SubMeshRecord));
+    std::memcpy(element->boundsCenter, kGeometrySubRangeDefaultCenter, sizeof(element->boundsCenter));
+    std::memcpy(element->boundsExtent, kGeometrySubRangeDefaultExtent, sizeof(element->boundsExtent));
+}
 
 void VertexData_SchemaNodes(const SharedVertexData* data, const char* fieldName, SchemaTreeWriter* writer) {
     Stream_BeginNode(writer, fieldName, kVertexDataTypeName, data, 1);
@@ -105,13 +120,22 @@ void VertexData_BinaryRead(SharedVertexData* data, BinaryStreamReader* reader) {
 void VertexData_BinaryWrite(const SharedVertexData* data, BinaryStreamWriter* writer) {
     BinaryStreamWriter_Write(writer, data->vertexCount);
     uint32_t words[kVertexChannelCount];
-    Capture(data, words);
-    // Trailing absent channels are not stored.
-    size_t n = kVertexChannelCount;
-    while (n > 0 && words[n - 1] == 0) --n;
+    const size_t n = StoredChannels(data, words);
     BinaryStreamWriter_WritePlainArray<uint32_t>(writer, std::span<const uint32_t>(words, n));
     BinaryStreamWriter_WritePlainArray<uint8_t>(
         writer, std::span<const uint8_t>(data->vertexBytes.data, data->vertexBytes.count));
+}
+
+void VertexData_Json(const SharedVertexData* data, JsonValue& out, JsonAllocator& allocator) {
+    uint32_t words[kVertexChannelCount];
+    const size_t n = StoredChannels(data, words);
+    JsonValue channels(rapidjson::kArrayType), bytes(rapidjson::kArrayType);
+    for (size_t i = 0; i < n; ++i) channels.PushBack(words[i], allocator);
+    for (uint64_t i = 0; i < data->vertexBytes.count; ++i) bytes.PushBack(data->vertexBytes.data[i], allocator);
+    out.SetObject();
+    out.AddMember(rapidjson::StringRef(kVertexCountName), data->vertexCount, allocator);
+    out.AddMember(rapidjson::StringRef(kChannelsName), channels, allocator);
+    out.AddMember(rapidjson::StringRef(kBytesName), bytes, allocator);
 }
 
 }  // namespace orrery

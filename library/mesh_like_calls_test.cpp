@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "gfx/mesh_like.h"
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
+#include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
@@ -852,6 +854,120 @@ TEST_F(MeshShapeCallsTest, BindMatricesAreTheMeshsOwnAndFillNoMoreThanTheList) {
     EXPECT_EQ(mesh->data->matrices.count, 0u);
     span = {matrices, -1};
     EXPECT_EQ(RaisedClass("MeshLike_SetBindMatrices", mesh, &span), "System.ArgumentException");
+}
+
+// What a mesh's entry points write is its stored form: a copy made with
+// Object_Instantiate, a mesh read from the original's content blob and the
+// JSON text all keep it. Every registered MeshLike_Set... entry point is
+// either set here or named with the reason it is not a stored value, so a
+// new setter fails until it is covered.
+TEST_F(MeshShapeCallsTest, WhatTheEntryPointsWroteSurvivesACopyABlobAndJsonText) {
+    const std::map<std::string, const char*> kSetters = {
+        {"MeshLike_SetSubmeshCount", "set"},
+        {"MeshLike_SetSubmeshData", "set"},
+        {"MeshLike_SetLevelFactors", "set"},
+        {"MeshLike_SetVertexBufferUsage", "set"},
+        {"MeshLike_SetIndexBufferUsage", "set"},
+        {"MeshLike_SetBindMatrices", "set"},
+        {"MeshLike_SetIndices16", "set"},
+        {"MeshLike_SetIndices32", "writes the same index data as the 16-bit form"},
+        {"MeshLike_SetIndexData", "writes the same index data as the 16-bit form"},
+        {"MeshLike_SetIndexDataManaged", "writes the same index data as the 16-bit form"},
+    };
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+            const std::string name = entry.name;
+            if (name.rfind("MeshLike_Set", 0) == 0) {
+                EXPECT_EQ(kSetters.count(name), 1u) << name << " is not covered";
+            }
+        }
+
+    Call<void>("MeshLike_SetSubmeshCount", mesh, int32_t{2});
+    uint16_t narrow[3] = {1, 0, 1};
+    ScriptListRecord list{narrow, 3, 0, 3};
+    Call<void>("MeshLike_SetIndices16", mesh, &list, int32_t{1}, uint8_t{0}, int32_t{0});
+    SubmeshDescriptor descriptor{{1, 2, 3}, {4, 5, 6}, 1, 0, 3, 1, 0, 1};
+    Call<void>("MeshLike_SetSubmeshData", mesh, int32_t{1}, &descriptor);
+    Call<void>("MeshLike_SetLevelFactors", mesh, 2.5f, 0.25f);
+    Call<void>("MeshLike_SetVertexBufferUsage", mesh, int32_t{4});
+    Call<void>("MeshLike_SetIndexBufferUsage", mesh, int32_t{8});
+    VertexDataMatrix matrices[1] = {};
+    matrices[0].m[5] = 3;
+    ScriptArraySpan span{matrices, 1};
+    Call<void>("MeshLike_SetBindMatrices", mesh, &span);
+    AddFrame(u"smile", 0.5f, {1, 0, 0, 0, 1, 0});
+    AddFrame(u"smile", 1.0f, {2, 0, 0, 0, 2, 0});
+    AddFrame(u"blink", 1.0f, {0, 0, 7, 0, 0, 8});
+
+    // What the getters read of a mesh.
+    auto observed = [&](MeshLike* m) {
+        std::vector<float> values;
+        values.push_back(float(Call<int32_t>("MeshLike_GetSubmeshCount", m)));
+        for (int32_t s = 0; s < 2; ++s) {
+            values.push_back(float(Call<int32_t>("MeshLike_GetIndexStart", m, s, int32_t{-1})));
+            values.push_back(float(Call<int32_t>("MeshLike_GetIndexCount", m, s, int32_t{-1})));
+            values.push_back(float(Call<int32_t>("MeshLike_GetBaseVertex", m, s)));
+            values.push_back(float(Call<int32_t>("Mesh_SubmeshTopology", m, s)));
+        }
+        values.push_back(float(Call<int32_t>("MeshLike_GetIndexFormat", m)));
+        values.push_back(float(Call<int32_t>("MeshLike_GetTotalIndexCount", m)));
+        values.push_back(float(Call<int32_t>("MeshLike_GetVertexCount", m)));
+        float factors[2] = {};
+        Call<void>("MeshLike_GetLevelFactors", m, factors);
+        values.insert(values.end(), factors, factors + 2);
+        values.push_back(float(Call<int32_t>("MeshLike_GetVertexBufferUsage", m)));
+        values.push_back(float(Call<int32_t>("MeshLike_GetIndexBufferUsage", m)));
+        const int32_t shapes = Call<int32_t>("MeshLike_GetBlendShapeCount", m);
+        values.push_back(float(shapes));
+        for (int32_t i = 0; i < shapes; ++i) {
+            const int32_t frames = Call<int32_t>("MeshLike_GetBlendShapeFrameCount", m, i);
+            for (int32_t j = 0; j < frames; ++j) {
+                values.push_back(Call<float>("MeshLike_GetBlendShapeFrameWeight", m, i, j));
+                ScriptObject* vertices = Vectors(std::vector<float>(6, 0.0f));
+                Call<void>("MeshLike_GetBlendShapeFrameVertices", m, i, j, vertices, static_cast<ScriptObject*>(nullptr),
+                           static_cast<ScriptObject*>(nullptr));
+                const std::vector<float> deltas = Floats(vertices);
+                values.insert(values.end(), deltas.begin(), deltas.end());
+            }
+        }
+        VertexDataMatrix out[1] = {};
+        ScriptOutArray result{out, 1, 0};
+        Call<void>("MeshLike_GetBindMatrices", m, &result);
+        values.push_back(float(result.length));
+        values.insert(values.end(), static_cast<const VertexDataMatrix*>(result.data)->m,
+                      static_cast<const VertexDataMatrix*>(result.data)->m + 16);
+        return values;
+    };
+    const std::vector<float> expected = observed(mesh);
+    auto json = [&](MeshLike* m) {
+        auto* text = Call<ScriptObject*>("ScriptObject_ToJsonText", Wrap(m), false);
+        return text != nullptr ? StandInRuntime::StringUtf8(text) : std::string();
+    };
+
+    auto* copy = dynamic_cast<MeshLike*>(ManagedToNativeObject(Call<ScriptObject*>("Object_Instantiate", Wrap(mesh))));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(observed(copy), expected);
+    EXPECT_EQ(json(copy), json(mesh));
+    EXPECT_EQ(copy->pendingVertexUpload + copy->pendingIndexUpload, 2) << "a copy builds its own device buffers";
+
+    std::vector<uint8_t> blob(1 << 16);
+    const int32_t used = Call<int32_t>("ContentBlob_Write", static_cast<EngineObject*>(mesh), blob.data(),
+                                       static_cast<int32_t>(blob.size()));
+    ASSERT_GT(used, 0);
+    auto* managed = static_cast<ScriptObject*>(host->newObject("Mesh"));
+    const std::u16string name(u"loaded");
+    const ScriptStringView view = View(name);
+    Call<void>("NamedObject_CreateForManaged", managed, &view);
+    auto* loaded = static_cast<MeshLike*>(ManagedToNativeObject(managed));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Call<bool>("ContentBlob_Read", static_cast<EngineObject*>(loaded), blob.data(), used));
+    EXPECT_EQ(observed(loaded), expected);
+    EXPECT_EQ(loaded->data->vertexBytes.count, mesh->data->vertexBytes.count);
+
+    const std::string text = json(mesh);
+    for (const char* field : {"\"subMeshes\"", "\"indexBytes\"", "\"vertexData\"", "\"blendShapes\"", "\"smile\"",
+                              "\"levelFactors\"", "\"vertexBufferUsage\""})
+        EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The JSON back end of the one transfer: each named field becomes a member of
 // the writer's current value, under its stored name. Numbers, flags, strings,
 // fixed arrays and records are written by their value type, so a field's
-// codec needs no JSON form of its own; a reference is its instance id, and
-// values with no JSON form (the owner, pointers) are left out.
+// codec needs no JSON form of its own (one whose value is no such type may
+// give it: Codec::Json); a reference is its instance id, and values with no
+// JSON form (the owner, pointers) are left out.
 //
 //   ORRERY_STORED_CLASS_ENTRIES(Gizmo, Gizmo_Transfer)   // copy, remap and JSON entries
 //
@@ -13,6 +14,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/containers/labeled_array.h"
 #include "core/strings/ref_string.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/json/json_value_writer.h"
@@ -27,6 +29,20 @@ template <class V>
 concept PairLike = requires(const V& v) {
     v.x;
     v.y;
+};
+
+// A matrix record: its elements are its one array member.
+template <class V>
+concept MatrixLike = requires(const V& v) { v.m; } && std::is_array_v<decltype(V::m)>;
+
+template <class V>
+struct IsLabeledArray : std::false_type {};
+template <class E>
+struct IsLabeledArray<LabeledArray<E>> : std::is_arithmetic<E> {};
+
+template <class Codec, class V>
+concept OwnJsonForm = requires(JsonValue& out, const V& v, JsonAllocator& allocator) {
+    Codec::Json(out, v, allocator);
 };
 
 // Sets `out` from a value; false for a value with no JSON form.
@@ -61,6 +77,15 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
     } else if constexpr (std::is_same_v<V, RefString>) {
         const char* chars = value.chars != nullptr ? value.chars : "";
         out.SetString(chars, static_cast<rapidjson::SizeType>(std::strlen(chars)), allocator);
+    } else if constexpr (IsLabeledArray<V>::value) {
+        out.SetArray();
+        for (uint64_t i = 0; i < value.count; ++i) {
+            JsonValue item;
+            ToJson(item, value.data[i], allocator, false);
+            out.PushBack(item, allocator);
+        }
+    } else if constexpr (MatrixLike<V>) {
+        return ToJson(out, value.m, allocator, false);
     } else if constexpr (PairLike<V>) {
         out.SetArray();
         JsonValue x, y;
@@ -87,8 +112,12 @@ struct JsonWriteTransfer : TransferBase<JsonWriteTransfer> {
     void With(const char* name, V& value, uint32_t = 0) {
         if (name == nullptr || *name == '\0') return;
         JsonValue member;
-        if (json_transfer_detail::ToJson(member, value, Allocator(), std::is_same_v<Codec, BoolByteCodec>))
+        if constexpr (json_transfer_detail::OwnJsonForm<Codec, V>) {
+            Codec::Json(member, value, Allocator());
             Add(name, member);
+        } else if (json_transfer_detail::ToJson(member, value, Allocator(), std::is_same_v<Codec, BoolByteCodec>)) {
+            Add(name, member);
+        }
     }
     void Align() {}
     template <class E, class Element>
