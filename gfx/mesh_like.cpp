@@ -364,9 +364,15 @@ bool MeshLike_DrawSubmesh(MeshLike* mesh, uint32_t submesh, int32_t lod) {
     for (int s = 0; s < kVertexStreamCount && buffers->vertex[s] != nullptr; ++s)
         streams.streams[streams.count++] = DeviceStream_FromBuffer(buffers->vertex[s]->handle);
     if (streams.count == 0) return false;
+    // A level's range is a triangle list; the submesh's base vertex holds
+    // for every level.
+    const SubMeshRecord& record = data->subMeshes[submesh];
     DrawRange range;
+    range.topology = MeshLike_UsesLevels(data, lod) ? 0 : record.topology;
     range.firstIndex = MeshLike_IndexStart(data, submesh, lod);
     range.indexCount = indexCount;
+    range.baseVertex = record.baseVertex;
+    range.firstVertex = record.firstVertex;
     range.vertexCount = data->vertexCount;
     const uint32_t layout = VertexLayoutCache_Get(VertexLayoutCache_Global(), data->channelTable);
     return device->DrawStreams(streams, &range, 1, layout);

@@ -193,7 +193,9 @@ bool MeshLike_NeedsSync(const MeshLike* mesh);
 MeshBuffers* MeshLike_EnsureBuffers(MeshLike* mesh);
 // One draw of submesh `submesh` (at level `lod`, as for MeshLike_UsesLevels)
 // from the mesh's device buffers: its vertex streams, its index buffer and
-// the layout of its channel table, after what is owed is uploaded. False,
+// the layout of its channel table, after what is owed is uploaded. The range
+// carries the submesh's topology (a level's is a triangle list), its index
+// range in indices, its base vertex and first vertex. False,
 // nothing drawn, for a submesh the mesh lacks, one without indices, or
 // without device buffers.
 bool MeshLike_DrawSubmesh(MeshLike* mesh, uint32_t submesh, int32_t lod);

@@ -537,6 +537,9 @@ TEST_F(MeshBufferCallsTest, AChangedUsageWithAnUploadOwedSyncsBeforeTheAccess) {
 // after it upload nothing.
 TEST_F(MeshBufferCallsTest, DrawsReadTheDeviceBuffersAndAChangeUploadsOnce) {
     Geometry(4);
+    // The second submesh's indices name vertices from the second on.
+    SubmeshDescriptor shifted{{}, {}, 0, 3, 3, 1, 1, 3};
+    Call<void>("MeshLike_SetSubmeshData", mesh, int32_t{1}, &shifted);
     device->BeginFrame();
     ASSERT_TRUE(MeshLike_DrawSubmesh(mesh, 1, -1));
     ASSERT_NE(mesh->buffers, nullptr);
@@ -549,6 +552,8 @@ TEST_F(MeshBufferCallsTest, DrawsReadTheDeviceBuffersAndAChangeUploadsOnce) {
     ASSERT_EQ(draws[0].ranges.size(), 1u);
     EXPECT_EQ(draws[0].ranges[0].firstIndex, 3u);
     EXPECT_EQ(draws[0].ranges[0].indexCount, 3u);
+    EXPECT_EQ(draws[0].ranges[0].baseVertex, 1u);
+    EXPECT_EQ(draws[0].ranges[0].firstVertex, 1u);
     EXPECT_TRUE(draws[0].drawn);
 
     // The script writes indices: owed, and uploaded by the next draw only.
@@ -567,6 +572,7 @@ TEST_F(MeshBufferCallsTest, DrawsReadTheDeviceBuffersAndAChangeUploadsOnce) {
     draws = device->Calls<device_call::DrawStreams>();
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[2].streams.streams[0], DeviceStream_FromBuffer(vertices)) << "the same buffers, refilled";
+    EXPECT_EQ(draws[2].ranges[0].baseVertex, 0u) << "the first submesh has none";
 
     // A submesh the mesh lacks draws nothing.
     EXPECT_FALSE(MeshLike_DrawSubmesh(mesh, 2, -1));

@@ -118,11 +118,11 @@ uint32_t KeyWithNothingMissing(uint16_t requested) { return VertexLayout_Key(req
 void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
                           uint32_t baseVertex, uint32_t firstVertex, uint32_t vertexCount) {
     *range = DrawRange{};
-    range->reserved0 = topology;
+    range->topology = topology;
     range->firstIndex = firstIndex;
     range->indexCount = indexCount;
-    range->vertexCountFromSize = baseVertex;
-    range->reserved1 = firstVertex;
+    range->baseVertex = baseVertex;
+    range->firstVertex = firstVertex;
     range->vertexCount = vertexCount;
 }
 

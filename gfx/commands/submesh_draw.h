@@ -51,7 +51,7 @@ struct DrawSource {
 // index count, base vertex, first vertex, vertex count.
 void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
                           uint32_t baseVertex, uint32_t firstVertex, uint32_t vertexCount);
-inline uint32_t DrawRange_Topology(const DrawRange& range) { return range.reserved0; }
+inline uint32_t DrawRange_Topology(const DrawRange& range) { return range.topology; }
 
 // False when the mesh has no sub-mesh or may not be drawn, or when the
 // stream set has no room left for the default stream the channels need (an

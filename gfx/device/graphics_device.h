@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/numeric/numeric_conversions.h"
@@ -246,19 +247,25 @@ struct DeviceBufferUpload {
     const void* data = nullptr;
 };
 
-// One indexed range of a buffer draw: indexCount indices from firstIndex,
-// over vertexCount vertices (vertexCountFromSize: what the vertex data's byte
-// size holds at the stride).
+// One indexed range of a buffer draw: indexCount indices from firstIndex in
+// the topology, each index plus baseVertex naming a vertex, over vertexCount
+// vertices from firstVertex. A draw of plain mesh records has no base vertex
+// and gives the fourth word as the vertex count its data's byte size holds
+// at the stride (vertexCountFromSize).
 struct DrawRange {
-    uint32_t reserved0 = 0;
+    uint32_t topology = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
-    uint32_t vertexCountFromSize = 0;
-    uint32_t reserved1 = 0;
+    union {
+        uint32_t baseVertex = 0;
+        uint32_t vertexCountFromSize;
+    };
+    uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     uint64_t reserved2 = 0;
 };
 static_assert(sizeof(DrawRange) == 32);
+static_assert(offsetof(DrawRange, baseVertex) == 12 && offsetof(DrawRange, firstVertex) == 16);
 
 // The vertex streams of one draw as the device takes them: a header word,
 // the stream count and up to eight stream words.

@@ -181,14 +181,14 @@ TEST_F(SkyBackgroundTest, SixFaceCandidatesWithSixPassesDrawTheCubeOthersTheSphe
             EXPECT_EQ(created[0].bytes, kSkyCubeBufferBytes);
             for (size_t face = 0; face < draws.size(); ++face) {
                 ASSERT_EQ(draws[face].ranges.size(), 1u);
-                EXPECT_EQ(draws[face].ranges[0].reserved1, 6 * face) << "first vertex of face " << face;
+                EXPECT_EQ(draws[face].ranges[0].firstVertex, 6 * face) << "first vertex of face " << face;
                 EXPECT_EQ(draws[face].ranges[0].vertexCount, 6u);
                 EXPECT_EQ(draws[face].streams.streams[0], DeviceStream_FromBuffer(created[0].result));
             }
         } else {
             EXPECT_EQ(created[0].bytes, uint64_t{SkySphereMesh_VertexCount()} * sizeof(SkyVertex));
             for (const auto& draw : draws) {
-                EXPECT_EQ(draw.ranges[0].reserved1, 0u);
+                EXPECT_EQ(draw.ranges[0].firstVertex, 0u);
                 EXPECT_EQ(draw.ranges[0].vertexCount, SkySphereMesh_VertexCount());
                 EXPECT_EQ(draw.streams.streams[0], DeviceStream_FromBuffer(created[0].result));
             }
