@@ -19,11 +19,15 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/stereo/xr_device.h"
+#include "gfx/mesh_data.h"
+#include "gfx/mesh_like.h"
+#include "scripting/managed_arrays.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
 #include "library/startup.h"
 #include "render/camera/camera.h"
 #include "render/loop/draw_nodes.h"
+#include "render/loop/mesh_draw_source.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/overlay/splash_settings.h"
@@ -430,6 +434,86 @@ TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeIt) {
         EXPECT_EQ(FrameCount(frame, "\nDrawDynamicGeometry"), sceneDraws);
     }
     EXPECT_EQ(DrawNodeLists_Default()->entries.count, 0u);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// A mesh object drawn with a matrix is drawn by every camera that sees it
+// from the mesh's own device buffers, not copied into dynamic geometry; a
+// mesh whose indices a script changed uploads them once, however many
+// cameras draw it, and an unchanged mesh uploads nothing.
+TEST_F(StartedLibraryMeshDrawTest, AMeshObjectDrawsFromItsDeviceBuffersAndAChangeUploadsOnce) {
+    for (const char16_t* name : {u"left eye", u"right eye"})
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(name), Type("Camera")));
+    auto* managed = runtime->Keep(static_cast<ScriptObject*>(host->newObject("Mesh")));
+    const std::u16string name(u"triangle");
+    const ScriptStringView view = View(name);
+    Call<void>("NamedObject_CreateForManaged", managed, &view);
+    auto* object = static_cast<MeshLike*>(ManagedToNativeObject(managed));
+    ASSERT_NE(object, nullptr);
+    // The triangle's positions as the engine writes them, its indices and
+    // submesh through the entry points.
+    SharedVertexData_SetVertexCount(object->data, 3);
+    const float positions[9] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+    Mesh_SetVertexChannel(object->data, kVertexChannelPosition, positions);
+    Call<void>("MeshLike_SetSubmeshCount", object, int32_t{1});
+    uint16_t indices[3] = {0, 1, 2};
+    ScriptListRecord list{indices, 3, 0, 3};
+    Call<void>("MeshLike_SetIndices16", object, &list, int32_t{0}, uint8_t{0}, int32_t{0});
+    SubmeshDescriptor submesh{{0, 0, 0}, {1, 1, 0.1f}, 0, 0, 3, 0, 0, 3};
+    Call<void>("MeshLike_SetSubmeshData", object, int32_t{0}, &submesh);
+    table->runFrame(kFrame);
+    const int64_t sceneDraws = FrameCount(device->CurrentFrame() - 1, "\nDrawDynamicGeometry");
+
+    // What one frame with the mesh drawn at depth 8 sends the device.
+    struct Sent {
+        size_t draws = 0;
+        size_t indexUploads = 0;
+        int64_t dynamicDraws = 0;
+    };
+    auto frameWithMesh = [&] {
+        const uint32_t owner = 0;
+        Matrix4x4f world{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 8, 1}};
+        EXPECT_NE(MeshDrawNode_Create(world, MeshDrawSource_For(object), &owner, 0, 0, 0, 0, nullptr), nullptr);
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        Sent sent;
+        EXPECT_NE(object->buffers, nullptr);
+        if (object->buffers == nullptr) return sent;
+        const BufferHandle index = object->buffers->index->handle;
+        for (const auto& draw : device->Calls<device_call::DrawStreams>(static_cast<int64_t>(frame))) {
+            if (draw.streams.header != DeviceStream_FromBuffer(index)) continue;
+            ++sent.draws;
+            EXPECT_EQ(draw.streams.streams[0], DeviceStream_FromBuffer(object->buffers->vertex[0]->handle));
+            EXPECT_TRUE(draw.ranges.size() == 1 && draw.ranges[0].indexCount == 3u);
+        }
+        for (const auto& upload : device->Calls<device_call::UpdateBuffer>(static_cast<int64_t>(frame)))
+            sent.indexUploads += upload.buffer == index;
+        sent.dynamicDraws = FrameCount(frame, "\nDrawDynamicGeometry") - sceneDraws;
+        return sent;
+    };
+
+    Sent sent = frameWithMesh();
+    EXPECT_EQ(sent.draws, 2u) << "one draw per camera";
+    EXPECT_EQ(sent.indexUploads, 1u) << "the first draw uploads what the mesh owes";
+    EXPECT_EQ(sent.dynamicDraws, 0);
+    EXPECT_EQ(*device->BufferBytes(object->buffers->index->handle), (std::vector<uint8_t>{0, 0, 1, 0, 2, 0}));
+
+    const uint16_t reversed[3] = {2, 1, 0};
+    Call<void>("MeshLike_SetIndexData", object, static_cast<const void*>(reversed), int32_t{0}, int32_t{0},
+               int32_t{3});
+    sent = frameWithMesh();
+    EXPECT_EQ(sent.draws, 2u);
+    EXPECT_EQ(sent.indexUploads, 1u) << "a change uploads once for both cameras";
+    EXPECT_EQ(*device->BufferBytes(object->buffers->index->handle), (std::vector<uint8_t>{2, 0, 1, 0, 0, 0}));
+
+    sent = frameWithMesh();
+    EXPECT_EQ(sent.draws, 2u);
+    EXPECT_EQ(sent.indexUploads, 0u) << "nothing owed, nothing uploaded";
+
+    // A mesh destroyed after it was drawn leaves no source behind once its frame is over.
+    EXPECT_EQ(MeshDrawSource_Count(), 1u);
+    Call<void>("Object_DestroyImmediate", managed);
+    EXPECT_EQ(MeshDrawSource_Count(), 0u);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

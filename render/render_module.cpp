@@ -33,6 +33,7 @@
 #include "render/camera/scene_renderer.h"
 #include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_nodes.h"
+#include "render/loop/mesh_draw_source.h"
 #include "render/loop/scene_draw_sources.h"
 #include "render/loop/wide_record_module.h"
 #include "render/loop/draw_item_list.h"
@@ -243,6 +244,7 @@ void Render_Uninstall() {
     SceneDrawSources_Reset();
     WideRecordModule_Reset();
     DrawNodeList_Clear(DrawNodeLists_Default());
+    MeshDrawSource_Reset();
     WorkItemPools_Destroy();
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();

@@ -315,6 +315,7 @@ int32_t MeshDrawNode::AddDrawItem(DrawNodeFrame* frame, DrawItemList* items,
     if (payload->geometry != nullptr) payload->geometry->refCount.fetch_add(1, std::memory_order_relaxed);
     payload->second = mesh->second;
     payload->drawDataWord = mesh->drawDataWord;
+    payload->subMeshIndex = subMeshIndex;
     payload->gpuData = mesh->gpuData;
     if (payload->gpuData != nullptr) RefCounted_Retain(&payload->gpuData->refHeader);
     item.customData = payload;

@@ -78,7 +78,9 @@ struct DrawNodeLink {
 struct DrawNodeMesh {
     DrawNodeLink drawNodes;      // head of the nodes that draw it
     SharedVertexData* geometry;  // the shared geometry, referenced by every payload
-    void* second;                // handed to the draw as it is
+    // Handed to the draw as it is: a mesh object's source (mesh_draw_source.h)
+    // is drawn from the mesh's device buffers, anything else as geometry alone.
+    void* second;
     DrawSharedBlock* gpuData;    // referenced by every payload; null: none
     uint32_t subMeshCount;
     AABB bounds;
@@ -105,6 +107,7 @@ struct MeshDrawPayload {
     void* second;
     uint64_t zeros[2];
     uint32_t drawDataWord;
+    uint32_t subMeshIndex;     // the node's
     DrawSharedBlock* gpuData;  // one reference; null: none
 };
 

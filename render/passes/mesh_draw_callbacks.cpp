@@ -9,7 +9,9 @@
 
 #include "core/memory/prefetch.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/mesh_like.h"
 #include "render/loop/draw_nodes.h"
+#include "render/loop/mesh_draw_source.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_property_id.h"
 #include "render/state/shader_globals.h"
@@ -506,6 +508,25 @@ void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRe
 }
 
 void MeshDrawNode_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem) {
+    if (list == nullptr || itemIndex >= list->items.count) return;
+    const DrawItem& item = list->items.data[itemIndex];
+    const auto* payload = static_cast<const MeshDrawPayload*>(item.customData);
+    // A mesh object draws its submesh from its own device buffers, after
+    // what it owes them is uploaded; geometry of no mesh object (or of one
+    // destroyed since the item was made) is copied into dynamic geometry.
+    if (MeshLike* mesh = payload != nullptr ? MeshDrawSource_Mesh(payload->second) : nullptr) {
+        GraphicsDevice* device = GetGraphicsDevice();
+        if (device == nullptr) return;
+        DrawState state;
+        state.itemSheet = ItemSheet(item, subItem);
+        state.list = list;
+        state.itemIndex = itemIndex;
+        state.subItem = subItem;
+        ApplyDrawState(device, state);
+        device->ApplyPropertySheet(ZeroedVectorSheet(4));
+        MeshLike_DrawSubmesh(mesh, payload->subMeshIndex, item.listLevel);
+        return;
+    }
     MeshRendererSideBlock side;
     if (PayloadSide(list, itemIndex, &side)) DrawMeshSide(side, list, itemIndex, channelRequest, subItem);
 }

@@ -169,9 +169,11 @@ void MeshRenderer_DrawInstanced(DrawItemList* list, const struct DrawBatchEntry*
 uint32_t MeshRenderer_InstancedBudget(uint32_t contextCount);
 void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex);
 
-// The mesh draw path of draw nodes (a mesh drawn with a matrix): the item's
-// MeshDrawPayload geometry drawn the way a mesh renderer's is, without a
-// renderer's materials; a batch is drawn entry by entry. The render module
+// The mesh draw path of draw nodes (a mesh drawn with a matrix): a mesh
+// object's submesh (its node's, at the item's level) drawn from the mesh's
+// device buffers (MeshLike_DrawSubmesh); geometry of no mesh object, the
+// item's MeshDrawPayload geometry, drawn the way a mesh renderer's is,
+// without a renderer's materials. A batch is drawn entry by entry. The render module
 // installs them as the draw nodes' mesh callbacks.
 void MeshDrawNode_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem);
 void MeshDrawNode_DrawBatch(DrawItemList* list, const struct DrawBatchEntry* entries, uint32_t count,
