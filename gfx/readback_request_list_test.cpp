@@ -156,7 +156,7 @@ TEST_F(ReadbackRequestListTest, TextureRegions) {
     desc.format = 8;  // RGBA8
     texture.handle = device.CreateTexture(desc);
     const std::vector<uint8_t> texels(64, 7);
-    device.UpdateTexture(texture.handle, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
+    device.UpdateTexture(texture.handle, 0, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
     ReadbackHandle handle{};
     ReadbackRequest_CreateForTexture(&list, &handle, &texture, {1, 1, 0, 2, 2, 1, 0, 0}, nullptr);
     ASSERT_NE(handle.node, nullptr);

@@ -608,7 +608,7 @@ bool RenderTargetTexture_Upload(RenderTargetTexture* texture, int32_t x, int32_t
     const uint64_t needed = ComputeImageByteSize(width, height, surface->desc.format);
     if (needed == 0 || size < needed) return false;
     const DeviceBox box{x, y, 0, width, height, 1};
-    return device->UpdateTexture(surface->nativeHandle, box, data, needed);
+    return device->UpdateTexture(surface->nativeHandle, 0, box, data, needed);
 }
 
 }  // namespace orrery

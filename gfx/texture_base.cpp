@@ -147,7 +147,7 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
     box.width = desc.width;
     box.height = desc.height;
     box.depth = desc.depth;
-    device->UpdateTexture(texture->deviceTexture, box, texture->pixels.data, texture->pixels.count);
+    device->UpdateTexture(texture->deviceTexture, 0, box, texture->pixels.data, texture->pixels.count);
     ++texture->updateCount;
 }
 

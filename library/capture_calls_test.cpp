@@ -149,7 +149,7 @@ protected:
         ASSERT_FALSE(color.nativeHandle.IsNull());
         bytes.resize(size_t(width) * size_t(height) * TextureFormat_PixelBytes(format));
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
-        ASSERT_TRUE(device->UpdateTexture(color.nativeHandle, {0, 0, 0, width, height, 1}, bytes.data(),
+        ASSERT_TRUE(device->UpdateTexture(color.nativeHandle, 0, {0, 0, 0, width, height, 1}, bytes.data(),
                                           bytes.size()));
         RenderTargetSetup setup;
         setup.colorCount = 1;

@@ -199,7 +199,7 @@ TEST_F(LayeredBindings, ApplyUploadsEveryFaceOfEveryCube) {
     const auto created = ExpectLastCall<device_call::CreateTexture>(device);
     EXPECT_EQ(created.desc.slices, 2);
     const auto upload = ExpectLastCall<device_call::UpdateTexture>(device);
-    EXPECT_EQ(upload.box.depth, 12);
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(12, 1));
     const std::vector<uint8_t>* bytes = device.TextureBytes(upload.texture);
     ASSERT_NE(bytes, nullptr);
     ASSERT_EQ(bytes->size(), 12u * 64u);

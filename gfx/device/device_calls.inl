@@ -127,9 +127,12 @@ ORRERY_DEVICE_CALL(TextureHandle, CreateTexture, Own, Any, (const DeviceTextureD
 // Whether CreateTexture would accept the description; when not, a reason
 // is written to `message` (at most `size` bytes, terminated).
 ORRERY_DEVICE_CALL(bool, ValidateTextureDesc, Own, Any, (const DeviceTextureDesc&, desc), (char*, message, optional), (uint32_t, size))
-// Writes `size` bytes (rows of the box, slice after slice) into the box,
-// clipped to the texture; false for a stale handle or too few bytes.
-ORRERY_DEVICE_CALL(bool, UpdateTexture, Own, Any, (TextureHandle, texture), (const DeviceBox&, box), (const void*, data, optional), (uint64_t, size))
+// Writes `size` bytes (rows of the box, slice after slice) into the box of
+// mip level `mip`, clipped to that level's extent (each level halves the
+// width and height, and a volume's depth, down to 1; a cube's faces and an
+// array's slices stay); false for a stale handle, a level the texture does
+// not have or too few bytes.
+ORRERY_DEVICE_CALL(bool, UpdateTexture, Own, Any, (TextureHandle, texture), (int32_t, mip), (const DeviceBox&, box), (const void*, data, optional), (uint64_t, size))
 ORRERY_DEVICE_CALL(bool, DestroyTexture, Args, Any, (TextureHandle, texture))
 // Fills the texture's mip chain from its first level.
 ORRERY_DEVICE_CALL(bool, GenerateMips, Args, Any, (TextureHandle, texture))

@@ -89,7 +89,7 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
     const TextureHandle t = d.CreateTexture(TextureDesc(4, 2, 1, 4));
     ORRERY_CHECK(!t.IsNull());
     const std::vector<uint8_t> texels = Pattern(32, 1);
-    ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, 4, 2, 1}, texels.data(), texels.size()));
+    ORRERY_CHECK(d.UpdateTexture(t, 0, {0, 0, 0, 4, 2, 1}, texels.data(), texels.size()));
     ORRERY_CHECK(d.SetTextureSamplerState(t, DeviceSamplerDesc{}));
     const SamplerHandle s = d.CreateSampler(DeviceSamplerDesc{});
     ORRERY_CHECK(!s.IsNull());
@@ -162,7 +162,7 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
     const TextureHandle liveT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
     const BufferHandle liveB = d.CreateBuffer(16, 0);
     const std::vector<uint8_t> texels = Pattern(16, 3);
-    d.UpdateTexture(liveT, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
+    d.UpdateTexture(liveT, 0, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
     d.UpdateBuffer(liveB, 0, texels.data(), texels.size());
     const TextureHandle deadT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
     const BufferHandle deadB = d.CreateBuffer(16, 0);
@@ -187,7 +187,7 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
     std::vector<uint8_t> junk(64, 0xAB);
     for (const TextureHandle t : textures) {
         LogCapture log;
-        ORRERY_CHECK(!d.UpdateTexture(t, {0, 0, 0, 2, 2, 1}, junk.data(), junk.size()));
+        ORRERY_CHECK(!d.UpdateTexture(t, 0, {0, 0, 0, 2, 2, 1}, junk.data(), junk.size()));
         ORRERY_CHECK(!d.SetTextureSamplerState(t, DeviceSamplerDesc{}));
         ORRERY_CHECK(!d.BindTexture(0, t, {}));
         ORRERY_CHECK(!d.CopyTexture(t, {0, 0, 0, 2, 2, 1}, liveT, 0, 0, 0));
@@ -255,7 +255,7 @@ inline ::testing::AssertionResult CheckBlockCodedUploads(GraphicsDevice& d) {
         const TextureHandle t = d.CreateTexture(desc);
         if (t.IsNull()) return ::testing::AssertionFailure() << "format " << code << " refused";
         const std::vector<uint8_t> blocks = Pattern(4 * size_t(f.blockBytes), uint8_t(code));
-        ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, desc.width, desc.height, 1}, blocks.data(), blocks.size()));
+        ORRERY_CHECK(d.UpdateTexture(t, 0, {0, 0, 0, desc.width, desc.height, 1}, blocks.data(), blocks.size()));
         // The region counts pixels, the read bytes whole blocks: read four blocks' worth.
         const auto readBlocks = [&] {
             std::vector<uint8_t> out(blocks.size(), 0xEE);
@@ -267,7 +267,7 @@ inline ::testing::AssertionResult CheckBlockCodedUploads(GraphicsDevice& d) {
         };
         ORRERY_CHECK(readBlocks() == blocks);
         const std::vector<uint8_t> one = Pattern(f.blockBytes, 0xA0);
-        ORRERY_CHECK(d.UpdateTexture(t, {f.blockWidth, f.blockHeight, 0, f.blockWidth, f.blockHeight, 1},
+        ORRERY_CHECK(d.UpdateTexture(t, 0, {f.blockWidth, f.blockHeight, 0, f.blockWidth, f.blockHeight, 1},
                                      one.data(), one.size()));
         const std::vector<uint8_t> back = readBlocks();
         ORRERY_CHECK(std::equal(one.begin(), one.end(), back.begin() + 3 * f.blockBytes));
@@ -286,7 +286,7 @@ inline ::testing::AssertionResult CheckReadbackOfUploads(GraphicsDevice& d) {
     ORRERY_CHECK(ReadBuffer(d, b, 40, 8) == std::vector<uint8_t>(bytes.begin() + 40, bytes.end()));
 
     const TextureHandle t = d.CreateTexture(TextureDesc(4, 3, 2, 2));
-    d.UpdateTexture(t, {0, 0, 0, 4, 3, 2}, bytes.data(), bytes.size());
+    d.UpdateTexture(t, 0, {0, 0, 0, 4, 3, 2}, bytes.data(), bytes.size());
     ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 3, 2, 0, 0}, 2) == bytes);
     // Texels (1..2, 1, slice 1): row 1 of slice 1 starts at (12 + 4) * 2.
     const std::vector<uint8_t> part(bytes.begin() + 34, bytes.begin() + 38);
@@ -304,13 +304,43 @@ inline ::testing::AssertionResult CheckReadbackOfUploads(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Each mip level takes uploads of its own extent, without touching the
+// others; a box past the level is clipped to it, fewer bytes than the box
+// holds are refused, and a level past the chain (which ends at 1 x 1 however
+// long it was asked) is refused with a message naming it.
+inline ::testing::AssertionResult CheckMipLevelUploads(GraphicsDevice& d) {
+    DeviceTextureDesc desc = TextureDesc(4, 4, 1, 4);
+    desc.mipCount = 8;
+    const TextureHandle t = d.CreateTexture(desc);
+    ORRERY_CHECK(!t.IsNull());
+    const std::vector<uint8_t> base = Pattern(64, 3), level1 = Pattern(16, 40), level2 = Pattern(4, 90);
+    ORRERY_CHECK(d.UpdateTexture(t, 0, {0, 0, 0, 4, 4, 1}, base.data(), base.size()));
+    ORRERY_CHECK(d.UpdateTexture(t, 1, {0, 0, 0, 2, 2, 1}, level1.data(), level1.size()));
+    ORRERY_CHECK(d.UpdateTexture(t, 2, {0, 0, 0, 1, 1, 1}, level2.data(), level2.size()));
+    ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 4, 1, 0, 0}, 4) == base);
+    // The box holds 2 x 2 texels; the level's 1 x 1 of them is written.
+    ORRERY_CHECK(d.UpdateTexture(t, 2, {0, 0, 0, 2, 2, 1}, level1.data(), level1.size()));
+    {
+        LogCapture log;
+        ORRERY_CHECK(!d.UpdateTexture(t, 1, {0, 0, 0, 2, 2, 1}, level1.data(), 15));
+        for (const int32_t mip : {3, -1}) {
+            ORRERY_CHECK(!d.UpdateTexture(t, mip, {0, 0, 0, 1, 1, 1}, level2.data(), level2.size()));
+            ORRERY_CHECK(log.Entries().back().message.find("mip level " + std::to_string(mip)) != std::string::npos);
+        }
+        ORRERY_CHECK(log.Count() == 3);
+    }
+    ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 4, 1, 0, 0}, 4) == base);
+    d.DestroyTexture(t);
+    return ::testing::AssertionSuccess();
+}
+
 // Copies between textures and buffers are clipped to both extents; a region
 // wholly outside copies nothing; nothing past a resource is read or written.
 inline ::testing::AssertionResult CheckClippedCopies(GraphicsDevice& d) {
     const TextureHandle src = d.CreateTexture(TextureDesc(4, 4, 1, 1));
     const TextureHandle dst = d.CreateTexture(TextureDesc(3, 3, 1, 1));
     const std::vector<uint8_t> texels = Pattern(16, 1);
-    d.UpdateTexture(src, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
+    d.UpdateTexture(src, 0, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
     // A 4x4 box from (2, 2): only 2x2 lies in the source; moved to (2, 2) of
     // the destination only 1x1 of that lies inside.
     ORRERY_CHECK(d.CopyTexture(src, {2, 2, 0, 4, 4, 1}, dst, 2, 2, 0));
@@ -452,7 +482,7 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     stale.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
     d.DestroyTexture(stale.nativeHandle);
     const std::vector<uint8_t> texels = Pattern(16, 5);
-    d.UpdateTexture(a.nativeHandle, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
+    d.UpdateTexture(a.nativeHandle, 0, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
 
     const DeviceCapabilities caps = d.GetCapabilities();
     int32_t viewable = 0, plain = 0;
@@ -780,7 +810,7 @@ inline ::testing::AssertionResult CheckTargetBytes(GraphicsDevice& d) {
     ORRERY_CHECK(!d.ReadTargetBytes(0, &none));
     const TextureHandle t = d.CreateTexture(TextureDesc(3, 2, 1, 4));
     const std::vector<uint8_t> texels = Pattern(24, 5);
-    ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, 3, 2, 1}, texels.data(), texels.size()));
+    ORRERY_CHECK(d.UpdateTexture(t, 0, {0, 0, 0, 3, 2, 1}, texels.data(), texels.size()));
     DeviceSurfaceRecord color{};
     color.nativeHandle = t;
     ORRERY_CHECK(d.SetRenderTargets(OneColorSetup(d, &color)));
@@ -1274,6 +1304,9 @@ TYPED_TEST_P(DeviceConformance, CallsOutOfOrderAreReportedByName) {
 TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
     EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
 }
+TYPED_TEST_P(DeviceConformance, EachMipLevelTakesUploadsOfItsOwnExtent) {
+    EXPECT_TRUE(conformance::CheckMipLevelUploads(this->device));
+}
 TYPED_TEST_P(DeviceConformance, BlockCodedUploadsOfEachFamily) {
     EXPECT_TRUE(conformance::CheckBlockCodedUploads(this->device));
 }
@@ -1338,7 +1371,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, EachCallRefusesForgedHandles,
                             EachCallTakesZeroArgumentsSafely,
                             CallsOutOfOrderAreReportedByName, ReadbackOfUploadedBytes,
-                            CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
+                            EachMipLevelTakesUploadsOfItsOwnExtent, CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
                             BlockCodedUploadsOfEachFamily, DirectScriptCallsKeepTheirData);
 
 }  // namespace orrery

@@ -141,7 +141,7 @@ ORRERY_DEVICE_RECORD(UpdateConstantBlock, (uint64_t, id), (DeviceRecordArray<uin
 #define ORRERY_DEVICE_TEXTURE_DESC_PARTS width, height, depth, slices, format, dimension, mipCount, samples
 ORRERY_DEVICE_RECORD(CreateTexture, (DeviceTextureDesc, desc, parts, ORRERY_DEVICE_TEXTURE_DESC_PARTS),
                      (TextureHandle, result))
-ORRERY_DEVICE_RECORD(UpdateTexture, (TextureHandle, texture), (DeviceBox, box), (uint64_t, size))
+ORRERY_DEVICE_RECORD(UpdateTexture, (TextureHandle, texture), (int32_t, mip), (DeviceBox, box), (uint64_t, size))
 ORRERY_DEVICE_RECORD(UpdateBuffer, (BufferHandle, buffer), (uint64_t, offset), (uint64_t, size))
 ORRERY_DEVICE_RECORD(UploadBufferRange, (BufferHandle, buffer), (uint64_t, offset), (uint64_t, size),
                      (const void*, data, hidden), (uint32_t, mode), (uint32_t, flags),

@@ -235,6 +235,12 @@ const std::vector<uint8_t>* RecordingGraphicsDevice::TextureBytes(TextureHandle 
     return t != nullptr ? &t->bytes : nullptr;
 }
 
+const std::vector<uint8_t>* RecordingGraphicsDevice::TextureLevelBytes(TextureHandle texture, int32_t mip) {
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr || mip < 0 || size_t(mip) > t->lowerBytes.size()) return nullptr;
+    return mip == 0 ? &t->bytes : &t->lowerBytes[size_t(mip) - 1];
+}
+
 const std::vector<uint8_t>* RecordingGraphicsDevice::BufferBytes(BufferHandle buffer) {
     Buffer* b = buffers_.Find(buffer);
     return b != nullptr ? &b->bytes : nullptr;
@@ -534,6 +540,21 @@ TextureHandle RecordingGraphicsDevice::Record_CreateTexture(const DeviceTextureD
     if (TexelsOf(desc, &t.texels)) {
         t.desc = desc;
         t.bytes.assign(TexelOffset(t.texels, 0, 0, t.texels.depth), 0);
+        // Each level below halves the extents down to 1; a chain asked
+        // longer than the extents allow ends at the 1 x 1 level.
+        const bool volume = desc.dimension == 3;
+        for (int32_t m = 1; m < desc.mipCount && m < 31; ++m) {
+            const int32_t w = desc.width >> m, h = desc.height >> m, d = volume ? desc.depth >> m : 0;
+            if (w == 0 && h == 0 && d == 0) break;
+            DeviceTextureDesc level = desc;
+            level.width = std::max(w, 1);
+            level.height = std::max(h, 1);
+            if (volume) level.depth = std::max(d, 1);
+            Texels texels;
+            if (!TexelsOf(level, &texels)) break;
+            t.lowerTexels.push_back(texels);
+            t.lowerBytes.emplace_back(TexelOffset(texels, 0, 0, texels.depth), 0);
+        }
         result = textures_.Add(std::move(t));
     } else {
         ReportError("CreateTexture: invalid texture description");
@@ -542,24 +563,35 @@ TextureHandle RecordingGraphicsDevice::Record_CreateTexture(const DeviceTextureD
     return result;
 }
 
-bool RecordingGraphicsDevice::Record_UpdateTexture(TextureHandle texture, const DeviceBox& pixelBox, const void* data,
-                                            uint64_t size) {
-    Push(device_call::UpdateTexture{texture, pixelBox, size});
-    Texture* t = textures_.Find(texture);
-    if (t == nullptr) return Invalid("UpdateTexture", texture);
+bool RecordingGraphicsDevice::Record_UpdateTexture(TextureHandle texture, int32_t mip, const DeviceBox& pixelBox,
+                                                   const void* data, uint64_t size) {
+    Push(device_call::UpdateTexture{texture, mip, pixelBox, size});
+    Texture* found = textures_.Find(texture);
+    if (found == nullptr) return Invalid("UpdateTexture", texture);
+    if (mip < 0 || size_t(mip) > found->lowerBytes.size()) {
+        ReportError("UpdateTexture: the texture has no mip level " + std::to_string(mip));
+        return false;
+    }
+    // The level written: its extent and its bytes.
+    struct {
+        const Texels* texels;
+        std::vector<uint8_t>* bytes;
+    } level{&found->texels, &found->bytes};
+    if (mip > 0) level = {&found->lowerTexels[size_t(mip) - 1], &found->lowerBytes[size_t(mip) - 1]};
+    const Texels& texels = *level.texels;
     if (pixelBox.width <= 0 || pixelBox.height <= 0 || pixelBox.depth <= 0) return false;
     DeviceBox box = pixelBox;
-    if (!ToUnits(t->texels, &box)) {
+    if (!ToUnits(texels, &box)) {
         ReportError("UpdateTexture: the box does not start on a block boundary");
         return false;
     }
-    const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
+    const uint64_t bpp = uint64_t(texels.bytesPerPixel);
     const uint64_t needed = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
     if (data == nullptr || size < needed) {
         ReportError("UpdateTexture: fewer bytes than the box holds");
         return false;
     }
-    const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
+    const Clip c = ClipBox(box, texels.width, texels.height, texels.depth);
     if (c.Empty()) return false;
     const auto* src = static_cast<const uint8_t*>(data);
     const size_t rowBytes = size_t(c.x1 - c.x0) * bpp;
@@ -569,7 +601,7 @@ bool RecordingGraphicsDevice::Record_UpdateTexture(TextureHandle texture, const 
                 ((uint64_t(z - box.z) * uint64_t(box.height) + uint64_t(y - box.y)) * uint64_t(box.width) +
                  uint64_t(c.x0 - box.x)) *
                 bpp;
-            std::memcpy(t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), src + from, rowBytes);
+            std::memcpy(level.bytes->data() + TexelOffset(texels, c.x0, y, z), src + from, rowBytes);
         }
     return true;
 }

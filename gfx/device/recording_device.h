@@ -154,6 +154,9 @@ public:
     void ExpectInvalidCalls(uint32_t count) { expectedInvalidCalls_ += count; }
     // Bytes of a live texture or buffer (null for a stale handle).
     const std::vector<uint8_t>* TextureBytes(TextureHandle texture);
+    // Bytes of mip level `mip` of a live texture (null for a stale handle or
+    // a level it does not have); level 0 is TextureBytes.
+    const std::vector<uint8_t>* TextureLevelBytes(TextureHandle texture, int32_t mip);
     const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
     uint32_t LiveResourceCount(DeviceResourceKind kind) const;
 
@@ -351,10 +354,13 @@ protected:
     };
     struct Texture {
         DeviceTextureDesc desc;
-        Texels texels;
+        Texels texels;  // of the first level, which `bytes` holds
         DeviceSamplerDesc sampler;
         std::vector<uint8_t> bytes;
         std::string name;
+        // The levels below the first, from level 1 on.
+        std::vector<Texels> lowerTexels;
+        std::vector<std::vector<uint8_t>> lowerBytes;
     };
     struct Surface {
         RenderTextureDesc desc;

@@ -105,13 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 desc.depth = 1 + in.Byte() % 3;
                 desc.slices = 1 + in.Byte() % 2;
                 desc.format = in.Byte();  // any code, most of them refused
+                desc.mipCount = in.Byte() % 6;
                 textures.Created(device.CreateTexture(desc));
                 break;
             }
             case 1: {
                 const TextureHandle t = textures.Pick(in);
                 const DeviceBox box = Box(in);
-                device.UpdateTexture(t, box, scratch.data(), in.Offset() % scratch.size());
+                const int32_t mip = int32_t(in.Byte() % 5) - 1;  // -1 and levels past the chain too
+                device.UpdateTexture(t, mip, box, scratch.data(), in.Offset() % scratch.size());
                 break;
             }
             case 2: {

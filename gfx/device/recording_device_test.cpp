@@ -298,7 +298,7 @@ TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
     device.BeginFrame();
     const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 1, 1, 4));
     const uint8_t texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    device.UpdateTexture(texture, {0, 0, 0, 2, 1, 1}, texels, sizeof(texels));
+    device.UpdateTexture(texture, 0, {0, 0, 0, 2, 1, 1}, texels, sizeof(texels));
     device.BindTexture(0, texture, {});
     const BufferHandle vertices = device.CreateBuffer(36, 1);
     device.Draw({vertices, {}, 4, 0, 3, 1});
@@ -312,7 +312,7 @@ TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
               "BeginFrame\n"
               "CreateTexture width=2 height=1 depth=1 slices=1 format=8 dimension=2 mipCount=1 samples=1 "
               "result=texture{0,1}\n"
-              "UpdateTexture texture=texture{0,1} box={0,0,0 2x1x1} size=8\n"
+              "UpdateTexture texture=texture{0,1} mip=0 box={0,0,0 2x1x1} size=8\n"
               "BindTexture unit=0 texture=texture{0,1} sampler=null\n"
               "CreateBuffer size=36 usage=1 result=buffer{0,1}\n"
               "Draw vertices=buffer{0,1} indices=null topology=4 first=0 count=3 instances=1\n"

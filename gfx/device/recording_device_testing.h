@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,30 @@ R ExpectLastCall(const RecordingGraphicsDevice& device) {
 template <class R>
 void ExpectCallCount(const RecordingGraphicsDevice& device, size_t count) {
     EXPECT_EQ(device.Calls<R>().size(), count) << R::kName;
+}
+
+// The texture uploads recorded, as {layer (box.z), mip level} in order with
+// the bytes they sent in all; each layer's levels are expected one after
+// another, level 0 first.
+struct TextureUploadsSeen {
+    std::vector<std::pair<int32_t, int32_t>> layerLevels;
+    uint64_t bytes = 0;
+};
+inline TextureUploadsSeen TextureUploads(const RecordingGraphicsDevice& device) {
+    TextureUploadsSeen seen;
+    for (const auto& u : device.Calls<device_call::UpdateTexture>()) {
+        seen.layerLevels.emplace_back(u.box.z, u.mip);
+        seen.bytes += u.size;
+    }
+    return seen;
+}
+// Every level of every layer, layer after layer: what an upload of `layers`
+// layers of `levels` levels each sends.
+inline std::vector<std::pair<int32_t, int32_t>> EveryLevelOfEveryLayer(int32_t layers, int32_t levels) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t l = 0; l < layers; ++l)
+        for (int32_t m = 0; m < levels; ++m) out.emplace_back(l, m);
+    return out;
 }
 
 // Changes some of what the device answers about itself:

@@ -98,6 +98,24 @@ void DeviceTextureHolder_SetDebugName(DeviceTextureHolder* holder, const char* n
     ShortString_Assign(holder->debugName, name, std::strlen(name));
 }
 
+int32_t DeviceTexture_UploadLevels(GraphicsDevice* device, TextureHandle texture, const DeviceTextureDesc& d,
+                                   int32_t mips, int32_t layer, int32_t volumeDepth, const uint8_t* bytes,
+                                   uint64_t size, bool* ok) {
+    uint64_t at = 0;
+    int32_t m = 0;
+    for (; m < mips && m < 31; ++m) {
+        // The chain ends where the device's does: below the 1 x 1 level.
+        if (m > 0 && (d.width >> m) == 0 && (d.height >> m) == 0 && (volumeDepth >> m) == 0) break;
+        const int32_t w = std::max(d.width >> m, 1), h = std::max(d.height >> m, 1);
+        const int32_t depth = std::max(volumeDepth >> m, 1);
+        const uint64_t levelBytes = ComputeImageByteSize(w, h, d.format) * uint64_t(depth);
+        if (levelBytes == 0 || levelBytes > size - at) break;
+        *ok = device->UpdateTexture(texture, m, DeviceBox{0, 0, layer, w, h, depth}, bytes + at, levelBytes) && *ok;
+        at += levelBytes;
+    }
+    return m;
+}
+
 DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const TextureCreateDesc& desc,
                                                   uint64_t* outWordA, uint64_t* outWordB) {
     if (device == nullptr) return nullptr;
@@ -109,8 +127,9 @@ DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const 
     d.mipCount = static_cast<int32_t>(std::max(desc.mipCount, 1u));
     const TextureHandle native = device->CreateTexture(d);
     if (native.IsNull()) return nullptr;
+    bool ok = true;
     if (desc.data != nullptr && desc.dataSize != 0)
-        device->UpdateTexture(native, WholeBox(d.width, d.height, 1), desc.data, desc.dataSize);
+        DeviceTexture_UploadLevels(device, native, d, d.mipCount, 0, 1, static_cast<const uint8_t*>(desc.data), desc.dataSize, &ok);
     DeviceTextureHolder* holder = DeviceTextureHolder_New(desc.deviceTextureId);
     HoldCreated(holder, native, d);
     if (outWordA != nullptr) *outWordA = native.index;
@@ -154,7 +173,7 @@ bool DeviceTexture_UploadDescribed(GraphicsDevice* device, const DeviceTextureHo
     const uint64_t slice = ComputeImageByteSize(desc.width, desc.height, desc.format);
     if (slice == 0 || size / uint64_t(depth) < slice) return false;
     const DeviceBox box{0, 0, 0, desc.width, desc.height, depth};
-    return device->UpdateTexture(texture, box, data, slice * uint64_t(depth));
+    return device->UpdateTexture(texture, 0, box, data, slice * uint64_t(depth));
 }
 
 bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
@@ -162,28 +181,28 @@ bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* hol
     if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull() || data == nullptr)
         return false;
     const DeviceTextureDesc& d = holder->createdDesc;
-    if (holder->dimension == 4) {
-        // Six faces one after another, each with its whole mip chain: each
-        // face's first level goes to its own face of the device texture.
-        constexpr int32_t kCubeFaces = 6;
-        const uint64_t face = size / kCubeFaces;
-        const uint64_t level = ComputeImageByteSize(holder->width, holder->height, d.format);
-        if (level == 0 || face < level) return false;
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        bool uploaded = true;
-        for (int32_t f = 0; f < kCubeFaces; ++f) {
-            DeviceBox box = WholeBox(holder->width, holder->height, 1);
-            box.z = f;
-            uploaded = device->UpdateTexture(holder->nativeTexture, box, bytes + uint64_t(f) * face, level) && uploaded;
-        }
-        return uploaded;
+    const int32_t mips = std::max(d.mipCount, 1);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    // A cube's faces, an array's slices and a cube array's faces each hold
+    // their whole mip chain, one layer after another; every level of every
+    // layer goes to its own level and layer of the device texture.
+    int64_t layers = 0;
+    if (holder->dimension == 4) layers = 6;
+    if (holder->dimension == 5) layers = d.slices;
+    if (holder->dimension == 6) layers = int64_t{d.slices} * 6;
+    if (layers > 0) {
+        const uint64_t layerBytes = size / uint64_t(layers);
+        bool any = false;
+        for (int64_t l = 0; l < layers && l <= INT32_MAX; ++l)
+            any = DeviceTexture_UploadLevels(device, holder->nativeTexture, d, mips, int32_t(l), 1, bytes + uint64_t(l) * layerBytes,
+                              layerBytes, &ok) > 0 || any;
+        return any && ok;
     }
-    int32_t depth = 1;
-    if (holder->dimension == 3) depth = d.depth;
-    if (holder->dimension == 5) depth = d.slices;
-    if (holder->dimension == 6) depth = int32_t(std::min<int64_t>(int64_t{d.slices} * 6, INT32_MAX));
-    return device->UpdateTexture(holder->nativeTexture, WholeBox(holder->width, holder->height, depth), data,
-                                 size);
+    // A plain or volume texture: level after level, a volume's levels
+    // halving its depth too.
+    const int32_t depth = holder->dimension == 3 ? d.depth : 1;
+    return DeviceTexture_UploadLevels(device, holder->nativeTexture, d, mips, 0, depth, bytes, size, &ok) > 0 && ok;
 }
 
 void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native) {
@@ -277,7 +296,7 @@ bool GfxTextureService_BeginStagedUpload(GraphicsDevice* device, const DeviceTex
 void GfxTextureService_StagedWrite(GraphicsDevice* device, StagedUpload* upload, const void* data,
                                    uint64_t size) {
     if (device != nullptr && data != nullptr && size != 0) {
-        device->UpdateTexture(upload->texture, upload->box, data, size);
+        device->UpdateTexture(upload->texture, 0, upload->box, data, size);
         upload->progress[0] = size;
     }
     upload->progress[1] = 1;

@@ -98,8 +98,18 @@ struct TextureVolumeDesc {
     int32_t reserved1 = 0;
 };
 
-// Creates the device texture and uploads its data into a new holder in state
-// 1; null when the device refuses. The two words receive the native handle's
+// Uploads a mip chain held level after level into layer `layer` of the
+// texture (a volume's, volumeDepth > 1, into its whole depth, each level
+// halving it), from the extent and format of `d`: each level `size` still
+// holds whole, up to `mips` and no further than the 1 x 1 level. Answers the
+// levels uploaded; *ok turns false when the device refused one.
+int32_t DeviceTexture_UploadLevels(GraphicsDevice* device, TextureHandle texture, const DeviceTextureDesc& d,
+                                   int32_t mips, int32_t layer, int32_t volumeDepth, const uint8_t* bytes,
+                                   uint64_t size, bool* ok);
+
+// Creates the device texture and uploads its data (its mip chain, level
+// after level, as far as the data holds) into a new holder in state 1; null
+// when the device refuses. The two words receive the native handle's
 // index and generation.
 DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const TextureCreateDesc& desc,
                                                   uint64_t* outWordA, uint64_t* outWordB);
@@ -110,8 +120,12 @@ bool DeviceTextureHolder_Create(GraphicsDevice* device, DeviceTextureHolder* hol
 // false when refused.
 bool DeviceTextureHolder_CreateFromDeviceDesc(GraphicsDevice* device, DeviceTextureHolder* holder,
                                               const DeviceTextureDesc& desc);
-// Uploads the bytes into the holder's texture (every slice or face of it);
-// false without one.
+// Uploads the bytes into the holder's texture, every level of every slice
+// or face of it: a cube's faces, an array's slices and a cube array's faces
+// each hold their mip chain one after another; a plain or volume texture's
+// bytes are level after level (a volume's levels halving its depth). Levels
+// the bytes do not hold whole are not uploaded. False without a texture or
+// when nothing could be uploaded.
 bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
                                 uint64_t size, uint32_t flags);
 

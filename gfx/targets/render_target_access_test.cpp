@@ -70,7 +70,7 @@ TEST_F(RenderTargetAccessTest, ASurfaceResolveWritesItsResolveSurface) {
     const TextureHandle resolved = texture->colorResolveSurface->nativeHandle;
     std::vector<uint8_t> pixels(4 * 4 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i + 1);
-    ASSERT_TRUE(device.UpdateTexture(drawn, DeviceBox{0, 0, 0, 4, 4, 1}, pixels.data(), pixels.size()));
+    ASSERT_TRUE(device.UpdateTexture(drawn, 0, DeviceBox{0, 0, 0, 4, 4, 1}, pixels.data(), pixels.size()));
     Target_ResolveSurfaces(texture, 0);
     EXPECT_EQ(device.Calls<device_call::ResolveSurface>().front().texture, drawn);
     const std::vector<uint8_t>* bytes = device.TextureBytes(resolved);

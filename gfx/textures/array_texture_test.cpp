@@ -93,7 +93,9 @@ TEST_F(ArrayTextureTest, UploadDropsTopMipsOfEverySlice) {
         EXPECT_EQ(create.desc.slices, 3);
         EXPECT_EQ(create.desc.dimension, 5);
         const uint64_t chain = ComputeImageByteSize3D(c.deviceWidth, c.deviceHeight, 8, c.deviceMips);
-        EXPECT_EQ(ExpectCall<device_call::UpdateTexture>(device).size, 3 * chain);
+        const TextureUploadsSeen uploads = TextureUploads(device);
+        EXPECT_EQ(uploads.layerLevels, EveryLevelOfEveryLayer(3, c.deviceMips));
+        EXPECT_EQ(uploads.bytes, 3 * chain);
         EXPECT_EQ(t->totalBytes,
                   3 * ComputeImageByteSize3D(c.width, c.height, 8, t->mipCount));  // CPU copy whole
         Object_DeleteVirtual(t);

@@ -358,7 +358,7 @@ bool GeneratedTexture_Upload(GeneratedTexture* t) {
         return false;
     }
     const DeviceBox box{0, 0, 0, t->width, t->height, t->layers};
-    if (!device->UpdateTexture(holder->nativeTexture, box, t->pixels.data(), t->pixels.size())) {
+    if (!device->UpdateTexture(holder->nativeTexture, 0, box, t->pixels.data(), t->pixels.size())) {
         GfxTextureService_Destroy(device, holder);
         DeviceTextureHolder_Release(holder);
         return false;

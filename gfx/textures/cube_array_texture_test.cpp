@@ -91,7 +91,12 @@ TEST_F(CubeArrayTextureTest, UploadCreatesACubeArrayOnceAndFreesTheBlockUnlessRe
             EXPECT_EQ(create.desc.slices, 2);
             EXPECT_EQ(create.desc.mipCount, 5);
             ExpectCallCount<device_call::CreateTexture>(device, 1);  // the second upload reuses it
-            EXPECT_EQ(ExpectCall<device_call::UpdateTexture>(device).size, texture->totalBytes);
+            // Both uploads send every level of the two cubes' twelve faces.
+            const TextureUploadsSeen uploads = TextureUploads(device);
+            std::vector<std::pair<int32_t, int32_t>> twice = EveryLevelOfEveryLayer(12, 5);
+            twice.insert(twice.end(), twice.begin(), twice.end());
+            EXPECT_EQ(uploads.layerLevels, twice);
+            EXPECT_EQ(uploads.bytes, 2 * uint64_t{texture->totalBytes});
             EXPECT_EQ(ExpectCall<device_call::SetTextureName>(device).name, "sky");
             EXPECT_EQ(IdPointerMap_Find(texture->textureHandle), texture);
             EXPECT_NE(texture->block, nullptr);

@@ -103,7 +103,7 @@ struct ReadRegionFixture : ::testing::Test {
         surface.textureId = 5;
         std::vector<uint8_t> texels(64);
         for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i);
-        EXPECT_TRUE(device.UpdateTexture(surface.nativeHandle, {0, 0, 0, 4, 4, 1}, texels.data(), 64));
+        EXPECT_TRUE(device.UpdateTexture(surface.nativeHandle, 0, {0, 0, 0, 4, 4, 1}, texels.data(), 64));
     }
     ~ReadRegionFixture() override { SetGraphicsDevice(previous); }
 };

@@ -258,18 +258,21 @@ TEST_F(TextureLoadTest, CubeCompactionKeepsTheReducedTailOfEachFace) {
     EXPECT_EQ(created.desc.width, 2);
     EXPECT_EQ(created.desc.mipCount, 2);
     EXPECT_EQ(created.desc.dimension, 4);
-    // Each face's first level (2 x 2) from its reduced chain of 20 bytes.
+    // Each face's two levels (2 x 2, 1 x 1) from its reduced chain of 20 bytes.
     const auto reduced = device.Calls<device_call::UpdateTexture>();
-    ASSERT_EQ(reduced.size(), 6u);
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(6, 2));
+    ASSERT_EQ(reduced.size(), 12u);
     EXPECT_EQ(reduced[0].size, 16u);
+    EXPECT_EQ(reduced[1].size, 4u);
 
-    // Without a reduction each face's first level of the chain as read.
+    // Without a reduction each face's three levels of the chain as read.
     TextureLoad_Claim(&texture, false);
     texture.deviceTextureId += 1;
     reduction = 0;
+    device.ClearRecords();
     Load();
-    EXPECT_EQ(device.Calls<device_call::UpdateTexture>().size(), 12u);
-    EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).size, 64u);
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(6, 3));
+    EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).size, 4u);
     EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).box.z, 5);
     EXPECT_EQ(ExpectLastCall<device_call::CreateTexture>(device).desc.width, 4);
 
@@ -319,9 +322,12 @@ TEST_F(TextureLoadTest, LayeredLoadsUploadEveryLayer) {
         for (int32_t layer = 0; layer < c.layers; ++layer)
             std::fill_n(file.bytes.begin() + layer * 64, 64, uint8_t(layer + 1));
         texture.deviceTextureId += 1;
+        device.ClearRecords();
         Load();
         const auto upload = ExpectLastCall<device_call::UpdateTexture>(device);
-        EXPECT_EQ(upload.box.depth, c.layers);
+        int32_t layersSent = 0;
+        for (const auto& u : device.Calls<device_call::UpdateTexture>()) layersSent += u.box.depth;
+        EXPECT_EQ(layersSent, c.layers);
         const std::vector<uint8_t>* bytes = device.TextureBytes(upload.texture);
         ASSERT_NE(bytes, nullptr);
         ASSERT_EQ(bytes->size(), size_t(c.layers) * 64);
@@ -332,30 +338,55 @@ TEST_F(TextureLoadTest, LayeredLoadsUploadEveryLayer) {
     EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
+// A plain texture's read bytes are its levels one after another: each goes
+// to its own level of the device texture.
+TEST_F(TextureLoadTest, PlainLoadsWithLevelsUploadEveryLevel) {
+    texture.dimension = 2;
+    texture.mipCount = 3;
+    texture.dataSize = 64 + 16 + 4;  // 4 x 4 RGBA8 with three levels
+    std::fill_n(file.bytes.begin(), 64, uint8_t(1));
+    std::fill_n(file.bytes.begin() + 64, 16, uint8_t(2));
+    std::fill_n(file.bytes.begin() + 80, 4, uint8_t(3));
+    Load();
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(1, 3));
+    const auto upload = ExpectLastCall<device_call::UpdateTexture>(device);
+    for (int32_t mip = 0; mip < 3; ++mip) {
+        const std::vector<uint8_t>* bytes = device.TextureLevelBytes(upload.texture, mip);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(*bytes, std::vector<uint8_t>(size_t(64) >> (2 * mip), uint8_t(mip + 1))) << "level " << mip;
+    }
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
 // A cube's read bytes are six faces one after another, each with its mip
-// chain: each face's first level lands in its own face, not the next face's
-// bytes read on from the first level of the one before.
-TEST_F(TextureLoadTest, CubeLoadsWithLevelsUploadEachFaceFromItsOwnChain) {
-    constexpr size_t kLevel0 = 64, kFace = 64 + 16 + 4;  // 4 x 4 RGBA8 with three levels
+// chain: every level of each face lands in that level of its own face, not
+// in the next face's bytes read on from the level of the one before.
+TEST_F(TextureLoadTest, CubeLoadsWithLevelsUploadEveryLevelOfEachFaceFromItsOwnChain) {
+    constexpr size_t kLevels[3] = {64, 16, 4};  // 4 x 4 RGBA8 with three levels
+    constexpr size_t kFace = 64 + 16 + 4;
     texture.dimension = 4;
     texture.mipCount = 3;
     texture.dataSize = 6 * kFace;
     for (size_t f = 0; f < 6; ++f) std::fill_n(file.bytes.begin() + f * kFace, kFace, uint8_t(f + 1));
     Load();
     const auto uploads = device.Calls<device_call::UpdateTexture>();
-    ASSERT_EQ(uploads.size(), 6u);
-    for (int32_t f = 0; f < 6; ++f) {
-        EXPECT_EQ(uploads[f].box.z, f);
-        EXPECT_EQ(uploads[f].box.depth, 1);
-        EXPECT_EQ(uploads[f].size, kLevel0);
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(6, 3));
+    ASSERT_EQ(uploads.size(), 18u);
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        EXPECT_EQ(uploads[i].box.depth, 1);
+        EXPECT_EQ(uploads[i].size, kLevels[i % 3]);
     }
-    const std::vector<uint8_t>* bytes = device.TextureBytes(uploads[0].texture);
-    ASSERT_NE(bytes, nullptr);
-    ASSERT_EQ(bytes->size(), 6 * kLevel0);
-    for (size_t f = 0; f < 6; ++f)
-        EXPECT_EQ(std::count(bytes->begin() + f * kLevel0, bytes->begin() + (f + 1) * kLevel0, uint8_t(f + 1)),
-                  ptrdiff_t(kLevel0))
-            << "face " << f;
+    for (int32_t mip = 0; mip < 3; ++mip) {
+        SCOPED_TRACE(mip);
+        const size_t level = kLevels[mip];
+        const std::vector<uint8_t>* bytes = device.TextureLevelBytes(uploads[0].texture, mip);
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(bytes->size(), 6 * level);
+        for (size_t f = 0; f < 6; ++f)
+            EXPECT_EQ(std::count(bytes->begin() + f * level, bytes->begin() + (f + 1) * level, uint8_t(f + 1)),
+                      ptrdiff_t(level))
+                << "face " << f;
+    }
     EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 

@@ -34,10 +34,10 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         return RecordingGraphicsDevice::CreateTexture(desc);
     }
-    bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data,
+    bool UpdateTexture(TextureHandle texture, int32_t mip, const DeviceBox& box, const void* data,
                        uint64_t size) override {
         std::lock_guard<std::mutex> guard(mutex_);
-        return RecordingGraphicsDevice::UpdateTexture(texture, box, data, size);
+        return RecordingGraphicsDevice::UpdateTexture(texture, mip, box, data, size);
     }
     bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override {
         std::lock_guard<std::mutex> guard(mutex_);

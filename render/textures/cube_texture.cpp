@@ -471,14 +471,17 @@ bool CubeTexture_Upload(CubeTexture* t, bool keepCpuCopy) {
             return false;
         }
     }
-    // Level 0 of each face the image holds, never past its storage.
-    const uint64_t levelBytes = ComputeImageByteSize(image.faceSize, image.faceSize, image.format);
+    // Every level of each face the image holds (a face's chain, level after
+    // level), never past its storage.
+    DeviceTextureDesc face;
+    face.width = face.height = image.faceSize;
+    face.format = image.format;
     for (int64_t f = 0; f < faces; ++f) {
         const uint64_t offset = uint64_t(f) * image.faceBytes;
-        if (offset + levelBytes > image.size) break;
-        device->UpdateTexture(t->deviceRecord->nativeTexture,
-                              {0, 0, int32_t(f), image.faceSize, image.faceSize, 1}, image.data + offset,
-                              levelBytes);
+        if (offset >= image.size) break;
+        bool ok = true;
+        DeviceTexture_UploadLevels(device, t->deviceRecord->nativeTexture, face, levels, int32_t(f), 1,
+                                   image.data + offset, std::min<uint64_t>(image.faceBytes, image.size - offset), &ok);
     }
     t->uploadFlags = uploadFlags;
     device->SetTextureName(t->deviceRecord->nativeTexture, t->GetName());

@@ -391,11 +391,13 @@ TEST_F(CubeTextureImage, UploadSendsEachFaceRegistersAndDropsTheCpuImage) {
     EXPECT_EQ(created.desc.dimension, 4);
     EXPECT_EQ(created.desc.width, 8);
     EXPECT_EQ(created.desc.mipCount, 4);
+    // Every level of each face: 8 x 8 down to 1 x 1.
     const auto updates = device.Calls<device_call::UpdateTexture>();
-    ASSERT_EQ(updates.size(), 6u);
-    for (int f = 0; f < 6; ++f) {
-        EXPECT_EQ(updates[size_t(f)].box.z, f);
-        EXPECT_EQ(updates[size_t(f)].size, 8u * 8u * 4u);
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(6, 4));
+    ASSERT_EQ(updates.size(), 24u);
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const uint32_t side = 8u >> (i % 4);
+        EXPECT_EQ(updates[i].size, side * side * 4u);
     }
     EXPECT_EQ(t->uploadFlags, (1u << 0) | (1u << 4));
     EXPECT_EQ(IdPointerMap_Find(t->textureHandle), t);
@@ -419,7 +421,7 @@ TEST_F(CubeTextureImage, UploadOfAShortImageSendsOnlyWhatItHolds) {
     ASSERT_TRUE(CubeTexture_Upload(t, true));
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(ExpectCall<device_call::CreateTexture>(device).desc.mipCount, 2);
-    ExpectCallCount<device_call::UpdateTexture>(device, 3);
+    EXPECT_EQ(TextureUploads(device).layerLevels, EveryLevelOfEveryLayer(3, 2));
 }
 
 TEST_F(CubeTextureImage, UploadRefusalsAreReportedAndSendNothing) {
