@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bindings/gfx/render_texture_bindings.h"
+#include "gfx/device/device_conformance.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
@@ -142,6 +143,35 @@ TEST_F(RenderTextureCallsTest, TheDescriptorIsEditableOnlyUntilSurfacesExist) {
     EXPECT_FALSE(Call<bool>("RenderTexture_IsCreated", texture));
     Call<void>("RenderTexture_SetValueA", texture, int32_t{4});
     EXPECT_EQ(texture->desc.volumeDepth, 4);
+}
+
+// A script's resolve of a multi-sampled render texture leaves what was drawn
+// into its multi-sampled surface in its resolve surface, where a readback
+// finds it.
+TEST_F(RenderTextureCallsTest, AResolvesBytesReadBack) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    Call<void>("RenderTexture_SetWidth", texture, int32_t{4});
+    Call<void>("RenderTexture_SetHeight", texture, int32_t{4});
+    Call<void>("RenderTexture_SetSampleCount", texture, int32_t{4});
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+    ASSERT_FALSE(texture->colorResolveSurface.IsEmpty());
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    const TextureHandle drawn = texture->colorSurface->nativeHandle;
+    const TextureHandle resolved = texture->colorResolveSurface->nativeHandle;
+    const std::vector<uint8_t>* held = device->TextureBytes(drawn);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->size() % 16, 0u);
+    std::vector<uint8_t> pixels(held->size());
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i + 1);
+    // What a draw leaves in the multi-sampled surface.
+    ASSERT_TRUE(device->UpdateTexture(drawn, 0, {0, 0, 0, 4, 4, 1}, pixels.data(), pixels.size()));
+    Call<void>("RenderTexture_Resolve", texture);
+    EXPECT_EQ(conformance::ReadTexture(*device, resolved, {0, 0, 0, 4, 4, 1, 0, 0}, int32_t(pixels.size() / 16)),
+              pixels);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 // Every descriptor setter announces the change it stores, once; a value the
