@@ -358,6 +358,30 @@ TEST_F(TextureLoadTest, PlainLoadsWithLevelsUploadEveryLevel) {
     EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
+// A volume's levels follow one another, each halving its depth with its
+// width and height.
+TEST_F(TextureLoadTest, VolumeLoadsWithLevelsUploadEveryLevelAtItsDepth) {
+    texture.dimension = 3;
+    texture.depthOrSlices = 4;
+    texture.mipCount = 3;
+    texture.dataSize = 256 + 32 + 4;  // 4 x 4 x 4 RGBA8, then 2 x 2 x 2 and 1 x 1 x 1
+    std::fill_n(file.bytes.begin(), 256, uint8_t(1));
+    std::fill_n(file.bytes.begin() + 256, 32, uint8_t(2));
+    std::fill_n(file.bytes.begin() + 288, 4, uint8_t(3));
+    Load();
+    const auto uploads = device.Calls<device_call::UpdateTexture>();
+    ASSERT_EQ(uploads.size(), 3u);
+    for (int32_t mip = 0; mip < 3; ++mip) {
+        SCOPED_TRACE(mip);
+        EXPECT_EQ(uploads[size_t(mip)].mip, mip);
+        EXPECT_EQ(uploads[size_t(mip)].box.depth, 4 >> mip);
+        const std::vector<uint8_t>* bytes = device.TextureLevelBytes(uploads[0].texture, mip);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(*bytes, std::vector<uint8_t>(size_t(256) >> (3 * mip), uint8_t(mip + 1)));
+    }
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
 // A cube's read bytes are six faces one after another, each with its mip
 // chain: every level of each face lands in that level of its own face, not
 // in the next face's bytes read on from the level of the one before.
