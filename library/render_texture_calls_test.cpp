@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "bindings/gfx/render_texture_bindings.h"
-#include "gfx/device/device_conformance.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
@@ -169,8 +168,12 @@ TEST_F(RenderTextureCallsTest, AResolvesBytesReadBack) {
     // What a draw leaves in the multi-sampled surface.
     ASSERT_TRUE(device->UpdateTexture(drawn, 0, {0, 0, 0, 4, 4, 1}, pixels.data(), pixels.size()));
     Call<void>("RenderTexture_Resolve", texture);
-    EXPECT_EQ(conformance::ReadTexture(*device, resolved, {0, 0, 0, 4, 4, 1, 0, 0}, int32_t(pixels.size() / 16)),
-              pixels);
+    std::vector<uint8_t> read(pixels.size(), 0xEE);
+    const ReadbackDeviceHandle readback = device->CreateReadback(read.size());
+    device->ReadbackTexture(readback, resolved, {0, 0, 0, 4, 4, 1, 0, 0}, read.data());
+    device->PollReadback(readback, true);
+    device->ReleaseReadback(readback);
+    EXPECT_EQ(read, pixels);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
