@@ -74,6 +74,14 @@ void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit
     }
 }
 
+// A light lights the scenes its owner is in; one not on an entity lights
+// every scene.
+uint64_t LightOwnerSceneMask(const LightSettings* settings) {
+    auto* light = dynamic_cast<LightComponent*>(Object_FindByIdLocked(static_cast<int32_t>(settings->ownerId)));
+    if (light == nullptr || light->owner == nullptr) return ~0ull;
+    return GameEntity_GetSceneMask(light->owner);
+}
+
 // Re-applying the render settings refreshes both registrations of every
 // light: the proxy entry (scaled by the light scalar) and the render record.
 void RefreshLightRecords() {
@@ -218,6 +226,7 @@ bool Components_Install() {
     renderHooks.lightExtent = LightSettings_EffectiveRange;
     renderHooks.releaseLight = LightSettings_Release;
     renderHooks.forEachLight = ForEachRuntimeLight;
+    renderHooks.sceneMask = LightOwnerSceneMask;
     renderHooks.refreshLightRecords = RefreshLightRecords;
     RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});

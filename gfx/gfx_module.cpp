@@ -5,6 +5,7 @@
 #include "gfx/compute_program_transfer.h"
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
+#include "gfx/device/shared_vertex_data.h"
 #include "gfx/named_list_object.h"
 #include "gfx/named_list_object_transfer.h"
 #include "gfx/textures/texture_settings_transfers.h"
@@ -29,6 +30,7 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
+#include "gfx/registry/handle_registry.h"
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
 #include "gfx/registry/settings_profile_table.h"
@@ -152,6 +154,16 @@ const ClassKeyEntry kRenderTextureKeys[] = {
     {kPreDestroyInterfaceKey, reinterpret_cast<uint64_t>(&RenderTexturePreDestroy)},
 };
 
+// A mesh registered as a geometry source is its shared vertex data: the
+// entry holds its own reference, so the geometry outlives a mesh that
+// replaces or drops it.
+void AcquireMeshGeometry(EngineObject* source, GeometryRefEntry* entry) {
+    auto* mesh = dynamic_cast<MeshLike*>(source);
+    if (mesh == nullptr || mesh->data == nullptr) return;
+    SharedVertexData_AddRef(mesh->data);
+    entry->vertexData = mesh->data;
+}
+
 }  // namespace
 
 bool Gfx_Install() {
@@ -163,8 +175,11 @@ bool Gfx_Install() {
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
     DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
-    // Nor does any engine class give the handle registries its sources' resources.
-    HandleRegistrySource_InstallHooks({});
+    // Meshes give the handle registries their geometry; no engine class
+    // gives them a native resource yet.
+    HandleRegistrySourceHooks sourceHooks{};
+    sourceHooks.acquireGeometry = &AcquireMeshGeometry;
+    HandleRegistrySource_InstallHooks(sourceHooks);
     SettingsProfileTable_CreateGlobal();
     SlotRecordTable_CreateGlobal();
     DeviceAdjustment_CreateGlobal();

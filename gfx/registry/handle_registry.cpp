@@ -124,7 +124,7 @@ void FreePending(DenseHashSetU32& pending, HandleTable& table, HandleIdAllocator
 ORRERY_HOOK_SLOT(HandleRegistrySourceHooks, g_handleRegistrySourceHooks, HandleRegistrySource,
                  ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, acquireResource),
                  ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, sourceAttribute),
-                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, acquireGeometry))
+                 ORRERY_HOOK_FIELD(HandleRegistrySourceHooks, acquireGeometry))
 
 void ResourceRefEntry_Acquire(ResourceRefEntry* entry, EngineObject* source) {
     const HandleRegistrySourceHooks* hooks = Hooks();
