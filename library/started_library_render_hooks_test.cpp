@@ -1,7 +1,9 @@
 // Render-side paths a started library runs by itself: the screen overlay
-// drawn over every frame, lights kept to the scenes of their owners, and a
-// mesh's geometry held by the handle registries scripts make. Nothing here
-// is installed by hand.
+// drawn over every frame, lights kept to the scenes of their owners, a
+// mesh's geometry held by the handle registries scripts make, the default
+// reflection reaching the probe manager, and culling with the occlusion
+// stand-in and without a host's node-culling listener. Nothing here is
+// installed by hand.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +22,11 @@
 #include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/identity/instance_id_map.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_cull.h"
+#include "render/lighting/global_render_settings.h"
+#include "render/loop/render_frame_scratch.h"
+#include "render/probes/environment_probe_manager.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/overlay/screen_overlay.h"
 #include "render/overlay/splash_settings.h"
@@ -132,6 +139,60 @@ TEST_F(StartedLibraryRenderHooksTest, AHandleRegistryHoldsARegisteredMeshsVertex
     EXPECT_NE(Call<uint32_t>("HandleRegistry_RegisterGeometryScript", owner, other), 0u);
     Call<void>("HandleRegistry_DestroyScript", owner);
     EXPECT_EQ(mesh->data->refCount.load(), before);
+}
+
+// The default reflection a script sets reaches the probe manager, which
+// renderers without a probe of their own sample.
+TEST_F(StartedLibraryRenderHooksTest, TheDefaultReflectionReachesTheProbeManager) {
+    EnvironmentProbeManager* manager = EnvironmentProbeManager_Get();
+    ASSERT_NE(manager, nullptr);
+    Call<void>("GlobalRenderSettings_SetReflectionScalar", 2.5f);
+    EXPECT_EQ(manager->defaultIntensity, 2.5f);
+    EXPECT_EQ(manager->defaultTextureId, g_defaultReflection.textureId);
+    EXPECT_EQ(manager->cullItems.itemLock.load(), 0);
+}
+
+// The library starts with the occlusion stand-in, which keeps no occlusion
+// data: a camera that asks for occlusion culling is culled conservatively,
+// with no occlusion handle and no extra groups.
+TEST_F(StartedLibraryRenderHooksTest, ACameraAskingForOcclusionIsCulledWithoutIt) {
+    auto* camera = AddComponent<Camera>(runtime->Keep(NewEntity(u"eye")), "Camera");
+    ASSERT_NE(camera, nullptr);
+    RenderFrameScratch scratch;
+    RenderFrameScratch_Init(&scratch);
+    Camera_CullWithFlags(camera, &scratch, kCullUseOcclusion);
+    EXPECT_EQ(scratch.cullingDone, 1);
+    EXPECT_EQ(scratch.occlusionHandle, 0u);
+    EXPECT_EQ(scratch.listHeaders.count, 6u);
+    RenderFrameScratch_Destroy(&scratch);
+}
+
+// No host listens to node culling: the nodes a source gives are culled all
+// the same, and the ones seen are kept in order.
+struct TwoNodeSource {
+    RenderNodeProducer link;
+    RenderNodeSourceRef sources[2];
+};
+TEST_F(StartedLibraryRenderHooksTest, NodesAreCulledWithoutAListener) {
+    ASSERT_EQ(g_renderNodeCullingHooks->listener, nullptr);
+    TwoNodeSource source{};
+    source.sources[0].count = source.sources[1].count = 1;
+    source.link.gather = [](RenderNodeProducer* self, LabeledArray<RenderNode>* nodes, const CameraCullingSnapshot*) {
+        auto* two = reinterpret_cast<TwoNodeSource*>(self);
+        for (RenderNodeSourceRef& ref : two->sources) LabeledArray_PushBack(*nodes, RenderNode{&ref, 1, 1, 0, self});
+    };
+    source.link.cull = [](RenderNodeProducer* self, const RenderNode& node, const CameraCullingSnapshot*) {
+        return node.source == &reinterpret_cast<TwoNodeSource*>(self)->sources[1];
+    };
+    RenderNodeProducer_Register(&source.link);
+    RenderFrameScratch scratch;
+    RenderFrameScratch_Init(&scratch);
+    RenderFrameScratch_PrepareNodes(&scratch);
+    RenderFrameScratch_ReleaseBuffers(&scratch);
+    ASSERT_EQ(scratch.nodeIndices.count, 1u);
+    EXPECT_EQ(scratch.nodeIndices[0], 1u);
+    RenderFrameScratch_Destroy(&scratch);
+    RenderNodeProducer_Unregister(&source.link);
 }
 
 }  // namespace

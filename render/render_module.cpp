@@ -199,7 +199,7 @@ bool Render_Install() {
     CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
     // The owner's drawing component and the post-render object are a host's.
     CameraDraw_InstallHooks({});
-    RenderNodeCulling_InstallHooks({});  // nor listens to node culling
+    RenderNodeCulling_InstallHooks({});  // a host's listener of node culling
     // No renderer-side class answers the probe volumes or bounds yet: every
     // item keeps its own extents about its anchor.
     WatchedProbe_InstallHooks({});
@@ -209,9 +209,11 @@ bool Render_Install() {
     // script renders: the player is the host's.
     OverlayPlayer_InstallHooks({});
     CameraScriptRender_InstallHooks({});
-    // Nor a camera-like list to refresh: that list is a host's.
-    CameraListSteps_InstallHooks({});
     CameraCullHooks cullHooks;
+    // The occlusion stand-in fills the culling frame and prepares the light
+    // data occlusion needs.
+    cullHooks.fillCullingFrame = &OcclusionStandIn_FillCullingFrame;
+    cullHooks.prepareLightData = &OcclusionStandIn_PrepareLightData;
     cullHooks.preCull = RunManagedPreCull;
     // Renderers changed by an earlier camera's scripts are refreshed before
     // this camera culls them.
@@ -260,7 +262,6 @@ void Render_Uninstall() {
     PerRendererList_UninstallHooks();
     OverlayPlayer_UninstallHooks();
     CameraScriptRender_UninstallHooks();
-    CameraListSteps_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());

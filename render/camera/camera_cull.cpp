@@ -25,8 +25,8 @@ namespace orrery {
 SceneRendererSource g_sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
 ORRERY_HOOK_SLOT(CameraCullHooks, g_cameraCullHooks, CameraCull,
                  ORRERY_HOOK_FIELD(CameraCullHooks, preCull),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, prepareLightData),
+                 ORRERY_STANDIN_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
+                 ORRERY_STANDIN_HOOK_FIELD(CameraCullHooks, prepareLightData),
                  ORRERY_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, finishScratch),
                  ORRERY_HOOK_FIELD(CameraCullHooks, resolveShader),

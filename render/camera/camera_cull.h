@@ -61,9 +61,11 @@ struct CullingFrame {
 struct CameraCullHooks {
     // Runs the owner's managed pre-cull method (exceptions reported there).
     void (*preCull)(Camera* camera) = nullptr;
-    // Fills the culling frame for the request.
+    // Fills the culling frame for the request: the occlusion service's
+    // handle when the frame has occlusion data (the occlusion stand-in's).
     void (*fillCullingFrame)(const CameraCullRequest& request, CullingFrame* frame) = nullptr;
-    // Per-camera light data, when the scratch record uses occlusion.
+    // Per-camera light data, when the scratch record uses occlusion (the
+    // occlusion stand-in's).
     void (*prepareLightData)(RenderFrameScratch* scratch, const CullingParameters& parameters) = nullptr;
     // Pending renderer-type updates and the per-frame update service.
     void (*scheduleFrameUpdates)() = nullptr;

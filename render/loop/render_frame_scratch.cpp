@@ -13,7 +13,8 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(RenderNodeCullingHooks, g_renderNodeCullingHooks, RenderNodeCulling,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderNodeCullingHooks, listener))
+                 ORRERY_HOST_HOOK_FIELD(RenderNodeCullingHooks, listener,
+                                        "a host's listener told of each node culling's camera header; without it nodes are culled unobserved"))
 ORRERY_HOOK_SLOT(RenderWorkLightHooks, g_renderWorkLightHooks, RenderWorkLight,
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, gather),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, finish))

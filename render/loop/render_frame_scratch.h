@@ -173,8 +173,8 @@ struct RenderNodeJobHeader {
     uint32_t cullingWord;
     uint8_t farBeyondView;  // the far clip lies beyond the view's far distance
 };
-// Told of each node culling job; no module listens yet, so the render
-// module installs the boundary empty.
+// Told of each node culling job: a host's observer (a profiler, a debug
+// view); the render module installs the boundary empty.
 struct RenderNodeCullingHooks {
     void (*listener)(const RenderNodeJobHeader* header);
 };
