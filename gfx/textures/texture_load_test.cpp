@@ -159,6 +159,23 @@ TEST_F(TextureLoadTest, LoadCreatedAtIntegrationIsClaimedWithoutHandOver) {
     ExpectCallCount<device_call::EnqueueCallback>(device, 0);
 }
 
+// A stored record may give an image's size and no images: the read then
+// holds no bytes, and nothing uploads from the empty buffer.
+TEST_F(TextureLoadTest, RecordWithoutImagesUploadsNothing) {
+    for (const int32_t dimension : {2, 4}) {
+        SCOPED_TRACE(dimension);
+        texture.deviceTextureId += 1;
+        texture.dimension = dimension;
+        texture.dataSize = dimension == 4 ? 6 * 64 : 64;
+        texture.imageCount = 0;
+        Load();
+        DeviceTextureHolder* holder = nullptr;
+        ASSERT_TRUE(PendingTextureMap_Contains(texture.deviceTextureId, &holder));
+        ExpectCallCount<device_call::UpdateTexture>(device, 0);
+        TextureLoad_Claim(&texture, false);
+    }
+}
+
 TEST_F(TextureLoadTest, ClaimBeforePublicationChangesNothing) {
     file.status = 0;
     const TextureLoadHandle h = TextureLoad_Start(&texture, 0, false);
