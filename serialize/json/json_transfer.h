@@ -145,25 +145,32 @@ void JsonEntry(EngineObject* object, ValueWriter* writer) {
 
 }  // namespace json_transfer_detail
 
-// The copy, remap and JSON entries of a class over its one transfer.
+// The copy, remap, JSON, schema and checked-read entries of a class over its
+// one transfer.
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
-          void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&)>
+          void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&),
+          void (*Schema)(Object&, SchemaTransfer&), void (*Checked)(Object&, CheckedReadTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesOf{
     &transfer_entry_detail::WriteEntry<Object, Write>,
     &transfer_entry_detail::ReadEntry<Object, Read>,
     &transfer_entry_detail::RemapEntry<Object, Remap>,
     &json_transfer_detail::JsonEntry<Object, Json>,
+    &transfer_entry_detail::SchemaEntry<Object, Schema>,
+    &transfer_entry_detail::CheckedEntry<Object, Checked>,
 };
 
 // The same for a class whose stored references a copy keeps as they are:
 // no remap entry.
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
-          void (*Json)(Object&, JsonWriteTransfer&)>
+          void (*Json)(Object&, JsonWriteTransfer&), void (*Schema)(Object&, SchemaTransfer&),
+          void (*Checked)(Object&, CheckedReadTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesWithoutRemapOf{
     &transfer_entry_detail::WriteEntry<Object, Write>,
     &transfer_entry_detail::ReadEntry<Object, Read>,
     nullptr,
     &json_transfer_detail::JsonEntry<Object, Json>,
+    &transfer_entry_detail::SchemaEntry<Object, Schema>,
+    &transfer_entry_detail::CheckedEntry<Object, Checked>,
 };
 
 // A class whose binary and remap entries are its own named routines (over
@@ -182,13 +189,16 @@ inline constexpr CloneTransferEntries kWithJsonEntryOf{
 #define ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Type, Transfer)                                         \
     (&::orrery::kStoredClassEntriesWithoutRemapOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,         \
                                                   &Transfer<::orrery::BinaryReadTransfer>,                \
-                                                  &Transfer<::orrery::JsonWriteTransfer>>)
+                                                  &Transfer<::orrery::JsonWriteTransfer>,                 \
+                                                  &Transfer<::orrery::SchemaTransfer>,                    \
+                                                  &Transfer<::orrery::CheckedReadTransfer>>)
 
 // Transfer names a function template over the back ends: (Type&, T&).
 #define ORRERY_STORED_CLASS_ENTRIES(Type, Transfer)                                                       \
     (&::orrery::kStoredClassEntriesOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,                    \
                                       &Transfer<::orrery::BinaryReadTransfer>,                           \
-                                      &Transfer<::orrery::RemapTransfer>, &Transfer<::orrery::JsonWriteTransfer>>)
+                                      &Transfer<::orrery::RemapTransfer>, &Transfer<::orrery::JsonWriteTransfer>, \
+                                      &Transfer<::orrery::SchemaTransfer>, &Transfer<::orrery::CheckedReadTransfer>>)
 
 // Instantiates a transfer declared in a header and defined in one .cpp for
 // every back end a stored class runs.
