@@ -82,6 +82,13 @@ void DualFlagsObject_Transfer(DualFlagsObject& c, T& t) {
 }
 
 template <class T>
+void RigAsset_Transfer(RigAsset& c, T& t) {
+    t.Version(kAnimationFormVersion);
+    OwnedBytes_Field(t, "rigBlob", c.rigBlob, c.rigBlobSize,
+                     [&](const uint8_t* bytes, uint64_t size) { RigAsset_AssignBlob(&c, bytes, size); });
+}
+
+template <class T>
 void PointListObject_Transfer(PointListObject& c, T& t) {
     t.Version(kAnimationFormVersion);
     Points_Field(t, "pointsA", c.pointsA);
@@ -113,6 +120,7 @@ ORRERY_INSTANTIATE_TRANSFER(ControllerComponent, ControllerComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(WeightedListComponent, WeightedListComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(GraphSource, GraphSource_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(PackedFlagsObject, PackedFlagsObject_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(RigAsset, RigAsset_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(DualFlagsObject, DualFlagsObject_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(PointListObject, PointListObject_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(SampleListObject, SampleListObject_Transfer);
