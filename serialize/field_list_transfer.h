@@ -242,8 +242,8 @@ void RecordArray_Field(T& t, const char* name, const char* typeName, std::vector
 // A std::map as records of its key and value, in key order: `body(key,
 // value, transfer)` transfers one entry. Reads, and a remap that stores ids
 // back, replace the map; a key stored twice keeps its last value.
-template <class T, class K, class V, class Body>
-void MapRecords_Field(T& t, const char* name, const char* typeName, std::map<K, V>& map, Body body,
+template <class T, class K, class V, class Less, class Body>
+void MapRecords_Field(T& t, const char* name, const char* typeName, std::map<K, V, Less>& map, Body body,
                       uint64_t minimumBytes = 4) {
     std::vector<std::pair<K, V>> entries(map.begin(), map.end());
     RecordArray_Field(t, name, typeName, entries,

@@ -20,11 +20,13 @@ ORRERY_PATTERN_ROUND_TRIP(TintComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(SurfaceLayer, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(GridDataUserComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(RegisteredRefComponent, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(GridData, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(CellGridComponent, kLabel);
 
 }  // namespace
 }  // namespace orrery
 
 namespace orrery::testing {
-using GridForms = ::testing::Types<CellLayoutRoundTrip, CellGridSettingsComponentRoundTrip, CellShapeComponentRoundTrip, GridAreaComponentRoundTrip, GridScatterResourceRoundTrip, LayerRangeRendererRoundTrip, PendingRequestComponentRoundTrip, TintComponentRoundTrip, SurfaceLayerRoundTrip, GridDataUserComponentRoundTrip, RegisteredRefComponentRoundTrip>;
+using GridForms = ::testing::Types<CellLayoutRoundTrip, CellGridSettingsComponentRoundTrip, CellShapeComponentRoundTrip, GridAreaComponentRoundTrip, GridScatterResourceRoundTrip, LayerRangeRendererRoundTrip, PendingRequestComponentRoundTrip, TintComponentRoundTrip, SurfaceLayerRoundTrip, GridDataUserComponentRoundTrip, RegisteredRefComponentRoundTrip, GridDataRoundTrip, CellGridComponentRoundTrip>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Grid, TransferRoundTrip, GridForms);
 }  // namespace orrery::testing
