@@ -4,8 +4,9 @@
 // without "Component") is given a value other than the default, and the
 // getter reads the same on a copy made with Object_Instantiate, on a
 // component read back from the original's content blob, and the JSON text
-// of the copy is that of the original. A new setter is covered without
-// editing this test.
+// of the copy is that of the original. The multi-module component's module
+// properties, which take an accessor struct in place of the component, are
+// walked the same way. A new setter is covered without editing this test.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,6 +20,7 @@
 #include "objects/entities/component.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
+#include "bindings/components/multi_module/module_binding_frame.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -67,6 +69,9 @@ struct Pair {
 };
 
 bool TakesTarget(const BindingSignature* s) { return s->argumentCount >= 1 && s->hasTarget; }
+bool TakesAccessor(const BindingSignature* s) {
+    return s->argumentCount >= 1 && s->kinds[0] == BindingArgKind::Pointer;
+}
 
 // How a pair moves its value: a scalar the getter returns, or a record the
 // setter reads from an address and the getter writes to one or returns.
@@ -75,7 +80,8 @@ enum class Shape { Scalar, RecordOut, RecordReturned, Unsupported };
 Shape ShapeOf(const Pair& p) {
     const BindingSignature* set = p.set->signature;
     const BindingSignature* get = p.get->signature;
-    if (!TakesTarget(set) || !TakesTarget(get) || set->argumentCount != 2 || set->resultSize != 0)
+    const bool targets = (TakesTarget(set) && TakesTarget(get)) || (TakesAccessor(set) && TakesAccessor(get));
+    if (!targets || set->argumentCount != 2 || set->resultSize != 0)
         return Shape::Unsupported;
     const BindingArgKind value = set->kinds[1];
     if ((value == BindingArgKind::Integer || value == BindingArgKind::Floating) && get->argumentCount == 1 &&
@@ -119,16 +125,37 @@ std::vector<Pair> PairsOf(const ClassRecord* record) {
     return pairs;
 }
 
+// The multi-module component's settings are module properties: entry points
+// "<module>::set_<name>" beside "<module>::get_<name>", which take the
+// module's accessor struct.
+constexpr char kModulePropertyPrefix[] = "Orrery.MultiModuleComponent.";
+
+std::vector<Pair> ModulePropertyPairs() {
+    std::vector<Pair> pairs;
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
+        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+            std::string name = entry.name;
+            const size_t at = name.find("::set_");
+            if (name.rfind(kModulePropertyPrefix, 0) != 0 || at == std::string::npos) continue;
+            const std::string getter = name.replace(at, 6, "::get_");
+            if (const BindingEntry* get = BindingTable_FindRegistered(getter.c_str()))
+                pairs.push_back({entry.name, &entry, get});
+        }
+    }
+    return pairs;
+}
+
 uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
     using Bytes = std::vector<uint8_t>;
 
-    // What the getter reads on the component.
-    Bytes Read(const Pair& p, ScriptObject* component) {
+    // What the getter reads on the component, or on the object the target
+    // word names (a module property's accessor struct).
+    Bytes Read(const Pair& p, ScriptObject* component) { return Read(p, Word(component)); }
+    Bytes Read(const Pair& p, uint64_t target) {
         Bytes out(kRecordBytes, 0);
-        const uint64_t target = Word(component);
         if (ShapeOf(p) == Shape::RecordOut) {
             const uint64_t words[2] = {target, Word(out.data())};
             EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
@@ -143,8 +170,9 @@ protected:
 
     // Sets a value other than the one the getter reads now, trying a few
     // (a setter may clamp or refuse some); false when none changed it.
-    bool SetOtherValue(const Pair& p, ScriptObject* component) {
-        const Bytes before = Read(p, component);
+    bool SetOtherValue(const Pair& p, ScriptObject* component) { return SetOtherValue(p, Word(component)); }
+    bool SetOtherValue(const Pair& p, uint64_t target) {
+        const Bytes before = Read(p, target);
         const bool wide = p.get->signature->resultSize == 8;
         const float floats[] = {0.75f, 2.5f, 1.0f};
         const int32_t integers[] = {3, 1, 2};
@@ -163,9 +191,9 @@ protected:
                     w = attempt == 1 ? 1u : std::bit_cast<uint32_t>(floats[attempt == 0 ? 0 : 1]);
                 value = Word(record.data());
             }
-            const uint64_t words[2] = {Word(component), value};
+            const uint64_t words[2] = {target, value};
             EXPECT_EQ(runtime->CallByName(p.set->name, words, nullptr, 0).exception, nullptr) << p.set->name;
-            if (Read(p, component) != before) return true;
+            if (Read(p, target) != before) return true;
         }
         return false;
     }
@@ -234,6 +262,47 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredComponentSurvivesACopyABlobAn
         EXPECT_NE(Json(component), Json(fresh)) << "the JSON text holds none of the values set";
     }
     EXPECT_GT(walked, 0u);
+}
+
+// The same for the multi-module component's module properties of scalar
+// values (module values hold the scripts' curves, which are not stored; their
+// constants are walked through their scalar properties).
+TEST_F(StoredSettingsWalkTest, EveryScalarModulePropertySurvivesACopyABlobAndJsonText) {
+    ScriptObject* entity = runtime->Keep(NewEntity(u"walked"));
+    ScriptObject* component = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", entity,
+                                                                 Type("MultiModuleComponent")));
+    ASSERT_NE(component, nullptr);
+    ModuleAccessor accessor{component};
+    std::vector<std::pair<const Pair*, Bytes>> set;
+    const std::vector<Pair> pairs = ModulePropertyPairs();
+    for (const Pair& p : pairs) {
+        if (ShapeOf(p) != Shape::Scalar || kNotStored.count(p.setter) != 0) continue;
+        if (SetOtherValue(p, Word(&accessor))) set.push_back({&p, {}});
+    }
+    ASSERT_GT(set.size(), 100u) << "the module properties were not found";
+    for (auto& [p, expected] : set) expected = Read(*p, Word(&accessor));
+
+    ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
+    ASSERT_NE(copyEntity, nullptr);
+    ScriptObject* copy =
+        runtime->Keep(Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type("MultiModuleComponent")));
+    ASSERT_NE(copy, nullptr);
+    std::vector<uint8_t> blob(1 << 16);
+    const int32_t used = Call<int32_t>("ContentBlob_Write", ManagedToNativeObject(component), blob.data(),
+                                       static_cast<int32_t>(blob.size()));
+    ScriptObject* loaded = runtime->Keep(Call<ScriptObject*>(
+        "GameEntity_AddComponent", runtime->Keep(NewEntity(u"loaded")), Type("MultiModuleComponent")));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Call<bool>("ContentBlob_Read", ManagedToNativeObject(loaded), blob.data(), used));
+
+    ModuleAccessor copyAccessor{copy}, loadedAccessor{loaded};
+    for (const auto& [p, expected] : set) {
+        copyAccessor.component = copy;
+        loadedAccessor.component = loaded;
+        EXPECT_EQ(Read(*p, Word(&copyAccessor)), expected) << p->setter << " is not kept by a copy";
+        EXPECT_EQ(Read(*p, Word(&loadedAccessor)), expected) << p->setter << " is not kept by a blob";
+    }
+    EXPECT_EQ(Json(copy), Json(component));
 }
 
 }  // namespace

@@ -21,12 +21,7 @@ using testing::ReaderFixture;
 using testing::WriterFixture;
 using Placed = testing::RoundTripPlacedObject<SettingsProfileTable, kLabel>;
 
-std::vector<uint8_t> Written(SettingsProfileTable& table) {
-    WriterFixture w;
-    BinaryWriteTransfer out{&w.writer};
-    SettingsProfileTable_Transfer(table, out);
-    return w.Bytes();
-}
+std::vector<uint8_t> Written(const SettingsProfileTable& c) { return SettingsProfileTableRoundTrip::Bytes(c); }
 
 TEST(SettingsProfileTableTransfer, AReadReplacesTheProfilesAndTheirPairs) {
     SettingsProfileTable* source = Placed::Create();
