@@ -49,6 +49,13 @@ void ControllerComponent_Transfer(ControllerComponent& c, T& t) {
     t.Version(kAnimationFormVersion);
     t.Field("speed", c.speed);
     t.Field("speedMode", c.speedMode);
+    t.Struct("rootRotation", "Quaternionf", c.rootRotation, [&] {
+        t.Field("x", c.rootRotation.x);
+        t.Field("y", c.rootRotation.y);
+        t.Field("z", c.rootRotation.z);
+        t.Field("w", c.rootRotation.w);
+    });
+    t.Field("rootPosition", c.rootPosition);
     FixedPlainArray_Field(t, "flags", c.flags);
     t.template FieldOf<ValueKind::ObjectRef>("avatar", c.referencedAvatarId);
 }

@@ -5,8 +5,11 @@
 // getter reads the same on a copy made with Object_Instantiate, on a
 // component read back from the original's content blob, and the JSON text
 // of the copy is that of the original. The multi-module component's module
-// properties, which take an accessor struct in place of the component, are
-// walked the same way. A new setter is covered without editing this test.
+// properties, which take an accessor struct in place of the component, the
+// stored classes that are no components (made through their class factory
+// and copied on their own) and the settings profile table's static setters
+// are walked the same way. A new setter is covered without editing this
+// test.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,9 +21,11 @@
 
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
+#include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
+#include "gfx/registry/settings_profile_table.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -32,6 +37,9 @@ namespace {
 const std::map<std::string, const char*> kNotStored = {
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
     {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
+    {"RenderTexture_SetDescriptor",
+     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor"},
+    {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
 };
 
 // Entry points under a class's prefix that act on another object.
@@ -53,6 +61,7 @@ const std::set<std::string> kManagedRecordSetters = {
     "RingStrip_SetWidthCurve",                  "RingStrip_SetColorGradient",
     "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
     "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
+    "StreamTexture_SetName",
 };
 
 // Classes whose components cannot be added on their own, with the reason.
@@ -303,6 +312,124 @@ TEST_F(StoredSettingsWalkTest, EveryScalarModulePropertySurvivesACopyABlobAndJso
         EXPECT_EQ(Read(*p, Word(&loadedAccessor)), expected) << p->setter << " is not kept by a blob";
     }
     EXPECT_EQ(Json(copy), Json(component));
+}
+
+// The same for the stored classes that are no components: one is made
+// through its class factory, as a load makes it, and copied on its own.
+TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredObjectSurvivesACopyABlobAndJsonText) {
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    ASSERT_NE(registry, nullptr);
+    size_t walked = 0;
+    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+        const ClassRecord* record = registry->table->records[i];
+        if (record == nullptr || !ClassRecord_IsStored(record) || record->factory == nullptr) continue;
+        bool isComponent = false;
+        for (const ClassRecord* r = record; r != nullptr; r = r->parent) isComponent |= r == Component_Class();
+        if (isComponent) continue;
+        const std::vector<Pair> pairs = PairsOf(record);
+        if (pairs.empty()) continue;
+        SCOPED_TRACE(record->name);
+        EngineObject* made = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        ASSERT_NE(made, nullptr);
+        ScriptObject* object = Wrap(made);
+
+        std::vector<std::pair<const Pair*, Bytes>> set;
+        for (const Pair& p : pairs) {
+            if (ShapeOf(p) == Shape::Unsupported || kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
+                kManagedRecordSetters.count(p.setter) != 0)
+                continue;
+            if (SetOtherValue(p, object)) set.push_back({&p, {}});
+        }
+        if (set.empty()) {
+            Call<void>("Object_DestroyImmediate", object);
+            continue;
+        }
+        for (auto& [p, expected] : set) expected = Read(*p, object);
+        ++walked;
+
+        ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", object));
+        ASSERT_NE(copy, nullptr);
+        std::vector<uint8_t> blob(1 << 16);
+        const int32_t used =
+            Call<int32_t>("ContentBlob_Write", made, blob.data(), static_cast<int32_t>(blob.size()));
+        EngineObject* loadedObject = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        ScriptObject* loaded = Wrap(loadedObject);
+        EXPECT_TRUE(Call<bool>("ContentBlob_Read", loadedObject, blob.data(), used));
+        for (const auto& [p, expected] : set) {
+            EXPECT_EQ(Read(*p, copy), expected) << p->setter << " is not kept by a copy";
+            EXPECT_EQ(Read(*p, loaded), expected) << p->setter << " is not kept by a blob";
+        }
+        EXPECT_EQ(Json(copy), Json(object));
+        for (ScriptObject* done : {object, copy, loaded}) Call<void>("Object_DestroyImmediate", done);
+    }
+    EXPECT_GT(walked, 0u);
+}
+
+// The settings profile table is reached through static entry points on the
+// global table: each scalar "SettingsProfile_Set..." beside its getter is
+// walked on it, then a copy of the table is made the global one and read.
+TEST_F(StoredSettingsWalkTest, EveryScalarSettingOfTheProfileTableSurvivesACopyAndABlob) {
+    SettingsProfileTable* global = SettingsProfileTable_Global();
+    ASSERT_NE(global, nullptr);
+    struct StaticPair {
+        std::string setter, getter;
+        bool integer;
+        uint32_t resultSize;
+    };
+    std::vector<StaticPair> pairs;
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+            const std::string name = entry.name;
+            if (name.rfind("SettingsProfile_Set", 0) != 0) continue;
+            const std::string getter = "SettingsProfile_Get" + name.substr(19);
+            const BindingEntry* get = BindingTable_FindRegistered(getter.c_str());
+            const BindingSignature* s = entry.signature;
+            if (get == nullptr || s->argumentCount != 1 || s->resultSize != 0 || get->signature->argumentCount != 0 ||
+                get->signature->resultSize == 0 || get->signature->resultSize > 4 ||
+                (s->kinds[0] != BindingArgKind::Integer && s->kinds[0] != BindingArgKind::Floating))
+                continue;
+            pairs.push_back({name, getter, s->kinds[0] == BindingArgKind::Integer, get->signature->resultSize});
+        }
+    ASSERT_GT(pairs.size(), 20u);
+    const auto read = [&](const StaticPair& p) {
+        uint32_t out = 0;
+        EXPECT_EQ(runtime->CallByName(p.getter.c_str(), {}, &out, p.resultSize).exception, nullptr) << p.getter;
+        return out;
+    };
+    std::vector<std::pair<const StaticPair*, uint32_t>> set;
+    for (const StaticPair& p : pairs) {
+        const uint32_t before = read(p);
+        for (const uint64_t value : p.integer ? std::vector<uint64_t>{3, 1, 2}
+                                              : std::vector<uint64_t>{std::bit_cast<uint32_t>(0.75f),
+                                                                      std::bit_cast<uint32_t>(2.5f)}) {
+            const uint64_t words[1] = {value};
+            EXPECT_EQ(runtime->CallByName(p.setter.c_str(), words, nullptr, 0).exception, nullptr) << p.setter;
+            if (read(p) != before) {
+                set.push_back({&p, 0});
+                break;
+            }
+        }
+    }
+    ASSERT_GT(set.size(), 20u);
+    for (auto& [p, expected] : set) expected = read(*p);
+
+    ScriptObject* table = runtime->Keep(Call<ScriptObject*>("SettingsProfile_GetTable"));
+    auto* copy = dynamic_cast<SettingsProfileTable*>(
+        ManagedToNativeObject(runtime->Keep(Call<ScriptObject*>("Object_Instantiate", table))));
+    ASSERT_NE(copy, nullptr);
+    std::vector<uint8_t> blob(1 << 16);
+    const int32_t used =
+        Call<int32_t>("ContentBlob_Write", global, blob.data(), static_cast<int32_t>(blob.size()));
+    auto* loaded = static_cast<SettingsProfileTable*>(
+        Object_CreateByClassRecord(SettingsProfileTable_Class(), SettingsProfileTable_Class(), 0, 1, 2));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Call<bool>("ContentBlob_Read", loaded, blob.data(), used));
+    for (SettingsProfileTable* other : {copy, loaded}) {
+        SettingsProfileTable_SetGlobal(other);
+        for (const auto& [p, expected] : set) EXPECT_EQ(read(*p), expected) << p->setter << " is not kept";
+    }
+    SettingsProfileTable_SetGlobal(global);
+    for (SettingsProfileTable* other : {copy, loaded}) Call<void>("Object_DestroyImmediate", Wrap(other));
 }
 
 }  // namespace
