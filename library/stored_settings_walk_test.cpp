@@ -32,9 +32,28 @@
 namespace orrery {
 namespace {
 
+// The camera's stored form is its 34 given fields; what else its setters
+// write (matrices, the aspect, masks and switches of the run) is set again
+// by whoever set it.
+constexpr const char* kCameraFormLeavesOut = "the camera's stored form leaves it out";
+
 // Values whose class's stored form leaves them out, with the reason. Keyed
 // by the setter's name.
 const std::map<std::string, const char*> kNotStored = {
+    {"Camera_SetAlternateProjection", kCameraFormLeavesOut},
+    {"Camera_SetAspect", kCameraFormLeavesOut},
+    {"Camera_SetAxis", kCameraFormLeavesOut},
+    {"Camera_SetAxisMode", kCameraFormLeavesOut},
+    {"Camera_SetCullMatrix", kCameraFormLeavesOut},
+    {"Camera_SetEventFlags", kCameraFormLeavesOut},
+    {"Camera_SetFlagH", kCameraFormLeavesOut},
+    {"Camera_SetFlagK", kCameraFormLeavesOut},
+    {"Camera_SetIntegerB", kCameraFormLeavesOut},
+    {"Camera_SetIntegerC", kCameraFormLeavesOut},
+    {"Camera_SetIntegerI", kCameraFormLeavesOut},
+    {"Camera_SetProjectionMatrix", kCameraFormLeavesOut},
+    {"Camera_SetViewMatrix", kCameraFormLeavesOut},
+
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
     {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
     {"RenderTexture_SetDescriptor",
@@ -61,7 +80,7 @@ const std::set<std::string> kManagedRecordSetters = {
     "RingStrip_SetWidthCurve",                  "RingStrip_SetColorGradient",
     "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
     "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
-    "StreamTexture_SetName",
+    "StreamTexture_SetName",                    "Camera_SetLayerDistances",
 };
 
 // Classes whose components cannot be added on their own, with the reason.
