@@ -35,9 +35,16 @@ protected:
 };
 
 TEST_F(OwnedDataCopiesCallsTest, ARigAssetCopyKeepsItsBlobAndSettingsAfterTheOriginalGoes) {
-    RigBlobSpec spec;
-    spec.bones = {{0, RigBone({0, 0, 0, 3}, {0, 0, 0, 0}, {7, 8, 9}, 2.5f)}};
-    const std::vector<uint8_t> blob = RigBlob_Build(spec);
+    // The root bone (id 0) alone, no mapping, no skeleton data.
+    const std::vector<uint8_t> blob =
+        RigBlob_Build({.bones = {{0, RigBone({0, 0, 0, 3}, {0, 0, 0, 0}, {7, 8, 9}, 2.5f)}},
+                       .sideIndexA = kRigNoBone,
+                       .sideIndexB = kRigNoBone,
+                       .rigScale = 1.0f,
+                       .settings = {},
+                       .defaultPose = nullptr,
+                       .mapping = {},
+                       .parents = {}});
     auto* asset = NewEngineObject<RigAsset>(made, 1);
     RigAsset_AssignBlob(asset, blob.data(), blob.size());
     Call<void>("RigAsset_SetSetting", asset, 6u, 4.0f);
