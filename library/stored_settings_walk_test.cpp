@@ -175,6 +175,28 @@ std::vector<Pair> ModulePropertyPairs() {
 
 uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
+// The pairs the walk sets: of a shape it can call, and left out by no list.
+bool IsWalked(const Pair& p) {
+    return ShapeOf(p) != Shape::Unsupported && kNotStored.count(p.setter) == 0 && kOtherTarget.count(p.setter) == 0 &&
+           kManagedRecordSetters.count(p.setter) == 0;
+}
+
+// The stored classes a started library registers with a factory, those that
+// are components or those that are not.
+std::vector<const ClassRecord*> StoredClassesWithFactory(bool components) {
+    std::vector<const ClassRecord*> classes;
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    if (registry == nullptr) return classes;
+    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+        const ClassRecord* record = registry->table->records[i];
+        if (record == nullptr || !ClassRecord_IsStored(record) || record->factory == nullptr) continue;
+        bool isComponent = false;
+        for (const ClassRecord* r = record; r != nullptr; r = r->parent) isComponent |= r == Component_Class();
+        if (isComponent == components) classes.push_back(record);
+    }
+    return classes;
+}
+
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
     using Bytes = std::vector<uint8_t>;
@@ -233,16 +255,9 @@ protected:
 };
 
 TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredComponentSurvivesACopyABlobAndJsonText) {
-    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    ASSERT_NE(registry, nullptr);
     size_t walked = 0;
-    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
-        const ClassRecord* record = registry->table->records[i];
-        if (record == nullptr || !ClassRecord_IsStored(record) || record->factory == nullptr) continue;
+    for (const ClassRecord* record : StoredClassesWithFactory(true)) {
         if (kNotAddedAlone.count(record->name) != 0) continue;
-        bool isComponent = false;
-        for (const ClassRecord* r = record; r != nullptr; r = r->parent) isComponent |= r == Component_Class();
-        if (!isComponent) continue;
         SCOPED_TRACE(record->name);
 
         ScriptObject* entity = runtime->Keep(NewEntity(u"walked"));
@@ -255,9 +270,7 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredComponentSurvivesACopyABlobAn
         std::vector<std::pair<const Pair*, Bytes>> set;
         const std::vector<Pair> pairs = PairsOf(record);
         for (const Pair& p : pairs) {
-            if (ShapeOf(p) == Shape::Unsupported || kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
-                kManagedRecordSetters.count(p.setter) != 0)
-                continue;
+            if (!IsWalked(p)) continue;
             if (SetOtherValue(p, component)) set.push_back({&p, {}});
         }
         if (set.empty()) continue;
@@ -336,15 +349,8 @@ TEST_F(StoredSettingsWalkTest, EveryScalarModulePropertySurvivesACopyABlobAndJso
 // The same for the stored classes that are no components: one is made
 // through its class factory, as a load makes it, and copied on its own.
 TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredObjectSurvivesACopyABlobAndJsonText) {
-    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    ASSERT_NE(registry, nullptr);
     size_t walked = 0;
-    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
-        const ClassRecord* record = registry->table->records[i];
-        if (record == nullptr || !ClassRecord_IsStored(record) || record->factory == nullptr) continue;
-        bool isComponent = false;
-        for (const ClassRecord* r = record; r != nullptr; r = r->parent) isComponent |= r == Component_Class();
-        if (isComponent) continue;
+    for (const ClassRecord* record : StoredClassesWithFactory(false)) {
         const std::vector<Pair> pairs = PairsOf(record);
         if (pairs.empty()) continue;
         SCOPED_TRACE(record->name);
@@ -354,9 +360,7 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredObjectSurvivesACopyABlobAndJs
 
         std::vector<std::pair<const Pair*, Bytes>> set;
         for (const Pair& p : pairs) {
-            if (ShapeOf(p) == Shape::Unsupported || kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
-                kManagedRecordSetters.count(p.setter) != 0)
-                continue;
+            if (!IsWalked(p)) continue;
             if (SetOtherValue(p, object)) set.push_back({&p, {}});
         }
         if (set.empty()) {
