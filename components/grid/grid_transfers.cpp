@@ -244,7 +244,10 @@ void GridData_Wake(GridData& c, std::map<CellKey, float>&& weights) {
     GridLayers_Operation1(&c.layers, c.layers.weightResolution);
     c.layers.weights = std::move(weights);
     GridScatter& scatter = c.scatter;
-    if (scatter.patchCount < 0 || int64_t{scatter.patchCount} * scatter.patchCount > INT32_MAX) scatter.patchCount = 0;
+    // The patches are made here, before anything checks the count: a stored
+    // count past the largest grid side the data object keeps (its weight
+    // resolution limit) would ask for gigabytes, so it reads as none.
+    if (scatter.patchCount < 0 || scatter.patchCount > kGridWeightResolutionLimit) scatter.patchCount = 0;
     GridScatter_ClearPatches(&scatter.patches);
     GridScatter_ResizePatches(&scatter.patches, int64_t{scatter.patchCount} * scatter.patchCount);
     GridScatter_Refresh(&scatter);
