@@ -230,17 +230,21 @@ void NamedBitsetObject_AssignNames(NamedBitsetObject* object, const ShortString*
 
 void NamedBitsetObject_AssignBits(NamedBitsetObject* object, bool second, const uint64_t* words, uint32_t bitCount) {
     const MemoryLabel label = Object_Label(object);
-    NamedBitset& bits = second ? object->bits.second : object->bits.first;
-    FreeBits(bits, label);
+    // The new bits are made before the old ones go: the words may be the
+    // object's own.
+    NamedBitset made{};
+    made.bitCount = bitCount;
     const uint64_t wordCount = (static_cast<uint64_t>(bitCount) + 63) / 64;
-    uint64_t* target = bits.inlineWords;
+    uint64_t* target = made.inlineWords;
     if (bitCount > 128) {
         target = static_cast<uint64_t*>(
             MemoryLabel_Allocate(wordCount * sizeof(uint64_t), alignof(uint64_t), label, __FILE__, __LINE__));
-        bits.heapWords = target;
+        made.heapWords = target;
     }
     if (wordCount != 0) std::memcpy(target, words, wordCount * sizeof(uint64_t));
-    bits.bitCount = bitCount;
+    NamedBitset& bits = second ? object->bits.second : object->bits.first;
+    FreeBits(bits, label);
+    bits = made;
 }
 
 void NamedBitset_ListMembers(LabeledArray<NamedEntry>* out, const int32_t* instanceId) {
