@@ -437,9 +437,11 @@ TEST_F(StoredSettingsWalkTest, EveryScalarSettingOfTheProfileTableSurvivesACopyA
     for (auto& [p, expected] : set) expected = read(*p);
 
     ScriptObject* table = runtime->Keep(Call<ScriptObject*>("SettingsProfile_GetTable"));
-    auto* copy = dynamic_cast<SettingsProfileTable*>(
-        ManagedToNativeObject(runtime->Keep(Call<ScriptObject*>("Object_Instantiate", table))));
+    ScriptObject* copyWrapper = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", table));
+    auto* copy = dynamic_cast<SettingsProfileTable*>(ManagedToNativeObject(copyWrapper));
     ASSERT_NE(copy, nullptr);
+    EXPECT_NE(Json(table).find("\"profiles\":["), std::string::npos) << Json(table);
+    EXPECT_EQ(Json(copyWrapper), Json(table));
     std::vector<uint8_t> blob(1 << 16);
     const int32_t used =
         Call<int32_t>("ContentBlob_Write", global, blob.data(), static_cast<int32_t>(blob.size()));
