@@ -14,6 +14,7 @@
 #include "components/material_projection.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
+#include "components/multi_module_transfer.h"
 #include "components/probe_grid_volume.h"
 #include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
@@ -164,12 +165,12 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>, ForwardedTransferClass, ForwardedTransferClass_JsonWrite>},
         {Sprite_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>, Sprite, Sprite_JsonWrite>},
         {SpriteAtlas_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteAtlas, SpriteAtlas_Transfer)},
-        {MultiModuleComponent_Class(), nullptr},
+        {MultiModuleComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MultiModuleComponent, MultiModuleComponent_Transfer)},
         {ModuleCompanionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ModuleCompanionComponent, ModuleCompanionComponent_Transfer)},
         {MediaPlaybackComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaPlaybackComponent, MediaPlaybackComponent_Transfer)},
         {MediaClip_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaClip, MediaClip_Transfer)},
-        {CellGridComponent_Class(), nullptr},
-        {GridData_Class(), nullptr},
+        {CellGridComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CellGridComponent, CellGridComponent_Transfer)},
+        {GridData_Class(), ORRERY_STORED_CLASS_ENTRIES(GridData, GridData_Transfer)},
         {GridDerivedObject_Class(), nullptr},
         {CellLayout_Class(), ORRERY_STORED_CLASS_ENTRIES(CellLayout, CellLayout_Transfer)},
         {CellGridSettingsComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CellGridSettingsComponent, CellGridSettingsComponent_Transfer)},

@@ -11,8 +11,7 @@
 
 namespace orrery {
 
-// No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(MultiModuleComponent, Component_Class(), 3500, kClassPlain)
+ORRERY_ENGINE_CLASS(MultiModuleComponent, Component_Class(), 3500, kClassStored)
 
 ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepare),

@@ -55,7 +55,7 @@ struct MultiModuleMainBlock {
     uint64_t word;
     ModuleValue32 mainValue;
     float wrapLength;         // also the length the position wraps around
-    float floatSetting;       // handed to the float operation, never stored by scripts
+    float floatSetting;       // what the float operation keeps of the value it was handed
     int32_t componentInt;     // the component-level integer
     uint8_t componentIntSet;  // cleared when the integer is stored
     uint8_t wrapAround;       // the position wraps around wrapLength

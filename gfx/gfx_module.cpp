@@ -34,6 +34,7 @@
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
 #include "gfx/registry/settings_profile_table.h"
+#include "gfx/registry/settings_profile_table_transfer.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
 #include "serialize/json/json_transfer.h"
@@ -135,7 +136,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
         {Material_Class(), nullptr},
         {MeshLike_Class(), nullptr},
-        {SettingsProfileTable_Class(), nullptr},
+        {SettingsProfileTable_Class(), ORRERY_STORED_CLASS_ENTRIES(SettingsProfileTable, SettingsProfileTable_Transfer)},
         {ProfileOverrideObject_Class(), nullptr},
     };
     return kClasses;

@@ -15,10 +15,13 @@
 #include <set>
 #include <string>
 
+#include "components/grid/grid_data.h"
 #include "library/export_table.h"
+#include "library/startup.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "serialize/class_transfer_table.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -61,6 +64,46 @@ TEST(ClassesWaitingForStoredFormTest, EveryRegisteredClassIsStoredOrHoldsNoSetti
             << "without settings";
     for (const std::string& name : listed)
         EXPECT_TRUE(waiting.count(name) != 0) << name << " is stored or holds no settings now; take it off the list";
+}
+
+// Start-up lets through exactly the checked-in list's classes.
+TEST(ClassesWaitingForStoredFormTest, StartUpExemptsExactlyTheCheckedInList) {
+    std::ifstream in(ListPath());
+    ASSERT_TRUE(in.good()) << ListPath();
+    std::set<std::string> listed, exempt;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) listed.insert(line);
+    for (const char* name : Library_ClassesWaitingForStoredForm()) exempt.insert(name);
+    EXPECT_EQ(exempt, listed);
+}
+
+// A class declared neither stored nor without settings, or declared stored
+// without transfer entries, fails start-up, named in the log; the steps
+// already run are undone, so the library starts again once it is declared.
+TEST(ClassesWaitingForStoredFormTest, AClassDeclaredNeitherStoredNorWithoutSettingsFailsStartUpNamingIt) {
+    const struct Case {
+        uint8_t flags;
+        const char* message;
+    } kCases[] = {
+        {kClassPlain, "Engine class 'GridDerivedObject' is declared neither stored nor without settings"},
+        {kClassStored, "Engine class 'GridDerivedObject' is declared stored but has no transfer entries"},
+    };
+    const OrreryExportTable* table = orrery_GetExportTable();
+    ClassRecord* record = GridDerivedObject_Class();
+    const uint8_t declared = record->settings[0];
+    ASSERT_EQ(declared, kClassNoSettings);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        record->settings[0] = c.flags;
+        {
+            LogCapture reports;
+            EXPECT_EQ(table->initialise(nullptr), ORRERY_STARTUP_FAILED);
+            EXPECT_TRUE(reports.Contains(c.message));
+        }
+        record->settings[0] = declared;
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+        table->shutdown();
+    }
 }
 
 // Classes in the class transfer table still without a JSON writer, each

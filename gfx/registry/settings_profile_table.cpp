@@ -161,7 +161,6 @@ void SettingsProfileTable_SetDerivedInt(SettingsProfileTable* table, int32_t val
     if (table != nullptr) table->derivedInt = value;
 }
 
-// No stored form: start-up makes the table, scripts change its values.
-ORRERY_ENGINE_CLASS(SettingsProfileTable, ::orrery::RootClassDescriptor_Get(), 3510, kClassPlain)
+ORRERY_ENGINE_CLASS(SettingsProfileTable, ::orrery::RootClassDescriptor_Get(), 3510, kClassStored)
 
 }  // namespace orrery
