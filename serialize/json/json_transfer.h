@@ -43,10 +43,12 @@ template <class E>
 inline constexpr bool IsLabeledArray<LabeledArray<E>> = true;
 // A record that is one fixed array and nothing else ({ float values[4]; }).
 template <class V>
-concept ArrayRecord = requires(const V& v) {
-    v.values;
+constexpr bool IsArrayRecord() {
+    if constexpr (requires(const V& v) { v.values; })
+        return std::is_array_v<decltype(V::values)> && sizeof(V) == sizeof(V::values);
+    else
+        return false;
 }
-&&std::is_array_v<decltype(V::values)> && sizeof(V) == sizeof(decltype(V::values));
 
 // Sets `out` from a value; false for a value with no JSON form.
 template <class V>
@@ -93,7 +95,7 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
         push(value.y);
         if constexpr (HasZ<V>) push(value.z);
         if constexpr (HasW<V>) push(value.w);
-    } else if constexpr (ArrayRecord<V>) {
+    } else if constexpr (IsArrayRecord<V>()) {
         return ToJson(out, value.values, allocator, false);
     } else {
         return false;
