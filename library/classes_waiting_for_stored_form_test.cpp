@@ -3,15 +3,13 @@
 // still waiting for their stored form are checked in beside this test
 // (classes_waiting_for_stored_form.txt, one name a line); the list may only
 // shrink: a new class that says neither fails here, and a class that gains
-// its form or its declaration must leave the list. The same holds for the
-// classes whose transfer entries have no JSON writer yet, so that their
-// JSON text is "{}": the list below may only shrink.
+// its form or its declaration must leave the list. Every class with
+// transfer entries writes its stored fields as JSON text through them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
@@ -106,31 +104,14 @@ TEST(ClassesWaitingForStoredFormTest, AClassDeclaredNeitherStoredNorWithoutSetti
     }
 }
 
-// Classes in the class transfer table still without a JSON writer, each
-// with why.
-constexpr const char* kBelowJson =
-    "its one transfer is defined in the serialize module, below the JSON back end";
-const std::map<std::string, const char*> kWithoutJson = {
-    {"DrawOrderGroup", kBelowJson},     {"NamedContainer", kBelowJson},
-    {"NamedContainerBase", kBelowJson}, {"NamedContainerClient", kBelowJson},
-    {"ProbeSet", kBelowJson},           {"ProtectedFlagsObject", kBelowJson},
-    {"SharedDataObject", kBelowJson},   {"TagLayerRegistry", kBelowJson},
-};
-
-TEST(ClassesWaitingForStoredFormTest, EveryClassWithTransferEntriesWritesItsFieldsAsJsonBeyondTheListedOnes) {
-    std::set<std::string> withoutJson;
+TEST(ClassesWaitingForStoredFormTest, EveryClassWithTransferEntriesWritesItsFieldsAsJson) {
     ForEachRegisteredClass([&](const ClassRecord* record) {
         const CloneTransferEntries* entries = ClassTransferTable_Find(record);
-        if (entries != nullptr && entries->json == nullptr) withoutJson.insert(record->name);
-    });
-
-    for (const std::string& name : withoutJson)
-        EXPECT_TRUE(kWithoutJson.count(name) != 0)
-            << name
+        EXPECT_TRUE(entries == nullptr || entries->json != nullptr)
+            << record->name
             << " has transfer entries but its JSON text is \"{}\"; give its entries the JSON writer over its "
                "one transfer";
-    for (const auto& [name, reason] : kWithoutJson)
-        EXPECT_TRUE(withoutJson.count(name) != 0) << name << " writes JSON now; take it off the list";
+    });
 }
 
 }  // namespace

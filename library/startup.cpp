@@ -61,6 +61,7 @@
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripting_module.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/json/serialize_json_module.h"
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
@@ -90,6 +91,10 @@ bool StartObjectsModule() {
 }
 bool StartSerializeModule() {
     Serialize_Install();
+    return true;
+}
+bool StartSerializeJsonModule() {
+    SerializeJson_Install();
     return true;
 }
 // Every module's install step has registered its classes; the registry now
@@ -343,6 +348,7 @@ constexpr StartupStep kSteps[] = {
     {"allocation tracking", &StartAllocationTracking, &AllocationTracking_DestroyTable},
     {"objects module", &StartObjectsModule, &Objects_Uninstall},
     {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
+    {"serialize JSON module", &StartSerializeJsonModule, &SerializeJson_Uninstall},
     {"math module", &StartMathModule, &Math_Uninstall},
     {"draw-order change handlers", &StartDrawOrderHandlers, &DrawOrderGroup_UnregisterChangeHandlers},
     {"frame clock", &FrameClock_Start, &FrameClock_Stop},

@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/containers/labeled_array.h"
 #include "core/strings/ref_string.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/json/json_value_writer.h"
@@ -28,6 +29,26 @@ concept PairLike = requires(const V& v) {
     v.x;
     v.y;
 };
+template <class V>
+concept HasZ = requires(const V& v) {
+    v.z;
+};
+template <class V>
+concept HasW = requires(const V& v) {
+    v.w;
+};
+template <class V>
+inline constexpr bool IsLabeledArray = false;
+template <class E>
+inline constexpr bool IsLabeledArray<LabeledArray<E>> = true;
+// A record that is one fixed array and nothing else ({ float values[4]; }).
+template <class V>
+constexpr bool IsArrayRecord() {
+    if constexpr (requires(const V& v) { v.values; })
+        return std::is_array_v<decltype(V::values)> && sizeof(V) == sizeof(V::values);
+    else
+        return false;
+}
 
 // Sets `out` from a value; false for a value with no JSON form.
 template <class V>
@@ -46,7 +67,8 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
         }
     } else if constexpr (std::is_floating_point_v<V>) {
         out.SetDouble(static_cast<double>(value));
-    } else if constexpr (std::is_array_v<V>) {
+    } else if constexpr (std::is_array_v<V> || IsLabeledArray<V>) {
+        // Fixed arrays, and byte or short arrays stored as one field.
         out.SetArray();
         for (const auto& element : value) {
             JsonValue item;
@@ -62,12 +84,19 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
         const char* chars = value.chars != nullptr ? value.chars : "";
         out.SetString(chars, static_cast<rapidjson::SizeType>(std::strlen(chars)), allocator);
     } else if constexpr (PairLike<V>) {
+        // Vectors of two to four components, in component order.
         out.SetArray();
-        JsonValue x, y;
-        ToJson(x, value.x, allocator, false);
-        ToJson(y, value.y, allocator, false);
-        out.PushBack(x, allocator);
-        out.PushBack(y, allocator);
+        const auto push = [&](const auto& component) {
+            JsonValue item;
+            ToJson(item, component, allocator, false);
+            out.PushBack(item, allocator);
+        };
+        push(value.x);
+        push(value.y);
+        if constexpr (HasZ<V>) push(value.z);
+        if constexpr (HasW<V>) push(value.w);
+    } else if constexpr (IsArrayRecord<V>()) {
+        return ToJson(out, value.values, allocator, false);
     } else {
         return false;
     }
@@ -86,9 +115,16 @@ struct JsonWriteTransfer : TransferBase<JsonWriteTransfer> {
     template <class Codec, class V>
     void With(const char* name, V& value, uint32_t = 0) {
         if (name == nullptr || *name == '\0') return;
-        JsonValue member;
-        if (json_transfer_detail::ToJson(member, value, Allocator(), std::is_same_v<Codec, BoolByteCodec>))
-            Add(name, member);
+        if constexpr (requires { Codec::Fields(value, *this); }) {
+            // A record whose codec names its fields through a transfer of
+            // their own is written as that record.
+            Struct(name, nullptr, value, [&] { Codec::Fields(value, *this); });
+        } else {
+            JsonValue member;
+            if (json_transfer_detail::ToJson(member, value, Allocator(),
+                                             std::is_same_v<Codec, BoolByteCodec>))
+                Add(name, member);
+        }
     }
     void Align() {}
     template <class E, class Element>
@@ -182,6 +218,8 @@ inline constexpr CloneTransferEntries kWithJsonEntryOf{
     Binary->binaryRead,
     Binary->remap,
     &json_transfer_detail::JsonEntry<Object, Json>,
+    Binary->schema,
+    Binary->checkedRead,
 };
 
 }  // namespace orrery
