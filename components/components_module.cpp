@@ -235,7 +235,7 @@ bool Components_Install() {
     MultiModuleEngine_InstallHooks({});
     ModuleCompanion_InstallHooks({});
     // The one registry of media player back ends scripts open; what an
-    // editor adds to the playback component's reactions is optional.
+    // editor adds to the playback component's reactions is a host's.
     MediaPlayerRegistry_Create();
     MediaPlayback_InstallHooks({});
     return true;
