@@ -225,9 +225,7 @@ bool Components_Install() {
     SplashSprite_InstallHooks({&PrepareSplashSprite});
     // The render settings' shared byte goes to every light.
     ClassInstances_SetApplyPass(&LightComponents_ApplySharedByte);
-    // The rectangle-layout system is not built: its boundary is installed
-    // empty and the layout components' refresh and recompute do nothing.
-    RectLayoutService_InstallHooks({});
+    RectLayoutService_InstallHooks({&RectLayoutSystem_Refresh, &RectLayoutSystem_Recompute});
     // The active set of lights that listeners and scripts walk.
     if (g_lightRegistry == nullptr) LightRegistry_Create();
     // The multi-module component's engine side is its own; what a simulation
