@@ -161,22 +161,22 @@ TEST_F(Physics2DEngineServicesTest, TheModuleStateSyncsBodiesToTheirTransforms) 
     GameEntity* entity = Entity();
     BodyComponent2D* body = Body(entity, {0.0f, 0.0f}, b2_dynamicBody);
     Placed(entity, Float4{3.0f, 4.0f, 0.0f, 0.0f});
-    EXPECT_EQ(GlobalModuleState_GetValue(), 0u);
-    GlobalModuleState_Run();
+    EXPECT_EQ(Call<uint64_t>("GlobalModuleState_GetValue"), 0u);
+    Call<void>("GlobalModuleState_Run");
     EXPECT_EQ(body->body->GetPosition(), b2Vec2(3.0f, 4.0f));
-    EXPECT_EQ(GlobalModuleState_GetValue(), 1u);
-    GlobalModuleState_Run();  // nothing left to move
-    EXPECT_EQ(GlobalModuleState_GetValue(), 1u);
+    EXPECT_EQ(Call<uint64_t>("GlobalModuleState_GetValue"), 1u);
+    Call<void>("GlobalModuleState_Run");  // nothing left to move
+    EXPECT_EQ(Call<uint64_t>("GlobalModuleState_GetValue"), 1u);
 
     // Turning the flag on syncs at once; while it is on, a query syncs first.
     tree->localTransforms[0].position = Float4{-1.0f, 0.5f, 0.0f, 0.0f};
-    GlobalModuleState_SetFlag(true);
+    Call<void>("GlobalModuleState_SetFlag", uint8_t{2});
     EXPECT_EQ(body->body->GetPosition(), b2Vec2(-1.0f, 0.5f));
     tree->localTransforms[0].position = Float4{2.0f, 2.0f, 0.0f, 0.0f};
     PhysicsService2D_SyncBeforeQuery(manager);
     EXPECT_EQ(body->body->GetPosition(), b2Vec2(2.0f, 2.0f));
-    EXPECT_EQ(GlobalModuleState_GetValue(), 3u);
-    GlobalModuleState_SetFlag(false);
+    EXPECT_EQ(Call<uint64_t>("GlobalModuleState_GetValue"), 3u);
+    Call<void>("GlobalModuleState_SetFlag", uint8_t{0});
 }
 
 TEST_F(Physics2DEngineServicesTest, AJointPastItsBreakForceLetsGoAndTheIgnoringModeHolds) {
