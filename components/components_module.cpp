@@ -50,6 +50,7 @@
 #include "components/frustum_projector.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
+#include "components/multi_module_engine.h"
 #include "components/rect_layout_service.h"
 #include "components/renderer_flag_floats.h"
 #include "gfx/render_settings_asset.h"
@@ -235,17 +236,15 @@ bool Components_Install() {
     SplashSprite_InstallHooks({&PrepareSplashSprite});
     // The render settings' shared byte goes to every light.
     ClassInstances_SetApplyPass(&LightComponents_ApplySharedByte);
-    // The rectangle-layout system is not built: its boundary is installed
-    // empty and the layout components' refresh and recompute do nothing.
-    RectLayoutService_InstallHooks({});
+    RectLayoutService_InstallHooks({&RectLayoutSystem_Refresh, &RectLayoutSystem_Recompute});
     // The active set of lights that listeners and scripts walk.
     if (g_lightRegistry == nullptr) LightRegistry_Create();
-    // The multi-module component's engine side is its own; what a simulation
-    // adds to it is optional and none is installed here.
-    MultiModuleEngine_InstallHooks({});
-    ModuleCompanion_InstallHooks({});
+    // The multi-module component's engine side, and what follows a
+    // companion's slot changes (what comes before one is a host's).
+    MultiModuleEngine_InstallHooks(MultiModuleEngine_Library());
+    ModuleCompanion_InstallHooks({nullptr, &ModuleCompanion_RestartSiblings});
     // The one registry of media player back ends scripts open; what an
-    // editor adds to the playback component's reactions is optional.
+    // editor adds to the playback component's reactions is a host's.
     MediaPlayerRegistry_Create();
     MediaPlayback_InstallHooks({});
     return true;

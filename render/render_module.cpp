@@ -192,8 +192,8 @@ bool Render_Install() {
     RenderTargetBind_InstallHooks({CurrentBindCamera, Cameras_OnSurfaceDestroyed, MainDisplayRect, DeviceStereoSetting});
     RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_InstallHooks({&RunPendingRecords});
-    // Render state follows the settings profiles; nothing refreshes on I10 yet.
-    SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, nullptr});
+    // Render state follows the settings profiles, a change of I10 alone too.
+    SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, &RenderProfileState_RefreshI10});
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});

@@ -21,7 +21,7 @@ constexpr const char* kDefaultPairKeys[] = {"Detail"};
 
 ORRERY_HOOK_SLOT(SettingsProfileHooks, g_settingsProfileHooks, SettingsProfile,
                  ORRERY_HOOK_FIELD(SettingsProfileHooks, applyCurrent),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SettingsProfileHooks, refreshI10))
+                 ORRERY_HOOK_FIELD(SettingsProfileHooks, refreshI10))
 
 void LabeledArrayElement_Destroy(SettingsProfileEntry& element) {
     LabeledArray_Free(element.namedPairs);
@@ -133,7 +133,7 @@ void SettingsProfileTable_ApplyCurrent(SettingsProfileTable* table, int32_t prev
 
 void SettingsProfileTable_RefreshI10(SettingsProfileTable* table) {
     if (table == nullptr) return;
-    if (g_settingsProfileHooks->refreshI10 != nullptr) g_settingsProfileHooks->refreshI10(table);
+    g_settingsProfileHooks->refreshI10(table);
 }
 
 void SettingsProfileTable_SelectProfile(SettingsProfileTable* table, int32_t index, bool applyExpensiveChanges) {
