@@ -209,13 +209,15 @@ TEST_F(StartedLibraryHostRenderFieldsTest, AnAnchorsProbeOrItsPositionGivesThePr
 
     auto* probe = AddComponent<EnvironmentProbe>(entity, "EnvironmentProbe");
     ASSERT_NE(probe, nullptr);
+    // The record is the manager's; the probe's own is put back afterwards.
+    const uint64_t record = probe->recordIndex;
     probe->captureType = 0;
     probe->recordIndex = 0x10003;
     EXPECT_EQ(ProbeAnchor_Resolve(anchor, at, query, &out, &a, &b), probe);
     EXPECT_EQ(out.center[1], 0.0f) << "the query box itself";
     EXPECT_EQ(a, 3u);
     EXPECT_EQ(b, kProbeIndexNone);
-    probe->recordIndex = kProbeRecordIndexNone;
+    probe->recordIndex = record;
 }
 
 // A direct drawable is drawn as it stands; a registered resource holds no
