@@ -175,9 +175,9 @@ bool Gfx_Install() {
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
-    DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
-    // Meshes give the handle registries their geometry; no engine class
-    // gives them a native resource yet.
+    DirectDrawable_InstallHooks({});  // a host's update of direct drawables
+    // Meshes give the handle registries their geometry; a native resource
+    // is a host's.
     HandleRegistrySourceHooks sourceHooks{};
     sourceHooks.acquireGeometry = &AcquireMeshGeometry;
     HandleRegistrySource_InstallHooks(sourceHooks);

@@ -200,10 +200,11 @@ bool Render_Install() {
     // The owner's drawing component and the post-render object are a host's.
     CameraDraw_InstallHooks({});
     RenderNodeCulling_InstallHooks({});  // a host's listener of node culling
-    // No renderer-side class answers the probe volumes or bounds yet: every
-    // item keeps its own extents about its anchor.
+    // A host's bounds component: without it an item keeps its own extents
+    // about its anchor.
     WatchedProbe_InstallHooks({});
-    // Nor the light lists' materials and probe setting: no item asks for lights.
+    // No item's materials ask for lights, and the probe setting is a host's
+    // pipeline settings'.
     PerRendererList_InstallHooks({});
     // Nor the player's splash and overlay answers, nor what it adds around
     // script renders: the player is the host's.

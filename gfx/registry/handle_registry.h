@@ -80,10 +80,10 @@ struct BatchEntry {
 };
 
 // What the registry asks of a source object. The graphics module gives a
-// mesh's geometry; no engine class gives a native resource or a source
-// attribute yet, so a resource entry holds no resource (and is never
-// answered live), and a geometry entry of a source that is no mesh holds no
-// references.
+// mesh's geometry; a native resource and a source attribute are a host's,
+// as no engine class owns one: without them a resource entry holds no
+// resource (and is never answered live). A geometry entry of a source that
+// is no mesh holds no references.
 struct HandleRegistrySourceHooks {
     // A new counted reference to the object's native resource, or null.
     RefCountedHeader* (*acquireResource)(EngineObject* source);
