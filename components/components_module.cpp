@@ -143,7 +143,7 @@ void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, 
 // lights' proxy entries through the light class range.
 std::span<const EngineClass> Components_Classes() {
     static const EngineClass kClasses[] = {
-        {LightComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead>, LightComponent, LightComponent_JsonWrite>},
+        {LightComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead, LightComponent_RemapTransfer>, LightComponent, LightComponent_JsonWrite>},
         {FrustumProjector_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<FrustumProjector, FrustumProjector_BinaryWrite, FrustumProjector_BinaryRead>, FrustumProjector, FrustumProjector_JsonWrite>},
         {MaterialProjectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialProjectionComponent, MaterialProjection_Transfer)},
         {ProbeGridVolume_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ProbeGridVolume, ProbeGridVolume_BinaryWrite, ProbeGridVolume_BinaryRead>, ProbeGridVolume, ProbeGridVolume_JsonWrite>},

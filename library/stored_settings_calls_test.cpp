@@ -141,6 +141,31 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
     }
 }
 
+// A copied hierarchy's light links the copied object, not the original: the
+// light's linked object goes through the copy's remap.
+TEST_F(StoredSettingsCallsTest, ACopiedHierarchysLightLinksTheCopiedObject) {
+    ScriptObject* root = runtime->Keep(NewEntity(u"rig"));
+    ScriptObject* child = runtime->Keep(NewEntity(u"target"));
+    Call<void>("Transform_SetParent", Call<ScriptObject*>("GameEntity_GetTransform", child),
+               Call<ScriptObject*>("GameEntity_GetTransform", root), false);
+    ScriptObject* light = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", root, Type("LightComponent")));
+    ASSERT_NE(light, nullptr);
+    Call<void>("LightLike_SetLinkedObject", N(light), N(child));
+
+    ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", root));
+    ASSERT_NE(copy, nullptr);
+    ScriptObject* copiedChildTransform =
+        Call<ScriptObject*>("Transform_GetChild", Call<ScriptObject*>("GameEntity_GetTransform", copy), int32_t{0});
+    ASSERT_NE(copiedChildTransform, nullptr);
+    ScriptObject* copiedChild = runtime->Keep(Call<ScriptObject*>("Component_GetOwner", copiedChildTransform));
+    ASSERT_NE(N(copiedChild), N(child));
+    ScriptObject* copiedLight = Component(copy, "LightComponent");
+    ASSERT_NE(copiedLight, nullptr);
+    EXPECT_EQ(N(Call<ScriptObject*>("LightLike_GetLinkedObject", N(copiedLight))), N(copiedChild));
+    // The copy's remap did not write into the original's links.
+    EXPECT_EQ(N(Call<ScriptObject*>("LightLike_GetLinkedObject", N(light))), N(child));
+}
+
 // An entity's and a transform's content blobs carry their state: read into
 // another entity and its transform, they give it the name and the place.
 TEST_F(StoredSettingsCallsTest, EntityAndTransformBlobsCarryTheirState) {
