@@ -15,6 +15,7 @@
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "components/probe_grid_volume.h"
+#include "components/properties/property_sheet_transfers.h"
 #include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
 #include "components/strip_transfers.h"
@@ -182,8 +183,8 @@ std::span<const EngineClass> Components_Classes() {
         {RegisteredRefComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RegisteredRefComponent, RegisteredRefComponent_Transfer)},
         {GridScatterResource_Class(), ORRERY_STORED_CLASS_ENTRIES(GridScatterResource, GridScatterResource_Transfer)},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kWithJsonEntryOf<&kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>, NamedDeviceBlob, NamedDeviceBlob_JsonWrite>},
-        {PropertySheetComponent_Class(), nullptr},
-        {PropertySheetAsset_Class(), nullptr},
+        {PropertySheetComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(PropertySheetComponent, PropertySheetComponent_Transfer)},
+        {PropertySheetAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(PropertySheetAsset, PropertySheetAsset_Transfer)},
         {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
         {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
         {PassManager_Class(), ORRERY_STORED_CLASS_ENTRIES(PassManager, PassManager_Transfer)},

@@ -4,6 +4,7 @@
 #include "gfx/compute_program.h"
 #include "gfx/compute_program_transfer.h"
 #include "gfx/material.h"
+#include "gfx/material_transfer.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
 #include "gfx/named_list_object_transfer.h"
@@ -131,7 +132,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {ComputeProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(ComputeProgram, ComputeProgram_Transfer)},
         {DispatchProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(DispatchProgram, DispatchProgram_Transfer)},
         {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
-        {Material_Class(), nullptr},
+        {Material_Class(), ORRERY_STORED_CLASS_ENTRIES(Material, Material_Transfer)},
         {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},
         {ProfileOverrideObject_Class(), nullptr},

@@ -51,6 +51,7 @@ const std::set<std::string> kManagedRecordSetters = {
     "RingStrip_SetWidthCurve",                  "RingStrip_SetColorGradient",
     "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
     "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
+    "PropertySheet_SetEventNameText",
 };
 
 // Classes whose components cannot be added on their own, with the reason.
