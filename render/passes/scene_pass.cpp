@@ -74,6 +74,7 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.source = source;
         record.kindWord = kRendererKindMesh;
         record.mesh = mesh;
+        record.materialSheet = source->SceneDrawSource_Sheet();
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         renderers.push_back(record);
     }
