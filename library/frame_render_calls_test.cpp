@@ -773,6 +773,18 @@ protected:
 
     // The object's wrapper, for a call made at once (the wrapper is not held).
     static ScriptObject* Wrapper(EngineObject* object) { return InstanceId_ToManagedWrapper(object->instanceId); }
+    // A sprite made with the full creation over a new 8x8 texture, about its
+    // centre; null when either is not made.
+    Sprite* NewFullSprite(const float rect[4], float pixelsPerUnit) {
+        const float pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
+        ScriptObject* image = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("Texture_CreateImageC", image, int32_t{8}, int32_t{8}, int32_t{8}, false, true);
+        EngineObject* texture = ManagedToNativeObject(image);
+        if (texture == nullptr) return nullptr;
+        return dynamic_cast<Sprite*>(ManagedToNativeObject(
+            Call<ScriptObject*>("Sprite_CreateFull", texture, rect, pivot, pixelsPerUnit, 1, 0, border, uint8_t{0},
+                                static_cast<ScriptObject*>(nullptr))));
+    }
 
     Sprite* sprite = nullptr;
 };
@@ -820,13 +832,8 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
 TEST_F(SceneRendererDrawTest, ASpriteMadeWithTheFullCreationDrawsItsRect) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
-    const float rect[4] = {0, 0, 128, 64}, pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
-    ScriptObject* image = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
-    Call<void>("Texture_CreateImageC", image, int32_t{8}, int32_t{8}, int32_t{8}, false, true);
-    EngineObject* texture = ManagedToNativeObject(image);
-    ASSERT_NE(texture, nullptr);
-    auto* full = dynamic_cast<Sprite*>(ManagedToNativeObject(Call<ScriptObject*>(
-        "Sprite_CreateFull", texture, rect, pivot, 64.0f, 1, 0, border, uint8_t{0}, static_cast<ScriptObject*>(nullptr))));
+    const float rect[4] = {0, 0, 128, 64};
+    Sprite* full = NewFullSprite(rect, 64.0f);
     ASSERT_NE(full, nullptr);
     ASSERT_EQ(full->renderData.meshBlock->vertexCount, 0u) << "nothing is built at creation";
     sprite = full;
@@ -1300,14 +1307,11 @@ namespace {
 TEST_F(SceneRendererDrawTest, ACopiedSpriteRendererDrawsTheSameSpriteInTheSameColour) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
-    const float rect[4] = {0, 0, 8, 8}, pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
-    ScriptObject* image = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
-    Call<void>("Texture_CreateImageC", image, int32_t{8}, int32_t{8}, int32_t{8}, false, true);
-    EngineObject* texture = ManagedToNativeObject(image);
-    ASSERT_NE(texture, nullptr);
-    sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(Call<ScriptObject*>(
-        "Sprite_CreateFull", texture, rect, pivot, 8.0f, 1, 0, border, uint8_t{0}, static_cast<ScriptObject*>(nullptr))));
+    const float rect[4] = {0, 0, 8, 8};
+    sprite = NewFullSprite(rect, 8.0f);
     ASSERT_NE(sprite, nullptr);
+    const int32_t texture = sprite->renderData.mainTexture;
+    ASSERT_NE(texture, 0);
     SpriteDrawComponent* original = NewRenderer(u"original", 10.0f);
     ASSERT_NE(original, nullptr);
     const float colour[4] = {1.0f, 0.0f, 0.0f, 0.5f};
@@ -1323,7 +1327,7 @@ TEST_F(SceneRendererDrawTest, ACopiedSpriteRendererDrawsTheSameSpriteInTheSameCo
     uint32_t colourWords[4];
     std::memcpy(colourWords, colour, sizeof colour);
     const std::vector<uint32_t> expected = {colourWords[0], colourWords[1], colourWords[2], colourWords[3],
-                                            static_cast<uint32_t>(texture->instanceId), ~0u, ~0u, ~0u};
+                                            static_cast<uint32_t>(texture), ~0u, ~0u, ~0u};
     for (const auto& sheet : sheets) {
         EXPECT_EQ(std::vector<int32_t>(sheet.ids.begin(), sheet.ids.end()),
                   (std::vector<int32_t>{kSpriteColourPropertyId, kMainTexturePropertyId}));
