@@ -38,7 +38,8 @@ std::vector<StoredSheetValue> SheetValues(const PropertySheet* sheet) {
 
 // The sheet becomes a new one holding exactly the stored values; a sheet
 // shared with copies is let go, not written. A value of no kind, of the
-// texture kind or whose bytes are no whole number of values is dropped.
+// texture kind, whose bytes are no whole number of values or that the
+// sheet's offsets cannot reach is dropped.
 void ReplaceSheet(Material& c, const std::vector<StoredSheetValue>& values) {
     if (c.properties.sheet != nullptr) RefCounted_Release(&c.properties.sheet->refHeader);
     c.properties.sheet = nullptr;
@@ -50,6 +51,8 @@ void ReplaceSheet(Material& c, const std::vector<StoredSheetValue>& values) {
         const size_t size = PropertyKind_ValueSize(v.kind);
         const size_t count = v.bytes.size() / size;
         if (count == 0 || v.bytes.size() % size != 0 || count > kPropertyDescriptorCountMask) continue;
+        // Offsets into the values are 28 bits: a sheet holds no more.
+        if (sheet->data.count + v.bytes.size() > kPropertyDescriptorOffsetMask) continue;
         PropertySheet_SetArray(sheet, v.nameId, v.kind, v.bytes.data(), static_cast<uint32_t>(count));
     }
 }

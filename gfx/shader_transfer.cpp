@@ -11,6 +11,8 @@
 namespace orrery {
 namespace {
 
+constexpr int32_t kShaderKeywordSpaceLimit = 0xFFFF;
+
 using Annotations = std::vector<SortedIntPair>;
 using IdPair = std::pair<int32_t, int32_t>;
 
@@ -217,6 +219,9 @@ void Shader_Transfer(Shader& c, T& t) {
         c.data = runs != 0 ? &c.ownData : ShaderData_Fallback();
         // Readers index the per-pass arrays by pass without a bound of their own.
         c.passes.count = std::clamp(c.passes.count, 0, kMaterialPassLimit);
+        // Keyword indices are 16 bits, 0xFFFF naming none: a larger space
+        // would only size switch sets past every index.
+        c.keywordCount = std::clamp(c.keywordCount, 0, kShaderKeywordSpaceLimit);
         ShaderResource_SelectTechnique(&c.ownData, &c);
         ++c.stamp;
     }

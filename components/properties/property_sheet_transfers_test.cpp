@@ -3,6 +3,7 @@
 // again, a cut stream fails cleanly and a copy remaps exactly the stored
 // references.
 #include "components/properties/property_sheet_transfers.h"
+#include "serialize/stream_test_support.h"
 #include "serialize/transfer_round_trip_suite.h"
 
 namespace orrery {
@@ -12,6 +13,36 @@ constexpr uint16_t kLabel = 58;
 
 ORRERY_PATTERN_ROUND_TRIP(PropertySheetAsset, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(PropertySheetComponent, kLabel);
+
+// A stored table whose arrays disagree in length reads as the properties
+// all of them hold, and a buffer property reads unbound: the bindings were
+// the device's of the run that stored them.
+TEST(PropertySheetFormTest, ARereadTableKeepsOnlyWholePropertiesAndNoBufferBindings) {
+    PropertySheetComponent* source = PropertySheetComponentRoundTrip::Create();
+    PropertySheetComponent_AddProperty(source, 11, SheetKind(SheetPropertyKind::Float));
+    PropertySheetComponent_AddProperty(source, 12, SheetKind(SheetPropertyKind::Buffer));
+    uint32_t* buffer = PropertyValueBlock_Words(&source->values, source->slots.data[1], 3);
+    ASSERT_NE(buffer, nullptr);
+    buffer[0] = 0;
+    buffer[2] = kBufferBindingPresent;
+    LabeledArray_PushBack(source->ids, int32_t{13});  // an id without the other three
+    source->propertyCount = 3;
+    testing::WriterFixture written;
+    PropertySheetComponentRoundTrip::Write(source, &written.writer);
+
+    testing::ReaderFixture reader(written.Bytes());
+    PropertySheetComponent* read = PropertySheetComponentRoundTrip::Create();
+    PropertySheetComponentRoundTrip::Read(read, &reader.reader);
+    ASSERT_FALSE(BinaryStreamReader_Failed(&reader.reader));
+    EXPECT_EQ(read->propertyCount, 2);
+    EXPECT_EQ(read->ids.count, 2u);
+    EXPECT_EQ(read->values.bindings.count, 0u);
+    const uint32_t* words = PropertyValueBlock_Words(&read->values, read->slots.data[1], 3);
+    ASSERT_NE(words, nullptr);
+    EXPECT_NE(words[2], kBufferBindingPresent);
+    PropertySheetComponentRoundTrip::Destroy(read);
+    PropertySheetComponentRoundTrip::Destroy(source);
+}
 
 }  // namespace
 }  // namespace orrery
