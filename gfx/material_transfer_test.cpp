@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "serialize/properties/property_sheet.h"
-#include "serialize/stream_test_support.h"
 #include "serialize/transfer_round_trip_suite.h"
 
 namespace orrery {
@@ -24,13 +23,7 @@ TEST(MaterialFormTest, SheetValuesComeBackAndTextureHandlesStayBehind) {
     Material_SetFloat(source, 5, 1.5f);
     Material_SetVector(source, 6, vector);
     Material_SetTextureHandle(source, 7, 99);
-    testing::WriterFixture written;
-    MaterialRoundTrip::Write(source, &written.writer);
-
-    testing::ReaderFixture reader(written.Bytes());
-    Material* read = MaterialRoundTrip::Create();
-    MaterialRoundTrip::Read(read, &reader.reader);
-    ASSERT_FALSE(BinaryStreamReader_Failed(&reader.reader));
+    Material* read = testing::ReadBackThroughBinary<MaterialRoundTrip>(source);
     EXPECT_EQ(Material_GetFloat(read, 5), 1.5f);
     PropertyValuesView values{};
     PropertySheet_FindValues(read->properties.sheet, &values, 6, kPropertyKindVector);

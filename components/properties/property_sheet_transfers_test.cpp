@@ -3,7 +3,6 @@
 // again, a cut stream fails cleanly and a copy remaps exactly the stored
 // references.
 #include "components/properties/property_sheet_transfers.h"
-#include "serialize/stream_test_support.h"
 #include "serialize/transfer_round_trip_suite.h"
 
 namespace orrery {
@@ -27,13 +26,7 @@ TEST(PropertySheetFormTest, ARereadTableKeepsOnlyWholePropertiesAndNoBufferBindi
     buffer[2] = kBufferBindingPresent;
     LabeledArray_PushBack(source->ids, int32_t{13});  // an id without the other three
     source->propertyCount = 3;
-    testing::WriterFixture written;
-    PropertySheetComponentRoundTrip::Write(source, &written.writer);
-
-    testing::ReaderFixture reader(written.Bytes());
-    PropertySheetComponent* read = PropertySheetComponentRoundTrip::Create();
-    PropertySheetComponentRoundTrip::Read(read, &reader.reader);
-    ASSERT_FALSE(BinaryStreamReader_Failed(&reader.reader));
+    PropertySheetComponent* read = testing::ReadBackThroughBinary<PropertySheetComponentRoundTrip>(source);
     EXPECT_EQ(read->propertyCount, 2);
     EXPECT_EQ(read->ids.count, 2u);
     EXPECT_EQ(read->values.bindings.count, 0u);
