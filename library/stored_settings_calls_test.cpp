@@ -28,16 +28,17 @@ protected:
     ScriptObject* RootWithChild(ScriptObject** child) {
         ScriptObject* root = runtime->Keep(NewEntity(u"rig"));
         *child = runtime->Keep(NewEntity(u"target"));
-        Call<void>("Transform_SetParent", Call<ScriptObject*>("GameEntity_GetTransform", *child),
-                   Call<ScriptObject*>("GameEntity_GetTransform", root), false);
+        ScriptObject* childTransform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", *child));
+        ScriptObject* rootTransform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", root));
+        Call<void>("Transform_SetParent", childTransform, rootTransform, false);
         return root;
     }
     // The first child entity of a root, null when it has none.
     ScriptObject* FirstChild(ScriptObject* root) {
-        ScriptObject* transform = Call<ScriptObject*>("GameEntity_GetTransform", root);
+        ScriptObject* transform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", root));
         if (Call<int32_t>("Transform_GetChildCount", transform) < 1) return nullptr;
-        return runtime->Keep(
-            Call<ScriptObject*>("Component_GetOwner", Call<ScriptObject*>("Transform_GetChild", transform, int32_t{0})));
+        ScriptObject* child = runtime->Keep(Call<ScriptObject*>("Transform_GetChild", transform, int32_t{0}));
+        return runtime->Keep(Call<ScriptObject*>("Component_GetOwner", child));
     }
 };
 

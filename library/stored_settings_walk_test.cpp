@@ -300,8 +300,8 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredComponentSurvivesACopyABlobAn
         ScriptObject* component = add(u"walked");
         if (component == nullptr) return false;
         return WalkSetters(record, component, add, [&] {
-            ScriptObject* copyEntity = runtime->Keep(
-                Call<ScriptObject*>("Object_Instantiate", Call<ScriptObject*>("Component_GetOwner", component)));
+            ScriptObject* entity = runtime->Keep(Call<ScriptObject*>("Component_GetOwner", component));
+            ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
             ScriptObject* copy =
                 copyEntity != nullptr ? Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type(record->name))
                                       : nullptr;
