@@ -75,7 +75,7 @@ void NameList_Field(T& t, const char* name, LabeledArray<ShortString>& names) {
     t.Array(name, "vector", LabeledArrayElements<ShortString>{names}, CodecElement<StringFieldCodec, ShortString>{4});
 }
 
-using IdPair = std::pair<int32_t, int32_t>;
+using KeyValueIds = std::pair<int32_t, int32_t>;
 
 }  // namespace
 
@@ -96,13 +96,13 @@ void Material_Transfer(Material& c, T& t) {
     Properties_Field(t, c);
     NameList_Field(t, "nameListA", c.nameListA);
     NameList_Field(t, "nameListB", c.nameListB);
-    RecordArray_Field(t, "tags", "MaterialTag", c.tags, [](IdPair& tag, auto& r) {
+    RecordArray_Field(t, "tags", "MaterialTag", c.tags, [](KeyValueIds& tag, auto& r) {
         r.Field("key", tag.first);
         r.Field("value", tag.second);
     }, 8);
     PlainArray_Field(t, "enabledKeywords", c.enabledKeywords);
     PlainArray_Field(t, "disabledPassTags", c.disabledPassTags);
-    RecordArray_Field(t, "textures", "MaterialTexture", c.textures, [](IdPair& texture, auto& r) {
+    RecordArray_Field(t, "textures", "MaterialTexture", c.textures, [](KeyValueIds& texture, auto& r) {
         r.Field("propertyId", texture.first);
         r.template FieldOf<ValueKind::ObjectRef>("texture", texture.second);
     }, 4 + kStoredReferenceMinimumBytes);

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kShaderKeywordSpaceLimit = 0xFFFF;
 
 using Annotations = std::vector<SortedIntPair>;
-using IdPair = std::pair<int32_t, int32_t>;
+using KeyValueIds = std::pair<int32_t, int32_t>;
 
 struct StoredTechnique {
     int32_t level = 0;
@@ -47,8 +47,8 @@ void Annotations_Field(T& t, const char* name, Annotations& annotations) {
 }
 
 template <class T>
-void IdPairs_Field(T& t, const char* name, std::vector<IdPair>& pairs) {
-    RecordArray_Field(t, name, "TagPair", pairs, [](IdPair& p, auto& r) {
+void IdPairs_Field(T& t, const char* name, std::vector<KeyValueIds>& pairs) {
+    RecordArray_Field(t, name, "TagPair", pairs, [](KeyValueIds& p, auto& r) {
         r.Field("key", p.first);
         r.Field("value", p.second);
     }, 8);
@@ -186,7 +186,7 @@ void Shader_Transfer(Shader& c, T& t) {
     t.Align();
     t.Field("propertyCount", c.propertyCount);
     RecordArray_Field(t, "passTags", "PassTags", c.passTags,
-                      [](std::vector<IdPair>& tags, auto& r) { IdPairs_Field(r, "tags", tags); });
+                      [](std::vector<KeyValueIds>& tags, auto& r) { IdPairs_Field(r, "tags", tags); });
     RecordArray_Field(t, "keywords", "Keyword", c.keywords, [](std::pair<std::string, uint16_t>& k, auto& r) {
         String_Field(r, "name", k.first);
         r.Field("index", k.second);
