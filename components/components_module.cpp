@@ -16,6 +16,7 @@
 #include "components/multi_module_component.h"
 #include "components/multi_module_transfer.h"
 #include "components/probe_grid_volume.h"
+#include "components/properties/property_sheet_transfers.h"
 #include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
 #include "components/strip_transfers.h"
@@ -153,7 +154,7 @@ void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, 
 // lights' proxy entries through the light class range.
 std::span<const EngineClass> Components_Classes() {
     static const EngineClass kClasses[] = {
-        {LightComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead>, LightComponent, LightComponent_JsonWrite>},
+        {LightComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead, LightComponent_RemapTransfer>, LightComponent, LightComponent_JsonWrite>},
         {FrustumProjector_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<FrustumProjector, FrustumProjector_BinaryWrite, FrustumProjector_BinaryRead>, FrustumProjector, FrustumProjector_JsonWrite>},
         {MaterialProjectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialProjectionComponent, MaterialProjection_Transfer)},
         {ProbeGridVolume_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ProbeGridVolume, ProbeGridVolume_BinaryWrite, ProbeGridVolume_BinaryRead>, ProbeGridVolume, ProbeGridVolume_JsonWrite>},
@@ -192,8 +193,8 @@ std::span<const EngineClass> Components_Classes() {
         {RegisteredRefComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RegisteredRefComponent, RegisteredRefComponent_Transfer)},
         {GridScatterResource_Class(), ORRERY_STORED_CLASS_ENTRIES(GridScatterResource, GridScatterResource_Transfer)},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kWithJsonEntryOf<&kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>, NamedDeviceBlob, NamedDeviceBlob_JsonWrite>},
-        {PropertySheetComponent_Class(), nullptr},
-        {PropertySheetAsset_Class(), nullptr},
+        {PropertySheetComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(PropertySheetComponent, PropertySheetComponent_Transfer)},
+        {PropertySheetAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(PropertySheetAsset, PropertySheetAsset_Transfer)},
         {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
         {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
         {PassManager_Class(), ORRERY_STORED_CLASS_ENTRIES(PassManager, PassManager_Transfer)},

@@ -4,6 +4,8 @@
 #include "gfx/compute_program.h"
 #include "gfx/compute_program_transfer.h"
 #include "gfx/material.h"
+#include "gfx/material_transfer.h"
+#include "gfx/shader_transfer.h"
 #include "gfx/mesh_like.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/named_list_object.h"
@@ -130,11 +132,11 @@ std::span<const EngineClass> Gfx_Classes() {
         {UpdatableRenderTargetTexture_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>, UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_JsonWrite>},
         {RenderSettingsAsset_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>, RenderSettingsAsset, RenderSettingsAsset_JsonWrite>},
         // The device layer's material and shader objects have no install of their own.
-        {Shader_Class(), nullptr},
+        {Shader_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Shader, Shader_Transfer)},
         {ComputeProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(ComputeProgram, ComputeProgram_Transfer)},
         {DispatchProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(DispatchProgram, DispatchProgram_Transfer)},
         {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
-        {Material_Class(), nullptr},
+        {Material_Class(), ORRERY_STORED_CLASS_ENTRIES(Material, Material_Transfer)},
         {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), ORRERY_STORED_CLASS_ENTRIES(SettingsProfileTable, SettingsProfileTable_Transfer)},
         {ProfileOverrideObject_Class(), nullptr},

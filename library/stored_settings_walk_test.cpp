@@ -81,6 +81,7 @@ const std::set<std::string> kManagedRecordSetters = {
     "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
     "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
     "StreamTexture_SetName",                    "Camera_SetLayerDistances",
+    "PropertySheet_SetEventNameText",
 };
 
 // Classes whose components cannot be added on their own, with the reason.
@@ -96,7 +97,11 @@ struct Pair {
     const BindingEntry* get;
 };
 
-bool TakesTarget(const BindingSignature* s) { return s->argumentCount >= 1 && s->hasTarget; }
+// The object the entry point acts on comes first: the native object or its
+// managed wrapper.
+bool TakesTarget(const BindingSignature* s) {
+    return s->argumentCount >= 1 && (s->hasTarget || s->firstIsManagedObject);
+}
 bool TakesAccessor(const BindingSignature* s) {
     return s->argumentCount >= 1 && s->kinds[0] == BindingArgKind::Pointer;
 }
@@ -124,11 +129,18 @@ Shape ShapeOf(const Pair& p) {
     return Shape::Unsupported;
 }
 
+// Classes whose entry points use a prefix other than their name.
+const std::map<std::string, const char*> kEntryPrefixes = {
+    {"Shader", "ShaderResource_"},
+};
+
 std::vector<std::string> PrefixesOf(const ClassRecord* record) {
     std::vector<std::string> prefixes;
     for (const ClassRecord* r = record; r != nullptr && r != BaseComponent_Class() && r != Component_Class();
          r = r->parent) {
         const std::string name = r->name;
+        if (const auto alias = kEntryPrefixes.find(name); alias != kEntryPrefixes.end())
+            prefixes.push_back(alias->second);
         prefixes.push_back(name + "_");
         const size_t at = name.find("Component");
         if (at != std::string::npos) prefixes.push_back(name.substr(0, at) + name.substr(at + 9) + "_");
