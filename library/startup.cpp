@@ -104,7 +104,7 @@ bool StartSerializeJsonModule() {
 ClassIndexRange RangeOf(const ClassRecord* record) { return {record->classIndex, record->descendantCount}; }
 
 constexpr const char* kClassesWaitingForStoredForm[] = {
-    "Material", "Mesh", "PropertySheetAsset", "PropertySheetComponent", "Shader",
+    "Mesh",
 };
 
 bool IsWaitingForStoredForm(const char* name) {
