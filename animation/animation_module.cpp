@@ -22,7 +22,7 @@ namespace orrery {
 
 std::span<const EngineClass> Animation_Classes() {
     static const EngineClass kClasses[] = {
-        {RigAsset_Class(), nullptr},
+        {RigAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(RigAsset, RigAsset_Transfer)},
         {ControllerComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ControllerComponent, ControllerComponent_Transfer)},
         {WeightedListComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(WeightedListComponent, WeightedListComponent_Transfer)},
         {GraphSource_Class(), ORRERY_STORED_CLASS_ENTRIES(GraphSource, GraphSource_Transfer)},

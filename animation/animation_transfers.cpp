@@ -49,6 +49,13 @@ void ControllerComponent_Transfer(ControllerComponent& c, T& t) {
     t.Version(kAnimationFormVersion);
     t.Field("speed", c.speed);
     t.Field("speedMode", c.speedMode);
+    t.Struct("rootRotation", "Quaternionf", c.rootRotation, [&] {
+        t.Field("x", c.rootRotation.x);
+        t.Field("y", c.rootRotation.y);
+        t.Field("z", c.rootRotation.z);
+        t.Field("w", c.rootRotation.w);
+    });
+    t.Field("rootPosition", c.rootPosition);
     FixedPlainArray_Field(t, "flags", c.flags);
     t.template FieldOf<ValueKind::ObjectRef>("avatar", c.referencedAvatarId);
 }
@@ -79,6 +86,13 @@ void PackedFlagsObject_Transfer(PackedFlagsObject& c, T& t) {
 template <class T>
 void DualFlagsObject_Transfer(DualFlagsObject& c, T& t) {
     PackedFlagsObject_Transfer(c, t);
+}
+
+template <class T>
+void RigAsset_Transfer(RigAsset& c, T& t) {
+    t.Version(kAnimationFormVersion);
+    OwnedBytes_Field(t, "rigBlob", c.rigBlob, c.rigBlobSize,
+                     [&](const uint8_t* bytes, uint64_t size) { RigAsset_AssignBlob(&c, bytes, size); });
 }
 
 template <class T>
@@ -113,6 +127,7 @@ ORRERY_INSTANTIATE_TRANSFER(ControllerComponent, ControllerComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(WeightedListComponent, WeightedListComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(GraphSource, GraphSource_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(PackedFlagsObject, PackedFlagsObject_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(RigAsset, RigAsset_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(DualFlagsObject, DualFlagsObject_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(PointListObject, PointListObject_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(SampleListObject, SampleListObject_Transfer);

@@ -2,7 +2,8 @@
 // project's own: the fields the setters write, in declaration order,
 // version 1; the rig a controller animates as a reference. Playables,
 // handles, graph attachments, pose caches and a body's per-frame goals are
-// made again when the copy plays.
+// made again when the copy plays. A rig asset stores its blob's bytes (the
+// settings its setter writes lie inside the blob).
 #pragma once
 
 #include "animation/body_goals.h"
@@ -10,6 +11,7 @@
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
+#include "animation/rig_description.h"
 #include "serialize/transfer.h"
 
 namespace orrery {
@@ -22,6 +24,7 @@ ORRERY_DECLARE_TRANSFER(ControllerComponent);
 ORRERY_DECLARE_TRANSFER(WeightedListComponent);
 ORRERY_DECLARE_TRANSFER(GraphSource);
 ORRERY_DECLARE_TRANSFER(PackedFlagsObject);
+ORRERY_DECLARE_TRANSFER(RigAsset);
 ORRERY_DECLARE_TRANSFER(DualFlagsObject);
 ORRERY_DECLARE_TRANSFER(PointListObject);
 ORRERY_DECLARE_TRANSFER(SampleListObject);

@@ -15,6 +15,7 @@ ORRERY_PATTERN_ROUND_TRIP(ControllerComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(WeightedListComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(GraphSource, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(PackedFlagsObject, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(RigAsset, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(DualFlagsObject, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(PointListObject, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(SampleListObject, kLabel);
@@ -24,6 +25,6 @@ ORRERY_PATTERN_ROUND_TRIP(VectorFieldObject, kLabel);
 }  // namespace orrery
 
 namespace orrery::testing {
-using AnimationForms = ::testing::Types<AngleDirectionComponentRoundTrip, BodyComponentRoundTrip, ControllerComponentRoundTrip, WeightedListComponentRoundTrip, GraphSourceRoundTrip, PackedFlagsObjectRoundTrip, DualFlagsObjectRoundTrip, PointListObjectRoundTrip, SampleListObjectRoundTrip, VectorFieldObjectRoundTrip>;
+using AnimationForms = ::testing::Types<AngleDirectionComponentRoundTrip, BodyComponentRoundTrip, ControllerComponentRoundTrip, WeightedListComponentRoundTrip, GraphSourceRoundTrip, PackedFlagsObjectRoundTrip, RigAssetRoundTrip, DualFlagsObjectRoundTrip, PointListObjectRoundTrip, SampleListObjectRoundTrip, VectorFieldObjectRoundTrip>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Animation, TransferRoundTrip, AnimationForms);
 }  // namespace orrery::testing

@@ -26,10 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)installed;
-    std::vector<uint8_t> bytes(data, data + size);
     RigAsset asset(1);
-    asset.rigBlob = size != 0 ? bytes.data() : nullptr;
-    asset.rigBlobSize = size;
+    RigAsset_AssignBlob(&asset, data, size);
     volatile float sink = 0.0f;
     for (int32_t bone : {-1, 0, 1, 3, 7, 54, 55}) {
         g_boneId = bone;

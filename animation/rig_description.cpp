@@ -2,12 +2,27 @@
 
 #include <cstring>
 
+#include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_ref.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(RigAsset, RootClassDescriptor_Get(), 3750, kClassPlain)
+ORRERY_ENGINE_CLASS(RigAsset, RootClassDescriptor_Get(), 3750, kClassStored)
+
+RigAsset::~RigAsset() { RigAsset_AssignBlob(this, nullptr, 0); }
+
+void RigAsset_AssignBlob(RigAsset* asset, const uint8_t* bytes, uint64_t size) {
+    const MemoryLabel label = Object_Label(asset);
+    uint8_t* blob = nullptr;
+    if (size != 0) {
+        blob = static_cast<uint8_t*>(MemoryLabel_Allocate(size, 16, label, __FILE__, __LINE__));
+        std::memcpy(blob, bytes, size);
+    }
+    if (asset->rigBlob != nullptr) MemoryLabel_Release(asset->rigBlob, label, __FILE__, __LINE__);
+    asset->rigBlob = blob;
+    asset->rigBlobSize = size;
+}
 
 ORRERY_HOOK_SLOT(RigAssetHooks, g_rigAssetHooks, RigAsset, ORRERY_HOOK_FIELD(RigAssetHooks, lookupBoneId),
                  ORRERY_HOOK_FIELD(RigAssetHooks, resetPose), ORRERY_HOOK_FIELD(RigAssetHooks, boneRotation),

@@ -72,15 +72,23 @@ static_assert(sizeof(RigDefaultPose) == 128);
 inline constexpr Quaternionf kRigDefaultRotation = QuaternionFallback;
 inline constexpr Vector3f kRigDefaultVector{0.0f, 0.0f, 0.0f};
 
+// The asset owns its blob: RigAsset_AssignBlob copies the bytes in, and the
+// asset frees them when it goes, so a copy or a load holds a blob of its own.
 class RigAsset : public EngineObject {
 public:
     explicit RigAsset(uint16_t label) : EngineObject(label) {}
+    ~RigAsset() override;
+    RigAsset(const RigAsset&) = delete;
+    RigAsset& operator=(const RigAsset&) = delete;
     const ClassRecord* ClassDescriptor() const override;
 
     uint8_t* rigBlob = nullptr;  // null while the asset has no data
     uint64_t rigBlobSize = 0;
 };
 ClassRecord* RigAsset_Class();
+// The asset's blob becomes a copy of the size bytes (none for size 0: the
+// asset has no data); the blob it held is freed.
+void RigAsset_AssignBlob(RigAsset* asset, const uint8_t* bytes, uint64_t size);
 
 struct RigAssetHooks {
     // The rig bone id the asset's bone queries read (-1: none).

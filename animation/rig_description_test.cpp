@@ -40,12 +40,12 @@ protected:
     }
     void Attach() {
         blob = RigBlob_Build(spec, &layout);
-        asset.rigBlob = blob.data();
-        asset.rigBlobSize = blob.size();
+        RigAsset_AssignBlob(&asset, blob.data(), blob.size());
     }
+    // Damages the asset's own copy of the blob.
     template <class T>
     void Put(uint64_t position, T value) {
-        std::memcpy(blob.data() + position, &value, sizeof value);
+        std::memcpy(asset.rigBlob + position, &value, sizeof value);
     }
 
     RigBlobSpec spec;
@@ -90,14 +90,15 @@ TEST_F(RigDescriptionTest, SettingsStoreKindsZeroToSixOnly) {
     for (uint32_t kind = 0; kind < 8; ++kind) RigAsset_SetSetting(&asset, kind, 10.0f + kind);
     for (uint32_t kind = 0; kind < kRigSettingCount; ++kind) {
         float stored;
-        std::memcpy(&stored, blob.data() + layout.description + kRigDescriptionSettings + 4 * kind, sizeof stored);
+        std::memcpy(&stored, asset.rigBlob + layout.description + kRigDescriptionSettings + 4 * kind,
+                    sizeof stored);
         EXPECT_EQ(stored, 10.0f + kind);
     }
     // Kind 7 would be the word after the settings: the blob is unchanged there.
-    std::vector<uint8_t> before = blob;
+    const std::vector<uint8_t> before(asset.rigBlob, asset.rigBlob + asset.rigBlobSize);
     RigAsset_SetSetting(&asset, 7, 99.0f);
     RigAsset_SetSetting(&asset, 0xFFFFFFFFu, 99.0f);
-    EXPECT_EQ(blob, before);
+    EXPECT_EQ(std::vector<uint8_t>(asset.rigBlob, asset.rigBlob + asset.rigBlobSize), before);
     RigAsset none(1);
     RigAsset_SetSetting(&none, 0, 1.0f);
     EXPECT_FALSE(RigAsset_HasData(&none));
@@ -129,8 +130,7 @@ TEST_F(RigDescriptionTest, DamagedBlobsReadAsMissingData) {
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
-        blob = good;
-        asset.rigBlob = blob.data();
+        RigAsset_AssignBlob(&asset, good.data(), good.size());
         Put(d.position, d.value);
         EXPECT_EQ(RigAsset_GetBoneValue(&asset), 0.0f);
         Quaternionf q{};
@@ -139,15 +139,14 @@ TEST_F(RigDescriptionTest, DamagedBlobsReadAsMissingData) {
     }
     // A record number beyond the bone count, and a bone count larger than
     // the records the blob holds.
-    blob = good;
-    asset.rigBlob = blob.data();
+    RigAsset_AssignBlob(&asset, good.data(), good.size());
     Put(layout.indexArray + 8 * 3 + 4, int32_t{2});
     EXPECT_EQ(RigAsset_GetBoneValue(&asset), 0.0f);
     Put(layout.boneTable, uint32_t{1000});
     EXPECT_EQ(RigAsset_GetBoneValue(&asset), 0.0f);
     // A blob cut anywhere never reads past its size.
     for (uint64_t size = 0; size < good.size(); size += 7) {
-        asset.rigBlobSize = size;
+        asset.rigBlobSize = size;  // the asset's own blob, told it is shorter
         EXPECT_EQ(RigAsset_GetBoneValue(&asset), 0.0f) << size;
     }
 }

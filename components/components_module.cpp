@@ -14,7 +14,9 @@
 #include "components/material_projection.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
+#include "components/multi_module_transfer.h"
 #include "components/probe_grid_volume.h"
+#include "components/properties/property_sheet_transfers.h"
 #include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
 #include "components/strip_transfers.h"
@@ -49,6 +51,7 @@
 #include "components/frustum_projector.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
+#include "components/multi_module_engine.h"
 #include "components/rect_layout_service.h"
 #include "components/renderer_flag_floats.h"
 #include "gfx/render_settings_asset.h"
@@ -72,6 +75,14 @@ void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit
         const int32_t layer = light->owner != nullptr ? light->owner->layer : 0;
         visit(context, light, light->settings, layer);
     }
+}
+
+// A light lights the scenes its owner is in; one not on an entity lights
+// every scene.
+uint64_t LightOwnerSceneMask(const LightSettings* settings) {
+    auto* light = dynamic_cast<LightComponent*>(Object_FindByIdLocked(static_cast<int32_t>(settings->ownerId)));
+    if (light == nullptr || light->owner == nullptr) return ~0ull;
+    return GameEntity_GetSceneMask(light->owner);
 }
 
 // Re-applying the render settings refreshes both registrations of every
@@ -143,7 +154,7 @@ void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, 
 // lights' proxy entries through the light class range.
 std::span<const EngineClass> Components_Classes() {
     static const EngineClass kClasses[] = {
-        {LightComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead>, LightComponent, LightComponent_JsonWrite>},
+        {LightComponent_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead, LightComponent_RemapTransfer>, LightComponent, LightComponent_JsonWrite>},
         {FrustumProjector_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<FrustumProjector, FrustumProjector_BinaryWrite, FrustumProjector_BinaryRead>, FrustumProjector, FrustumProjector_JsonWrite>},
         {MaterialProjectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialProjectionComponent, MaterialProjection_Transfer)},
         {ProbeGridVolume_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ProbeGridVolume, ProbeGridVolume_BinaryWrite, ProbeGridVolume_BinaryRead>, ProbeGridVolume, ProbeGridVolume_JsonWrite>},
@@ -156,12 +167,12 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>, ForwardedTransferClass, ForwardedTransferClass_JsonWrite>},
         {Sprite_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>, Sprite, Sprite_JsonWrite>},
         {SpriteAtlas_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteAtlas, SpriteAtlas_Transfer)},
-        {MultiModuleComponent_Class(), nullptr},
+        {MultiModuleComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MultiModuleComponent, MultiModuleComponent_Transfer)},
         {ModuleCompanionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ModuleCompanionComponent, ModuleCompanionComponent_Transfer)},
         {MediaPlaybackComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaPlaybackComponent, MediaPlaybackComponent_Transfer)},
         {MediaClip_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaClip, MediaClip_Transfer)},
-        {CellGridComponent_Class(), nullptr},
-        {GridData_Class(), nullptr},
+        {CellGridComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CellGridComponent, CellGridComponent_Transfer)},
+        {GridData_Class(), ORRERY_STORED_CLASS_ENTRIES(GridData, GridData_Transfer)},
         {GridDerivedObject_Class(), nullptr},
         {CellLayout_Class(), ORRERY_STORED_CLASS_ENTRIES(CellLayout, CellLayout_Transfer)},
         {CellGridSettingsComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CellGridSettingsComponent, CellGridSettingsComponent_Transfer)},
@@ -182,8 +193,8 @@ std::span<const EngineClass> Components_Classes() {
         {RegisteredRefComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RegisteredRefComponent, RegisteredRefComponent_Transfer)},
         {GridScatterResource_Class(), ORRERY_STORED_CLASS_ENTRIES(GridScatterResource, GridScatterResource_Transfer)},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kWithJsonEntryOf<&kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>, NamedDeviceBlob, NamedDeviceBlob_JsonWrite>},
-        {PropertySheetComponent_Class(), nullptr},
-        {PropertySheetAsset_Class(), nullptr},
+        {PropertySheetComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(PropertySheetComponent, PropertySheetComponent_Transfer)},
+        {PropertySheetAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(PropertySheetAsset, PropertySheetAsset_Transfer)},
         {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
         {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
         {PassManager_Class(), ORRERY_STORED_CLASS_ENTRIES(PassManager, PassManager_Transfer)},
@@ -218,6 +229,7 @@ bool Components_Install() {
     renderHooks.lightExtent = LightSettings_EffectiveRange;
     renderHooks.releaseLight = LightSettings_Release;
     renderHooks.forEachLight = ForEachRuntimeLight;
+    renderHooks.sceneMask = LightOwnerSceneMask;
     renderHooks.refreshLightRecords = RefreshLightRecords;
     RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
@@ -225,17 +237,15 @@ bool Components_Install() {
     SplashSprite_InstallHooks({&PrepareSplashSprite});
     // The render settings' shared byte goes to every light.
     ClassInstances_SetApplyPass(&LightComponents_ApplySharedByte);
-    // The rectangle-layout system is not built: its boundary is installed
-    // empty and the layout components' refresh and recompute do nothing.
-    RectLayoutService_InstallHooks({});
+    RectLayoutService_InstallHooks({&RectLayoutSystem_Refresh, &RectLayoutSystem_Recompute});
     // The active set of lights that listeners and scripts walk.
     if (g_lightRegistry == nullptr) LightRegistry_Create();
-    // The multi-module component's engine side is its own; what a simulation
-    // adds to it is optional and none is installed here.
-    MultiModuleEngine_InstallHooks({});
-    ModuleCompanion_InstallHooks({});
+    // The multi-module component's engine side, and what follows a
+    // companion's slot changes (what comes before one is a host's).
+    MultiModuleEngine_InstallHooks(MultiModuleEngine_Library());
+    ModuleCompanion_InstallHooks({nullptr, &ModuleCompanion_RestartSiblings});
     // The one registry of media player back ends scripts open; what an
-    // editor adds to the playback component's reactions is optional.
+    // editor adds to the playback component's reactions is a host's.
     MediaPlayerRegistry_Create();
     MediaPlayback_InstallHooks({});
     return true;

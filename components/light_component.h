@@ -19,6 +19,7 @@
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
 
 namespace orrery {
@@ -76,6 +77,7 @@ void LightComponent_BinaryWrite(LightComponent* component, BinaryStreamWriter* w
 struct JsonWriteTransfer;
 void LightComponent_JsonWrite(LightComponent& object, JsonWriteTransfer& t);
 void LightComponent_CheckedRead(LightComponent* component, CheckedFieldReader* reader);
+void LightComponent_RemapTransfer(LightComponent* component, RemapContext* context);
 
 void LightShadowRecord_SchemaTransfer(ShadowSettings* record, SchemaTreeWriter* writer);
 void LightShadowRecord_BinaryRead(ShadowSettings* record, BinaryStreamReader* reader);

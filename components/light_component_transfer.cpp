@@ -175,7 +175,11 @@ void LightModeRecord_Field(LightOutputRecord& m, T& t) {
 // the upgrade hooks run only on older stored data.
 template <class T>
 void LightComponent_Transfer(LightComponent& c, T& t) {
+    // The block may be shared with other lights: a read, and a remap that
+    // stores ids back, change this light's copy only.
     if constexpr (T::kReads) SharedSettings_MakeUnique(&c);
+    if constexpr (T::kBackEnd == TransferBackEnd::Remap)
+        if (t.context->writeBack != 0) SharedSettings_MakeUnique(&c);
     BaseComponent_Transfer(c, t);
     const int16_t stored = t.Version(kLightComponentVersion);
     LightSettings& s = *c.settings;
@@ -267,6 +271,11 @@ void LightComponent_BinaryWrite(LightComponent* c, BinaryStreamWriter* w) {
 void LightComponent_CheckedRead(LightComponent* c, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     LightComponent_Transfer(*c, t);
+}
+
+// A copy visits the linked texture and the linked object.
+void LightComponent_RemapTransfer(LightComponent* c, RemapContext* context) {
+    RemapTransfer_Run<LightComponent, LightComponent_Transfer<RemapTransfer>>(c, context);
 }
 
 void LightComponent_JsonWrite(LightComponent& object, JsonWriteTransfer& t) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "components/multi_module_component.h"
+#include "objects/entities/game_entity.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
@@ -10,8 +12,11 @@ namespace orrery {
 ORRERY_ENGINE_CLASS(ModuleCompanionComponent, Component_Class(), 3511, kClassStored)
 
 ORRERY_HOOK_SLOT(ModuleCompanionHooks, g_moduleCompanionHooks, ModuleCompanion,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ModuleCompanionHooks, beforeChange),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ModuleCompanionHooks, slotsChanged))
+                 ORRERY_HOST_HOOK_FIELD(ModuleCompanionHooks, beforeChange,
+                                        "an editor told just before a companion's object slots or weights are "
+                                        "replaced (to record the change it may undo); without it nothing is "
+                                        "recorded and the change goes ahead"),
+                 ORRERY_HOOK_FIELD(ModuleCompanionHooks, slotsChanged))
 
 ClassIndexRange g_moduleCompanionClassRange = {0, 0};
 
@@ -50,6 +55,15 @@ void ModuleCompanion_SlotsChanged(ModuleCompanionComponent* component) {
         if (component->slots[i] != 0) count = i + 1;
     component->entryCount = count;
     g_moduleCompanionHooks.Call(&ModuleCompanionHooks::slotsChanged, component);
+}
+
+void ModuleCompanion_RestartSiblings(ModuleCompanionComponent* component) {
+    if (component->owner == nullptr) return;
+    for (const ComponentEntry& entry : component->owner->components) {
+        if (entry.component == nullptr || !ClassIndexRange_Contains(g_multiModuleClassRange, entry.classIndex))
+            continue;
+        static_cast<MultiModuleComponent*>(entry.component)->runtimeState->restart = 1;
+    }
 }
 
 int32_t ModuleCompanion_EntryCount(const ModuleCompanionComponent* component) { return component->entryCount; }

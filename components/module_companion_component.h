@@ -66,7 +66,8 @@ public:
 ClassRecord* ModuleCompanionComponent_Class();
 extern ClassIndexRange g_moduleCompanionClassRange;
 
-// What an editor or a simulation adds to the slot changes; optional.
+// What goes with a change of the slots: before it, the host's (an editor's
+// undo record); after it, the library's ModuleCompanion_RestartSiblings.
 struct ModuleCompanionHooks {
     void (*beforeChange)();
     void (*slotsChanged)(ModuleCompanionComponent* component);
@@ -79,6 +80,11 @@ void ModuleCompanion_UninstallHooks();
 // the slots were: the component then counts its sub-indices again.
 void ModuleCompanion_BeforeChange();
 void ModuleCompanion_SlotsChanged(ModuleCompanionComponent* component);
+// What follows a change of the slots: every multi-module component on the
+// companion's entity raises its restart flag, since the objects it draws
+// its elements with changed (a playing one starts over at its next
+// synchronisation).
+void ModuleCompanion_RestartSiblings(ModuleCompanionComponent* component);
 // The number of sub-indices a pick draws from.
 int32_t ModuleCompanion_EntryCount(const ModuleCompanionComponent* component);
 

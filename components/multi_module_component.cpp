@@ -11,40 +11,39 @@
 
 namespace orrery {
 
-// No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(MultiModuleComponent, Component_Class(), 3500, kClassPlain)
+ORRERY_ENGINE_CLASS(MultiModuleComponent, Component_Class(), 3500, kClassStored)
 
 ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepare),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepareState),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, exchangeRecords40),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, recordCount132),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, fillRecords132),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, applyRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, pairCallA),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, pairCallB),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, query),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, queryPairA),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, queryPairB),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, forward),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, sync),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, checkLive),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, mainValueChanged),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, floatOperation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, hierarchyApply),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, modeHook),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, available),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, clock),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, evaluateFloats),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, evaluateInt),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, elementsWritten),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, storePrepared),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, storeOpened),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, hierarchyOperation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, command),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, attachedUpdate),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, valueRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, checkedCommand))
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, prepare),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, prepareState),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, exchangeRecords40),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, recordCount132),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, fillRecords132),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, applyRecord),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, pairCallA),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, pairCallB),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, query),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, queryPairA),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, queryPairB),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, forward),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, sync),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, checkLive),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, mainValueChanged),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, floatOperation),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, hierarchyApply),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, modeHook),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, available),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, clock),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, evaluateFloats),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, evaluateInt),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, elementsWritten),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, storePrepared),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, storeOpened),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, hierarchyOperation),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, command),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, attachedUpdate),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, valueRecord),
+                 ORRERY_HOOK_FIELD(MultiModuleEngine, checkedCommand))
 
 ClassIndexRange g_multiModuleClassRange = {0, 0};
 MultiModuleGlobals g_multiModuleGlobals = {};
@@ -65,6 +64,23 @@ void DeleteBlock(T* block, MemoryLabel label) {
 }
 
 }  // namespace
+
+void MultiModuleSimulation_Init(MultiModuleSimulation* simulation, MemoryLabel label) {
+    simulation->recordCapacity = kSimulationRecordCapacity;
+    simulation->mode = 0;
+    LabeledArray_Init(simulation->lists, label);
+    simulation->prepared = 0;
+    simulation->applyFlag = 0;
+    simulation->seed = 0;
+    LabeledArray_Init(simulation->pairs, label);
+    LabeledArray_Init(simulation->collisions, label);
+}
+
+void MultiModuleSimulation_Free(MultiModuleSimulation* simulation) {
+    LabeledArray_FreeAndReset(simulation->collisions);
+    LabeledArray_FreeAndReset(simulation->pairs);
+    OwningArray_Reset(simulation->lists);
+}
 
 void ModuleFiveLists_Init(ModuleFiveLists* lists, MemoryLabel label) {
     std::apply([label](auto&... list) { (LabeledArray_Init(list, label), ...); }, lists->Lists());
@@ -108,6 +124,7 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
     mainBlock = NewBlock<MultiModuleMainBlock>(label);
     runtimeState = NewBlock<MultiModuleRuntimeState>(label);
     settings = NewBlock<MultiModuleSettings>(label);
+    MultiModuleSimulation_Init(&simulationState, label);
     LabeledArray_Init(elementStore->elements, label);
     ModuleFiveLists_Init(&elementStore->fiveLists, label);
     LabeledArray_Init(settings->block03.values, label);
@@ -121,6 +138,7 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
 
 MultiModuleComponent::~MultiModuleComponent() {
     const MemoryLabel label = blockLabel;
+    MultiModuleSimulation_Free(&simulationState);
     LabeledArray_FreeAndReset(elementStore->elements);
     ModuleFiveLists_Free(&elementStore->fiveLists);
     for (auto& channel : elementStore->customData)

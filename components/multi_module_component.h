@@ -39,13 +39,30 @@ struct SimulationListEntry {
 };
 static_assert(sizeof(SimulationListEntry) == 12);
 
+// An object pair the engine side keeps (instance ids).
+struct SimulationObjectPair {
+    int32_t first;
+    int32_t second;
+};
+
 struct MultiModuleSimulation {
     int32_t recordCapacity;
     int32_t mode;
     LabeledArray<LabeledArray<SimulationListEntry>> lists;  // by the caller's list index
     uint8_t prepared;
     uint8_t applyFlag;  // cleared while records are applied
+    // The engine side's own: its seed, its object pairs and the collision
+    // records of its last step.
+    int32_t seed;
+    LabeledArray<SimulationObjectPair> pairs;
+    LabeledArray<Record40> collisions;
 };
+// The entries' lists, one per trigger kind, and the collision records kept.
+inline constexpr int32_t kSimulationListCount = 4;
+inline constexpr int32_t kSimulationRecordCapacity = 64;
+// Empty lists of the label (none of the per-kind lists yet), not prepared.
+void MultiModuleSimulation_Init(MultiModuleSimulation* simulation, MemoryLabel label);
+void MultiModuleSimulation_Free(MultiModuleSimulation* simulation);
 
 // ---- The main block --------------------------------------------------------------
 
@@ -55,7 +72,7 @@ struct MultiModuleMainBlock {
     uint64_t word;
     ModuleValue32 mainValue;
     float wrapLength;         // also the length the position wraps around
-    float floatSetting;       // handed to the float operation, never stored by scripts
+    float floatSetting;       // what the float operation keeps of the value it was handed
     int32_t componentInt;     // the component-level integer
     uint8_t componentIntSet;  // cleared when the integer is stored
     uint8_t wrapAround;       // the position wraps around wrapLength
@@ -582,7 +599,9 @@ public:
     MultiModuleMainBlock* mainBlock = nullptr;
     MultiModuleRuntimeState* runtimeState = nullptr;
     MultiModuleSettings* settings = nullptr;
-    MultiModuleSimulation* simulation = nullptr;
+    // The component's own simulation state, unless one is put in its place.
+    MultiModuleSimulation simulationState{};
+    MultiModuleSimulation* simulation = &simulationState;
     int32_t quadValues[4] = {};
     uint32_t markWord = 0;
     uint32_t flagsWord = 0;
@@ -601,8 +620,8 @@ public:
 
 ClassRecord* MultiModuleComponent_Class();
 
-// The simulation's routines (engine side). All optional: no simulation in
-// the library runs multi-module components yet.
+// The simulation's routines (engine side): the components module installs
+// the library's (multi_module_engine.h); tests may put their own in place.
 struct MultiModuleEngine {
     void (*prepare)(MultiModuleComponent* component);  // the preparatory call
     void (*prepareState)(MultiModuleSimulation* simulation);

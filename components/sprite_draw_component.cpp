@@ -12,6 +12,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "gfx/passes/full_screen_pass.h"
 #include "gfx/renderer_component_transfer.h"
 #include "serialize/json/json_transfer.h"
 
@@ -46,6 +47,10 @@ namespace {
 constexpr uint32_t kSpriteDrawRendererType = 5;
 constexpr uint16_t kNoLightingIndex = 0xFFFF;
 constexpr uint32_t kLayerBits = 31;
+// The draw values' sheet; what a texture value's dimension says of the
+// sprite's texture.
+constexpr uint16_t kSpriteSheetLabel = 58;
+constexpr int32_t kTextureDimension2D = 2;
 
 // The box of the mesh's positions in its own frame; false without any.
 bool MeshLocalBox(SharedVertexData* mesh, CenterExtentBox* out) {
@@ -112,6 +117,10 @@ bool SpriteDrawNode::SceneDrawSource_Update() {
     node.layerWord = 0;
     node.layer = static_cast<uint8_t>(static_cast<uint32_t>(c->owner->layer) & kLayerBits);
     node.matrixKind = kMatrixKindGeneral;
+    PropertySheet_Clear(&sheet_);
+    PropertySheet_SetTexture(&sheet_, kMainTexturePropertyId, static_cast<uint32_t>(sprite->renderData.mainTexture),
+                             kTextureDimension2D, 0);
+    PropertySheet_SetVector(&sheet_, kSpriteColourPropertyId, c->colour, 0);
     return true;
 }
 
@@ -123,6 +132,8 @@ SharedVertexData* SpriteDrawNode::SceneDrawSource_Mesh() const {
 }
 
 int32_t SpriteDrawNode::SceneDrawSource_InstanceId() const { return owner_->instanceId; }
+
+SpriteDrawNode::SpriteDrawNode(SpriteDrawComponent* owner) : owner_(owner), sheet_(kSpriteSheetLabel) {}
 
 SpriteDrawComponent::SpriteDrawComponent(uint16_t label) : RendererComponent(label, kSpriteDrawRendererType) {}
 

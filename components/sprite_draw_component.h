@@ -31,14 +31,20 @@ class SpriteDrawComponent;
 // What the scene sees of the component.
 class SpriteDrawNode final : public SceneDrawSource {
 public:
-    explicit SpriteDrawNode(SpriteDrawComponent* owner) : owner_(owner) {}
+    explicit SpriteDrawNode(SpriteDrawComponent* owner);
     bool SceneDrawSource_Update() override;
     SharedVertexData* SceneDrawSource_Mesh() const override;
     int32_t SceneDrawSource_InstanceId() const override;
+    // The sprite's texture as the main texture and the renderer's colour.
+    const PropertySheet* SceneDrawSource_Sheet() const override { return &sheet_; }
 
 private:
     SpriteDrawComponent* owner_;
+    PropertySheet sheet_;
 };
+
+// The property under which a sprite's draws carry the renderer's colour.
+inline constexpr int32_t kSpriteColourPropertyId = 0x53434F4C;
 
 class SpriteDrawComponent : public RendererComponent {
 public:

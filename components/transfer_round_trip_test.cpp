@@ -40,7 +40,8 @@ constexpr const char* kLightName = kLightComponentTypeName;
 
 struct LightRoundTrip
     : RoundTripTransfersInRoot<kLightName, LightComponent_SchemaTransfer, LightComponent_CheckedRead,
-                               LightComponent_BinaryRead, LightComponent_BinaryWrite> {
+                               LightComponent_BinaryRead, LightComponent_BinaryWrite,
+                               LightComponent_RemapTransfer> {
     using Object = LightComponent;
     static Object* Create() { return LightComponent_Create(kLabel); }
     static void Destroy(Object* o) { RoundTripPlacedObject<LightComponent, kLabel>::Destroy(o); }

@@ -4,7 +4,10 @@
 #include "gfx/compute_program.h"
 #include "gfx/compute_program_transfer.h"
 #include "gfx/material.h"
+#include "gfx/material_transfer.h"
+#include "gfx/shader_transfer.h"
 #include "gfx/mesh_like.h"
+#include "gfx/device/shared_vertex_data.h"
 #include "gfx/named_list_object.h"
 #include "gfx/mesh_like_transfer.h"
 #include "gfx/named_list_object_transfer.h"
@@ -30,9 +33,11 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
+#include "gfx/registry/handle_registry.h"
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
 #include "gfx/registry/settings_profile_table.h"
+#include "gfx/registry/settings_profile_table_transfer.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
 #include "serialize/json/json_transfer.h"
@@ -128,13 +133,13 @@ std::span<const EngineClass> Gfx_Classes() {
         {UpdatableRenderTargetTexture_Class(), &kWithJsonEntryOf<&kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>, UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_JsonWrite>},
         {RenderSettingsAsset_Class(), &kWithJsonEntryOf<&kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>, RenderSettingsAsset, RenderSettingsAsset_JsonWrite>},
         // The device layer's material and shader objects have no install of their own.
-        {Shader_Class(), nullptr},
+        {Shader_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Shader, Shader_Transfer)},
         {ComputeProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(ComputeProgram, ComputeProgram_Transfer)},
         {DispatchProgram_Class(), ORRERY_STORED_CLASS_ENTRIES(DispatchProgram, DispatchProgram_Transfer)},
         {NamedListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedListObject, NamedListObject_Transfer)},
-        {Material_Class(), nullptr},
+        {Material_Class(), ORRERY_STORED_CLASS_ENTRIES(Material, Material_Transfer)},
         {MeshLike_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(MeshLike, MeshLike_Transfer)},
-        {SettingsProfileTable_Class(), nullptr},
+        {SettingsProfileTable_Class(), ORRERY_STORED_CLASS_ENTRIES(SettingsProfileTable, SettingsProfileTable_Transfer)},
         {ProfileOverrideObject_Class(), nullptr},
     };
     return kClasses;
@@ -153,6 +158,16 @@ const ClassKeyEntry kRenderTextureKeys[] = {
     {kPreDestroyInterfaceKey, reinterpret_cast<uint64_t>(&RenderTexturePreDestroy)},
 };
 
+// A mesh registered as a geometry source is its shared vertex data: the
+// entry holds its own reference, so the geometry outlives a mesh that
+// replaces or drops it.
+void AcquireMeshGeometry(EngineObject* source, GeometryRefEntry* entry) {
+    auto* mesh = dynamic_cast<MeshLike*>(source);
+    if (mesh == nullptr || mesh->data == nullptr) return;
+    SharedVertexData_AddRef(mesh->data);
+    entry->vertexData = mesh->data;
+}
+
 }  // namespace
 
 bool Gfx_Install() {
@@ -163,9 +178,12 @@ bool Gfx_Install() {
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
-    DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
-    // Nor does any engine class give the handle registries its sources' resources.
-    HandleRegistrySource_InstallHooks({});
+    DirectDrawable_InstallHooks({});  // a host's update of direct drawables
+    // Meshes give the handle registries their geometry; a native resource
+    // is a host's.
+    HandleRegistrySourceHooks sourceHooks{};
+    sourceHooks.acquireGeometry = &AcquireMeshGeometry;
+    HandleRegistrySource_InstallHooks(sourceHooks);
     SettingsProfileTable_CreateGlobal();
     SlotRecordTable_CreateGlobal();
     DeviceAdjustment_CreateGlobal();

@@ -551,7 +551,6 @@ void MaterialLike_NotifyPropertyChanged(Material* material, int32_t propertyId) 
     Material_OnPropertyChanged(material, propertyId);
 }
 
-// No stored form yet: a copy starts from its defaults.
-ORRERY_ENGINE_CLASS(Material, ::orrery::RootClassDescriptor_Get(), 3502, kClassPlain)
+ORRERY_ENGINE_CLASS(Material, ::orrery::RootClassDescriptor_Get(), 3502, kClassStored)
 
 }  // namespace orrery

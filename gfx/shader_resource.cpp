@@ -43,7 +43,12 @@ void LabeledArrayElement_Destroy(PropertyDescription& element) {
 Shader::~Shader() {
     // A destroyed shader is no longer found by name.
     Shader_Unregister(this);
-    for (Technique* technique : techniqueList) {
+    ShaderResource_ClearTechniques(this);
+    ShaderResource_ClearPropertyDescriptions(this);
+}
+
+void ShaderResource_ClearTechniques(Shader* shader) {
+    for (Technique* technique : shader->techniqueList) {
         for (int32_t p = 0; p < technique->passCount; ++p) {
             LabeledArray_FreeAndReset(technique->passes[p].pass->annotations.entries);
             delete technique->passes[p].pass;
@@ -52,10 +57,17 @@ Shader::~Shader() {
         LabeledArray_FreeAndReset(technique->annotations.entries);
         delete technique;
     }
-    if (propertyTable != nullptr) {
-        OwningArray_Destroy(*propertyTable);
-        delete propertyTable;
-    }
+    shader->techniqueList.clear();
+    shader->ownData.techniques = nullptr;
+    shader->ownData.techniqueCount = 0;
+    shader->ownData.activeTechnique = 0;
+}
+
+void ShaderResource_ClearPropertyDescriptions(Shader* shader) {
+    if (shader->propertyTable == nullptr) return;
+    OwningArray_Destroy(*shader->propertyTable);
+    delete shader->propertyTable;
+    shader->propertyTable = nullptr;
 }
 
 Technique* ShaderResource_AddTechnique(Shader* shader, int32_t passCount, int32_t level) {
@@ -263,8 +275,7 @@ Shader* Shader_FindByName(const char* name, size_t length) {
 // only ever compared, and one table keeps equal texts equal everywhere.
 int32_t TagId_FromText(const char* text) { return PropertyId_FromName(text); }
 
-// No stored form yet: a copy starts from its defaults.
-ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassPlain)
+ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassStored)
 
 namespace {
 EngineStatistics* g_engineStatistics = nullptr;

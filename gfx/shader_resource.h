@@ -210,6 +210,10 @@ inline int32_t ShaderResource_DefaultOrder(const Shader* shader) { return shader
 // A new technique of `passCount` passes appended to the shader's own data,
 // owned by the shader.
 Technique* ShaderResource_AddTechnique(Shader* shader, int32_t passCount, int32_t level);
+// The shader's techniques, and its table of property descriptions, freed
+// and left empty.
+void ShaderResource_ClearTechniques(Shader* shader);
+void ShaderResource_ClearPropertyDescriptions(Shader* shader);
 // An annotation {key, value} added to a map, kept sorted; a key set twice
 // keeps the last value.
 void AnnotationMap_Set(AnnotationMap* map, int32_t key, int32_t value);

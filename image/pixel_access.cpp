@@ -263,6 +263,10 @@ int32_t ValidatePixelRegion(uint8_t* pixels, int32_t width, int32_t height, uint
 bool DecodeBlocksForRegion(DecodedRegion* out, const uint8_t* pixels, int32_t width, int32_t height,
                            uint32_t format, int32_t x, int32_t y, int32_t w, int32_t h) {
     *out = DecodedRegion{};
+    // Only block data is decoded, and only blocks of the image: a rectangle
+    // reaching outside it would read past the pixels.
+    if (!TextureFormat_IsCompressed(format) || CheckRegion(width, height, x, y, w, h) != kPixelRegionDone)
+        return false;
     const TextureFormatDescriptor& entry = TextureFormatTable_Entry(format);
     const int32_t edge = std::max<int32_t>(entry.blockWidth, 1);
     const int32_t edgeY = std::max<int32_t>(entry.blockHeight, 1);

@@ -61,7 +61,9 @@ int32_t ValidatePixelRegion(uint8_t* pixels, int32_t width, int32_t height, uint
 
 // Decodes the blocks covering the rectangle (widened to block boundaries; the
 // whole image for the 2- and 4-bits-per-pixel families or a whole-image
-// rectangle). False, with an empty region, when nothing could be allocated.
+// rectangle). False, with an empty region, for a format that is not block
+// data, a rectangle not wholly inside the image, or when nothing could be
+// allocated.
 bool DecodeBlocksForRegion(DecodedRegion* out, const uint8_t* pixels, int32_t width, int32_t height,
                            uint32_t format, int32_t x, int32_t y, int32_t w, int32_t h);
 void DecodedRegion_Free(DecodedRegion* region);

@@ -118,6 +118,35 @@ TEST(PixelAccess, BlockRegionsMatchWholeDecode) {
     EXPECT_FLOAT_EQ(floats[0].g, whole[95].g / 255.0f);
 }
 
+// The decode of a rectangle reads only the image's own blocks: a rectangle
+// reaching past any edge, or pixels that are not block data, decode nothing
+// (the image buffer here is exactly the blocks, so a read past it is caught
+// under the sanitizers).
+TEST(PixelAccess, BlockRegionDecodeStaysInsideTheImage) {
+    std::vector<uint8_t> blocks(3 * 2 * 16, 0x5A);  // 12 x 8 of format 101
+    struct Case {
+        uint32_t format;
+        int32_t x, y, w, h;
+        bool decodes;
+        int32_t originX, originY, rows;
+    } cases[] = {
+        {101, 0, 0, 12, 8, true, 0, 0, 8},   {101, 3, 2, 5, 3, true, 0, 0, 8},
+        {101, 5, 5, 2, 2, true, 4, 4, 4},    {101, -3, 4, 12, 4, false, 0, 0, 0},
+        {101, 4, 4, 12, 20, false, 0, 0, 0}, {101, 0, 0, 0, 0, false, 0, 0, 0},
+        {4, 0, 0, 2, 2, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DecodedRegion region;
+        EXPECT_EQ(DecodeBlocksForRegion(&region, blocks.data(), 12, 8, c.format, c.x, c.y, c.w, c.h), c.decodes)
+            << c.format << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(region.originX, c.originX);
+        EXPECT_EQ(region.originY, c.originY);
+        EXPECT_EQ(region.rows, c.rows);
+        EXPECT_EQ(region.buffer != nullptr, c.decodes);
+        DecodedRegion_Free(&region);
+    }
+}
+
 TEST(PixelAccess, Sampling) {
     const uint8_t grey[2 * 2] = {0, 100, 200, 255};
     ColorF c{};

@@ -1788,8 +1788,7 @@ TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
     Call<void>("RigAsset_GetRotationA", &asset, &q);
     EXPECT_EQ(q.w, kRigDefaultRotation.w);
 
-    asset.rigBlob = blob.data();
-    asset.rigBlobSize = blob.size();
+    RigAsset_AssignBlob(&asset, blob.data(), blob.size());
     EXPECT_TRUE(Call<bool>("RigAsset_HasData", &asset));
     EXPECT_TRUE(Call<bool>("RigAsset_HasBones", &asset));
     // The started engine's bone queries read the root bone.
@@ -1809,7 +1808,7 @@ TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
     uint64_t description = 0;
     ASSERT_TRUE(RigBlob_Description(blob.data(), blob.size(), &description));
     float stored[8];
-    std::memcpy(stored, blob.data() + description + kRigDescriptionSettings, sizeof stored);
+    std::memcpy(stored, asset.rigBlob + description + kRigDescriptionSettings, sizeof stored);
     EXPECT_EQ(stored[6], 4.0f);
     EXPECT_NE(stored[7], 5.0f);
 

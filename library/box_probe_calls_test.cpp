@@ -12,6 +12,7 @@
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "render/camera/camera_list.h"
+#include "render/lighting/global_render_settings.h"
 #include "render/probes/box_probe_component.h"
 #include "render/probes/environment_probe_manager.h"
 #include "gfx/texture_base.h"
@@ -131,7 +132,7 @@ TEST_F(BoxProbeCallsTest, TheWorldBoxAndRenderRequests) {
 }
 
 // The static operation rebuilds the probe set the passes read; the manager
-// update walks the manager's own item list under its lock.
+// update brings the manager's own item list up to date under its lock.
 TEST_F(BoxProbeCallsTest, TheStaticOperationsReachTheManager) {
     EnvironmentProbeManager* manager = EnvironmentProbeManager_Get();
     ASSERT_NE(manager, nullptr);
@@ -144,20 +145,15 @@ TEST_F(BoxProbeCallsTest, TheStaticOperationsReachTheManager) {
     EXPECT_EQ(manager->records.count, captured);
     EXPECT_EQ(manager->bounds.count, captured);
 
-    static CameraList* s_updated;
-    static int32_t s_lockDuringUpdate;
-    s_updated = nullptr;
-    s_lockDuringUpdate = 0;
-    {
-        ScopedHooks<CameraListSteps> steps(g_cameraListSteps);
-        steps.Edit().updateItems = [](CameraList* list) {
-            s_updated = list;
-            s_lockDuringUpdate = list->itemLock.load();
-        };
-        Call<void>("BoxProbe_UpdateManager");
-    }
-    EXPECT_EQ(s_updated, &manager->cullItems);
-    EXPECT_EQ(s_lockDuringUpdate, 1);
+    // The update takes the default reflection afresh into the manager's
+    // records, and leaves the item list unlocked.
+    const DefaultReflectionRecord saved = g_defaultReflection;
+    g_defaultReflection.intensity = 3.0f;
+    manager->records.count = 0;  // stale
+    Call<void>("BoxProbe_UpdateManager");
+    g_defaultReflection = saved;
+    EXPECT_EQ(manager->defaultIntensity, 3.0f);
+    EXPECT_EQ(manager->records.count, captured);
     EXPECT_EQ(manager->cullItems.itemLock.load(), 0);
 }
 

@@ -621,5 +621,33 @@ TEST(ChangedCellSetTest, ClearingTheSharedEmptyTableWritesNothing) {
     for (uint32_t word : EmptyBucketArray) ASSERT_EQ(word, kDenseHashEmpty);
 }
 
+// ---- Copies ---------------------------------------------------------------------------------
+
+// A copy of the grid's entity holds the same cells: the objects they name
+// (other entities, shared), their colours, flags and animations.
+TEST_F(CellGridCallsTest, ACopyOfTheEntityKeepsTheCellsTheirObjectsColoursAndAnimations) {
+    ScriptObject* tile = Object(u"tile");
+    const CellPosition at{2, -1, 0}, animated{5, 5, 0};
+    Call<void>("CellGrid_SetObjectAtPosition", grid, &at, tile);
+    const CellColour red{{1.0f, 0.0f, 0.0f, 0.5f}};
+    Call<void>("CellGrid_SetCellColour", grid, &at, &red);
+    Call<void>("CellGrid_SetCellFlags", grid, &at, uint32_t{0x6});
+    Call<void>("CellGrid_SetAnimation", grid, &animated, int32_t{4}, 2.0f);
+
+    ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", owner));
+    ASSERT_NE(copyEntity, nullptr);
+    auto* copy = static_cast<CellGridComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type("CellGridComponent"))));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, grid);
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", copy, &at), tile);
+    CellColour colour{};
+    Call<void>("CellGrid_GetColourAtCell", copy, &at, &colour);
+    EXPECT_EQ(colour.rgba[0], 1.0f);
+    EXPECT_EQ(colour.rgba[3], 0.5f);
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetCellFlags", copy, &at), Call<uint32_t>("CellGrid_GetCellFlags", grid, &at));
+    EXPECT_EQ(Call<int32_t>("CellGrid_GetAnimationFrameCount", copy, &animated), 4);
+}
+
 }  // namespace
 }  // namespace orrery

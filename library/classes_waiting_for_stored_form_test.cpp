@@ -3,22 +3,23 @@
 // still waiting for their stored form are checked in beside this test
 // (classes_waiting_for_stored_form.txt, one name a line); the list may only
 // shrink: a new class that says neither fails here, and a class that gains
-// its form or its declaration must leave the list. The same holds for the
-// classes whose transfer entries have no JSON writer yet, so that their
-// JSON text is "{}": the list below may only shrink.
+// its form or its declaration must leave the list. Every class with
+// transfer entries writes its stored fields as JSON text through them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
+#include "components/grid/grid_data.h"
 #include "library/export_table.h"
+#include "library/startup.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "serialize/class_transfer_table.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -63,31 +64,54 @@ TEST(ClassesWaitingForStoredFormTest, EveryRegisteredClassIsStoredOrHoldsNoSetti
         EXPECT_TRUE(waiting.count(name) != 0) << name << " is stored or holds no settings now; take it off the list";
 }
 
-// Classes in the class transfer table still without a JSON writer, each
-// with why.
-constexpr const char* kBelowJson =
-    "its one transfer is defined in the serialize module, below the JSON back end";
-const std::map<std::string, const char*> kWithoutJson = {
-    {"DrawOrderGroup", kBelowJson},     {"NamedContainer", kBelowJson},
-    {"NamedContainerBase", kBelowJson}, {"NamedContainerClient", kBelowJson},
-    {"ProbeSet", kBelowJson},           {"ProtectedFlagsObject", kBelowJson},
-    {"SharedDataObject", kBelowJson},   {"TagLayerRegistry", kBelowJson},
-};
+// Start-up lets through exactly the checked-in list's classes.
+TEST(ClassesWaitingForStoredFormTest, StartUpExemptsExactlyTheCheckedInList) {
+    std::ifstream in(ListPath());
+    ASSERT_TRUE(in.good()) << ListPath();
+    std::set<std::string> listed, exempt;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) listed.insert(line);
+    for (const char* name : Library_ClassesWaitingForStoredForm()) exempt.insert(name);
+    EXPECT_EQ(exempt, listed);
+}
 
-TEST(ClassesWaitingForStoredFormTest, EveryClassWithTransferEntriesWritesItsFieldsAsJsonBeyondTheListedOnes) {
-    std::set<std::string> withoutJson;
+// A class declared neither stored nor without settings, or declared stored
+// without transfer entries, fails start-up, named in the log; the steps
+// already run are undone, so the library starts again once it is declared.
+TEST(ClassesWaitingForStoredFormTest, AClassDeclaredNeitherStoredNorWithoutSettingsFailsStartUpNamingIt) {
+    const struct Case {
+        uint8_t flags;
+        const char* message;
+    } kCases[] = {
+        {kClassPlain, "Engine class 'GridDerivedObject' is declared neither stored nor without settings"},
+        {kClassStored, "Engine class 'GridDerivedObject' is declared stored but has no transfer entries"},
+    };
+    const OrreryExportTable* table = orrery_GetExportTable();
+    ClassRecord* record = GridDerivedObject_Class();
+    const uint8_t declared = record->settings[0];
+    ASSERT_EQ(declared, kClassNoSettings);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        record->settings[0] = c.flags;
+        {
+            LogCapture reports;
+            EXPECT_EQ(table->initialise(nullptr), ORRERY_STARTUP_FAILED);
+            EXPECT_TRUE(reports.Contains(c.message));
+        }
+        record->settings[0] = declared;
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+        table->shutdown();
+    }
+}
+
+TEST(ClassesWaitingForStoredFormTest, EveryClassWithTransferEntriesWritesItsFieldsAsJson) {
     ForEachRegisteredClass([&](const ClassRecord* record) {
         const CloneTransferEntries* entries = ClassTransferTable_Find(record);
-        if (entries != nullptr && entries->json == nullptr) withoutJson.insert(record->name);
-    });
-
-    for (const std::string& name : withoutJson)
-        EXPECT_TRUE(kWithoutJson.count(name) != 0)
-            << name
+        EXPECT_TRUE(entries == nullptr || entries->json != nullptr)
+            << record->name
             << " has transfer entries but its JSON text is \"{}\"; give its entries the JSON writer over its "
                "one transfer";
-    for (const auto& [name, reason] : kWithoutJson)
-        EXPECT_TRUE(withoutJson.count(name) != 0) << name << " writes JSON now; take it off the list";
+    });
 }
 
 }  // namespace

@@ -42,19 +42,15 @@ TEST_F(FaceServiceCallsTest, FontObjectLoadsSizeToTheEmAndReuseTheCachedFace) {
 // object's destruction closes it, so nothing reads the bytes after they go.
 TEST_F(FaceServiceCallsTest, DestroyingAFontObjectClosesTheFacesThatBorrowItsBytes) {
     ORRERY_REQUIRE_TEST_FONT();
-    std::vector<uint8_t> copy(fontBytes);
-    FontData data;
-    LabeledArray_Init(data.bytes, 1);
-    LabeledArray_AssignView(data.bytes, copy.data(), copy.data() + copy.size());
     {
         FontObject other{1};
-        other.fontData = &data;
+        FontObject_AssignBytes(&other, fontBytes.data(), fontBytes.size());
         other.instanceId = -44;
         ASSERT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject(Font,int)", &font, 12), 0);
         ASSERT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject(Font,int)", &other, 12), 0);
         EXPECT_EQ(g_faceService.cache.count, 2u);
     }
-    std::fill(copy.begin(), copy.end(), 0xCD);  // the bytes go with their object
+    // The faces of an object's own bytes close when the object goes.
     EXPECT_EQ(g_faceService.cache.count, 1u);
     EXPECT_EQ(g_faceService.currentFace, nullptr);
     EXPECT_EQ(Call<uint32_t>("FaceService_GetGlyphIndex", uint32_t{0x41}), uint32_t{kFaceStatusInvalidLibrary});
@@ -65,10 +61,8 @@ TEST_F(FaceServiceCallsTest, DestroyingAFontObjectClosesTheFacesThatBorrowItsByt
 TEST_F(FaceServiceCallsTest, BadFontInputIsAStatusAndLeavesNothingCached) {
     EXPECT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject", static_cast<FontObject*>(nullptr)),
               kFaceStatusInvalidFileFormat);
-    FontData empty;
-    LabeledArray_Init(empty.bytes, 1);
     FontObject hollow{1};
-    hollow.fontData = &empty;
+    FontObject_AssignBytes(&hollow, nullptr, 0);
     EXPECT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject(Font,int,int)", &hollow, 12, 0),
               kFaceStatusInvalidFileFormat);
 

@@ -9,7 +9,9 @@
 #include "core/rational_time.h"
 #include "math/transform_change_handlers.h"
 #include "objects/scheduling/timed_callback_queue.h"
+#include "render/device/render_device_state.h"
 #include "render/loop/frame_render_loop.h"
+#include "render/overlay/screen_overlay.h"
 #include "render/overlay/splash_sequence.h"
 #include "scripting/deferred_object_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
@@ -74,7 +76,13 @@ int32_t Library_RunFrame(double seconds) {
     RecordingGraphicsDevice* recorder = Library_RecordingDevice();
     g_lastFrame = LibraryFrameStats{};
     if (recorder != nullptr) g_lastFrame.deviceFrame = recorder->CurrentFrame();
+    // The overlay image goes over the finished frame, inside the device
+    // frame the cameras drew into.
+    const bool began = !RenderDeviceState_Get()->frame.frameActive;
+    if (began) RenderDevice_BeginFrame();
     g_lastFrame.camerasRendered = FrameRenderLoop_Run().camerasRendered;
+    ScreenOverlay_Draw();
+    if (began) RenderDevice_EndFrame();
     if (recorder != nullptr) g_lastFrame.drawCalls = int32_t(recorder->DrawCallCount(g_lastFrame.deviceFrame));
     return due;
 }

@@ -1,7 +1,7 @@
 // One frame of the engine as the host drives it: the clocks and the frame
 // counter advance, the update passes run, then the timed callbacks that are
 // due, then the engine's update hook, then one device frame in which every
-// enabled camera is drawn. Main thread.
+// enabled camera is drawn and the screen overlay goes over it. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include "components/light_component.h"
 #include "components/sprite_draw_component.h"
 #include "gfx/material.h"
+#include "gfx/passes/full_screen_pass.h"
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/shader_resource.h"
 #include "gfx/textures/builtin_resources.h"
@@ -772,6 +773,18 @@ protected:
 
     // The object's wrapper, for a call made at once (the wrapper is not held).
     static ScriptObject* Wrapper(EngineObject* object) { return InstanceId_ToManagedWrapper(object->instanceId); }
+    // A sprite made with the full creation over a new 8x8 texture, about its
+    // centre; null when either is not made.
+    Sprite* NewFullSprite(const float rect[4], float pixelsPerUnit) {
+        const float pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
+        ScriptObject* image = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("Texture_CreateImageC", image, int32_t{8}, int32_t{8}, int32_t{8}, false, true);
+        EngineObject* texture = ManagedToNativeObject(image);
+        if (texture == nullptr) return nullptr;
+        return dynamic_cast<Sprite*>(ManagedToNativeObject(
+            Call<ScriptObject*>("Sprite_CreateFull", texture, rect, pivot, pixelsPerUnit, 1, 0, border, uint8_t{0},
+                                static_cast<ScriptObject*>(nullptr))));
+    }
 
     Sprite* sprite = nullptr;
 };
@@ -819,13 +832,8 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
 TEST_F(SceneRendererDrawTest, ASpriteMadeWithTheFullCreationDrawsItsRect) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
-    const float rect[4] = {0, 0, 128, 64}, pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
-    ScriptObject* image = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
-    Call<void>("Texture_CreateImageC", image, int32_t{8}, int32_t{8}, int32_t{8}, false, true);
-    EngineObject* texture = ManagedToNativeObject(image);
-    ASSERT_NE(texture, nullptr);
-    auto* full = dynamic_cast<Sprite*>(ManagedToNativeObject(Call<ScriptObject*>(
-        "Sprite_CreateFull", texture, rect, pivot, 64.0f, 1, 0, border, uint8_t{0}, static_cast<ScriptObject*>(nullptr))));
+    const float rect[4] = {0, 0, 128, 64};
+    Sprite* full = NewFullSprite(rect, 64.0f);
     ASSERT_NE(full, nullptr);
     ASSERT_EQ(full->renderData.meshBlock->vertexCount, 0u) << "nothing is built at creation";
     sprite = full;
@@ -1285,6 +1293,55 @@ TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
     EXPECT_EQ(device->InvalidCallCount(), 0u);
     Call<void>("LightLike_RemoveAllCommandBuffers", sun);
     for (CommandStream* list : lists) CommandStream_Release(list);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A copy of a sprite renderer's entity, made with Object_Instantiate, draws
+// the same sprite in the same colour in the next frame: each of the two draws
+// carries the sprite's texture as its main texture and the renderer's colour.
+TEST_F(SceneRendererDrawTest, ACopiedSpriteRendererDrawsTheSameSpriteInTheSameColour) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float rect[4] = {0, 0, 8, 8};
+    sprite = NewFullSprite(rect, 8.0f);
+    ASSERT_NE(sprite, nullptr);
+    const int32_t texture = sprite->renderData.mainTexture;
+    ASSERT_NE(texture, 0);
+    SpriteDrawComponent* original = NewRenderer(u"original", 10.0f);
+    ASSERT_NE(original, nullptr);
+    const float colour[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+    Call<void>("SpriteDraw_SetColor", original, colour);
+    ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", Wrapper(original->owner)));
+    ASSERT_NE(copy, nullptr);
+
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(DrawDepths(frame), (std::vector<float>{10.0f, 10.0f}));
+    const auto sheets = device->Calls<device_call::SetMaterialPropertySheet>(static_cast<int64_t>(frame));
+    ASSERT_EQ(sheets.size(), 2u);
+    uint32_t colourWords[4];
+    std::memcpy(colourWords, colour, sizeof colour);
+    const std::vector<uint32_t> expected = {colourWords[0], colourWords[1], colourWords[2], colourWords[3],
+                                            static_cast<uint32_t>(texture), ~0u, ~0u, ~0u};
+    for (const auto& sheet : sheets) {
+        EXPECT_EQ(std::vector<int32_t>(sheet.ids.begin(), sheet.ids.end()),
+                  (std::vector<int32_t>{kSpriteColourPropertyId, kMainTexturePropertyId}));
+        EXPECT_EQ(std::vector<uint32_t>(sheet.words.begin(), sheet.words.end()), expected);
+    }
+    // The frame dump shows the two draws' values alike.
+    const std::string dump = device->DumpFrame(frame);
+    const std::string line = "SetMaterialPropertySheet ";
+    const size_t first = dump.find(line);
+    ASSERT_NE(first, std::string::npos) << dump;
+    const size_t second = dump.find(line, first + 1);
+    ASSERT_NE(second, std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(first, dump.find('\n', first) - first), dump.substr(second, dump.find('\n', second) - second));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace

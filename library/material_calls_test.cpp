@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bindings/gfx/material_bindings.h"
@@ -402,6 +403,44 @@ TEST_F(MaterialCallsTest, ForwardersReachTheMaterialsOwnOperations) {
     for (const Case c : {Case{0, 700}, Case{1, 701}, Case{2, kPassStateNotApplicable},
                          Case{-1, kPassStateNotApplicable}, Case{1 << 20, kPassStateNotApplicable}})
         EXPECT_EQ(Call<uint32_t>("Material_ForwardPass", material, c.pass), c.answer) << c.pass;
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A copy of a material keeps the shared shader and textures (references,
+// not copies) and its own values, and writes them as JSON text; the
+// copy's values are its own from then on.
+TEST_F(MaterialCallsTest, ACopyKeepsTheSharedShaderAndTexturesAndItsValues) {
+    ScriptObject* material = runtime->Keep(NewMaterial(shader));
+    Material* source = Native(material);
+    ASSERT_NE(source, nullptr);
+    Call<void>("Material_SetOrderValue", material, int32_t{3100});
+    SetVector(source, 7, 2.5f);
+    EngineObject* texture = NewEngineObject(made, 58);
+    Material_SetTexture(source, 9, texture);
+    Call<void>("Material_SetNameList", material, StringArray({"first", "second"}));
+
+    ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", material));
+    Material* copied = Native(copy);
+    ASSERT_NE(copied, nullptr);
+    made.push_back(copied);
+    ASSERT_NE(copied, source);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Material_GetShader", copy)), shader);
+    EXPECT_EQ(Call<int32_t>("Material_GetOrderValue", copy), 3100);
+    EXPECT_EQ(VectorX(copied, 7), 2.5f);
+    EXPECT_EQ(Material_GetTextureId(copied, 9), texture->instanceId);
+    ASSERT_EQ(copied->nameListA.count, 2u);
+    EXPECT_STREQ(ShortString_CStr(copied->nameListA.data[1]), "second");
+    auto* text = Call<ScriptObject*>("ScriptObject_ToJsonText", copy, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(StandInRuntime::StringUtf8(text).find("\"sortValue\":3100"), std::string::npos);
+
+    SetVector(copied, 7, 4.0f);
+    EXPECT_EQ(VectorX(source, 7), 2.5f) << "the copy writes into a sheet of its own";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "bindings/components/multi_module/component_operations_bindings.h"
 #include "components/multi_module_component.h"
+#include "components/multi_module_engine.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
@@ -307,6 +308,8 @@ TEST_F(MultiModuleOperationsTest, ComponentValuesAndGlobals) {
     EXPECT_FALSE(Call<bool>(Ops("IsRunningClean").c_str(), component));
     EXPECT_FALSE(Call<bool>(Ops("CanRun").c_str(), component)) << "module 01 is off";
     component->settings->block01.enabled = 1;
+    EXPECT_FALSE(Call<bool>(Ops("CanRun").c_str(), component)) << "the engine side answers: not playing";
+    component->runtimeState->state = kMultiModulePlaying;
     EXPECT_TRUE(Call<bool>(Ops("CanRun").c_str(), component));
     ModuleSubIndexRequest request{3, {}, -1};
     EXPECT_EQ(Call<int32_t>(Ops("PickSubIndex").c_str(), component, &request), 3);

@@ -103,5 +103,35 @@ TEST_F(RectLayoutTransformCallsTest, SettersAnswerWhetherTheLayoutChanged) {
     }
 }
 
+// The library's layout system, no hook filled by hand: the rectangle follows
+// the size and pivot pairs (a layout here has no parent rectangle, so the
+// anchors span nothing), and a layout read from its stored form is
+// recomputed before its rectangle is read.
+using RectLayoutSystemCallsTest = ScriptCallTest;
+
+TEST_F(RectLayoutSystemCallsTest, TheRectangleFollowsTheSizeAndThePivot) {
+    RectLayoutComponent layout{90};
+    const float size[2] = {100.0f, 50.0f};
+    const float pivot[2] = {0.5f, 0.25f};
+    const float anchor[2] = {0.2f, 0.8f};
+    EXPECT_TRUE(Call<bool>("RectLayout_SetLayoutD", &layout, size));
+    EXPECT_TRUE(Call<bool>("RectLayout_SetLayoutE", &layout, pivot));
+    EXPECT_TRUE(Call<bool>("RectLayout_SetLayoutB", &layout, anchor));
+    float rect[4] = {};
+    Call<void>("RectLayout_GetRect", &layout, rect);
+    EXPECT_EQ(rect[0], -50.0f);
+    EXPECT_EQ(rect[1], -12.5f);
+    EXPECT_EQ(rect[2], 100.0f);
+    EXPECT_EQ(rect[3], 50.0f);
+
+    // As after a load: the pairs changed behind the rectangle's back.
+    layout.pairs[3] = {10.0f, 20.0f};
+    layout.rectDirty = 1;
+    Call<void>("RectLayout_GetRect", &layout, rect);
+    EXPECT_EQ(rect[0], -5.0f);
+    EXPECT_EQ(rect[3], 20.0f);
+    EXPECT_EQ(layout.rectDirty, 0);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -300,6 +300,12 @@ TEST_F(EngineProfileTableCallsTest, TheEngineTableListsSelectsAndAppliesItsProfi
     Call<void>("SettingsProfile_SetI3", int32_t{2});  // plain: render state keeps what it took
     Call<void>("SettingsProfile_SetI8", int32_t{1});  // applies
     EXPECT_EQ(RenderProfileState_Get().I3, 2);
+    // A change of I10 alone is taken over by its refresh, without an apply.
+    const RenderProfileState before = RenderProfileState_Get();
+    Call<void>("SettingsProfile_SetI10", int32_t{7});
+    EXPECT_EQ(RenderProfileState_Get().I10, 7);
+    EXPECT_EQ(RenderProfileState_Get().refreshCount, before.refreshCount + 1);
+    EXPECT_EQ(RenderProfileState_Get().applyCount, before.applyCount);
     for (int32_t outside : {-1, count}) {
         Call<void>("SettingsProfile_SelectProfile", outside, uint8_t{0});
         EXPECT_EQ(Call<int32_t>("SettingsProfile_GetCurrentIndex"), count - 1);

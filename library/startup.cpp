@@ -1,7 +1,10 @@
 #include "library/startup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "animation/animation_module.h"
 #include "audio/audio_context.h"
@@ -41,6 +44,7 @@
 #include "net/result_loader.h"
 #include "nodes/nodes_module.h"
 #include "display/display_module.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
@@ -57,6 +61,8 @@
 #include "scripting/named_string_table.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripting_module.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/json/serialize_json_module.h"
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
@@ -88,15 +94,50 @@ bool StartSerializeModule() {
     Serialize_Install();
     return true;
 }
+bool StartSerializeJsonModule() {
+    SerializeJson_Install();
+    return true;
+}
 // Every module's install step has registered its classes; the registry now
 // numbers them once, and the class ranges the modules test components
 // against are taken from the numbered records. Shutdown takes the numbering
 // back, so the records read as before start-up.
 ClassIndexRange RangeOf(const ClassRecord* record) { return {record->classIndex, record->descendantCount}; }
 
+// Classes start-up lets through without a stored form or a declaration that
+// they hold no settings: none is left.
+constexpr std::array<const char*, 0> kClassesWaitingForStoredForm{};
+
+bool IsWaitingForStoredForm(const char* name) {
+    return std::any_of(std::begin(kClassesWaitingForStoredForm), std::end(kClassesWaitingForStoredForm),
+                       [&](const char* waiting) { return std::strcmp(waiting, name) == 0; });
+}
+
+// A class with settings but no transfer would come out of every copy, save
+// and JSON text at its defaults without a word: each class says it is
+// stored (and has its transfer) or that it holds none. Every class that
+// does neither is named before start-up stops.
+bool EveryClassDeclaresItsSettings(const RuntimeTypeRegistry* registry) {
+    bool declared = true;
+    for (const auto& bucket : registry->idMap) {
+        const ClassRecord* record = bucket.value;
+        const char* fault = nullptr;
+        if (ClassRecord_IsStored(record) && ClassTransferTable_Find(record) == nullptr)
+            fault = "' is declared stored but has no transfer entries";
+        else if (!ClassRecord_IsStored(record) && !ClassRecord_HoldsNoSettings(record) &&
+                 !IsWaitingForStoredForm(record->name))
+            fault = "' is declared neither stored nor without settings";
+        if (fault == nullptr) continue;
+        const std::string text = std::string("Engine class '") + record->name + fault;
+        LogReport_Simple(text.c_str(), __FILE__, __LINE__);
+        declared = false;
+    }
+    return declared;
+}
+
 bool StartEngineClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    if (registry == nullptr) return false;
+    if (registry == nullptr || !EveryClassDeclaresItsSettings(registry)) return false;
     RuntimeTypeRegistry_AssignClassIndices(registry);
     Object_RenumberLiveInstances();
     TransformClassRange = RangeOf(TransformComponent_Class());
@@ -308,6 +349,7 @@ constexpr StartupStep kSteps[] = {
     {"allocation tracking", &StartAllocationTracking, &AllocationTracking_DestroyTable},
     {"objects module", &StartObjectsModule, &Objects_Uninstall},
     {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
+    {"serialize JSON module", &StartSerializeJsonModule, &SerializeJson_Uninstall},
     {"math module", &StartMathModule, &Math_Uninstall},
     {"draw-order change handlers", &StartDrawOrderHandlers, &DrawOrderGroup_UnregisterChangeHandlers},
     {"frame clock", &FrameClock_Start, &FrameClock_Stop},
@@ -347,6 +389,8 @@ RecordingGraphicsDevice* Library_RecordingDevice() {
 }
 
 std::span<const StartupStep> Library_StartupSteps() { return kSteps; }
+
+std::span<const char* const> Library_ClassesWaitingForStoredForm() { return kClassesWaitingForStoredForm; }
 
 void Library_SetConfiguration(const OrreryConfiguration* configuration) {
     g_configuration = OrreryConfiguration{};

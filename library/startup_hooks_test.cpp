@@ -112,7 +112,7 @@ TEST_F(StartedHooksTest, NamedBoundariesAreInstalledWhileStarted) {
     const Case cases[] = {
         {"SurfaceCombine2DHooks", false},   {"BodyListFlags2DHooks", false}, {"PhysicsSettingsSource2DHooks", false},
         {"ShapeSurface2DHooks", false},     {"CapsuleOverlap2DHooks", false}, {"CameraStepHooks", true},
-        {"CameraScriptRenderHooks", true},  {"CameraListSteps", true},        {"OptionalHooks", true},
+        {"CameraScriptRenderHooks", true},  {"CameraListSteps", false},       {"OptionalHooks", true},
         {"ScriptRuntimeForwardHooks", true},
     };
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);

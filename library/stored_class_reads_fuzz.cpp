@@ -1,11 +1,14 @@
-// Untrusted streams through the binary read of every stored class a started
+// Untrusted streams through the reads of every stored class a started
 // library registers. Input: bytes 0-1 pick the class (a little-endian index
 // into the stored classes in name order, taken modulo their count), byte 2
 // the stream flags (bit 0: persistent references, bit 1: the owner left
-// out) and the block size (bits 2-4, times 4; 0: one block); the rest is
-// the stream. The object read into is written again and destroyed: a
-// failed read leaves it whole.
+// out), the block size (bits 2-4, times 4; 0: one block) and the reader
+// (bits 5-6: 0 and 3 the binary read, 1 the read through the class's own
+// stored tree, 2 the content blob scripts hand back, header and all); the
+// rest is the stream. The object read into is written again and destroyed:
+// a failed read leaves it whole.
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,13 +16,17 @@
 #include <vector>
 
 #include "library/export_table.h"
+#include "net/content_blob.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "serialize/base_component_transfer.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/memory_stream_sink.h"
+#include "serialize/schema_tree_writer.h"
 #include "serialize/stream_block_source.h"
 
 namespace {
@@ -55,12 +62,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((data[2] & 2) != 0) flags |= kStreamFlagSkipOwner;
     const uint64_t blockSize = ((data[2] >> 2) & 7) * 4;
 
+    const int reading = (data[2] >> 5) & 3;
+
     EngineObject* object = record->factory(kLabel, 0);
     Object_RegisterNewInstance(object);
     MemoryBlockSource source(std::span<const uint8_t>(data + 3, size - 3), blockSize);
-    BinaryStreamReader reader;
-    BinaryStreamReader_Open(&reader, &source, flags);
-    entries->binaryRead(object, &reader);
+    if (reading == 1 && entries->schema != nullptr && entries->checkedRead != nullptr) {
+        // The tree the running code writes for the class, the bytes as its data.
+        SchemaTree tree;
+        SchemaTreeWriter treeWriter;
+        SchemaTreeWriter_Open(&treeWriter, &tree, flags);
+        Stream_BeginNode(&treeWriter, kClassRootFieldName, record->name, object, 0);
+        entries->schema(object, &treeWriter);
+        Stream_EndNode(&treeWriter);
+        CheckedFieldReader reader;
+        CheckedFieldReader_Open(&reader, &source, &tree, flags);
+        if (Stream_BeginNamedField(&reader, kClassRootFieldName, record->name, nullptr, 1) > 0) {
+            entries->checkedRead(object, &reader);
+            Stream_AlignAfterField(&reader);
+        }
+    } else if (reading == 2) {
+        ContentBlob_Read(object, data + 3, static_cast<int32_t>(std::min<size_t>(size - 3, INT32_MAX)));
+    } else {
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, flags);
+        entries->binaryRead(object, &reader);
+    }
 
     MemoryStreamSink sink;
     BinaryStreamWriter writer;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "components/properties/property_sheet_asset.h"
+#include "components/properties/property_sheet_component.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -21,6 +23,22 @@ protected:
     std::string Json(ScriptObject* object) {
         auto* text = Call<ScriptObject*>("ScriptObject_ToJsonText", object, false);
         return text != nullptr ? StandInRuntime::StringUtf8(text) : std::string();
+    }
+    // A root entity with one child entity under it.
+    ScriptObject* RootWithChild(ScriptObject** child) {
+        ScriptObject* root = runtime->Keep(NewEntity(u"rig"));
+        *child = runtime->Keep(NewEntity(u"target"));
+        ScriptObject* childTransform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", *child));
+        ScriptObject* rootTransform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", root));
+        Call<void>("Transform_SetParent", childTransform, rootTransform, false);
+        return root;
+    }
+    // The first child entity of a root, null when it has none.
+    ScriptObject* FirstChild(ScriptObject* root) {
+        ScriptObject* transform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", root));
+        if (Call<int32_t>("Transform_GetChildCount", transform) < 1) return nullptr;
+        ScriptObject* child = runtime->Keep(Call<ScriptObject*>("Transform_GetChild", transform, int32_t{0}));
+        return runtime->Keep(Call<ScriptObject*>("Component_GetOwner", child));
     }
 };
 
@@ -139,6 +157,47 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
         c.expect(copied);
         EXPECT_NE(Json(copied).find(c.jsonMember), std::string::npos) << Json(copied);
     }
+}
+
+// A copied hierarchy's objects point at the copies of what they pointed at
+// inside it and keep what lies outside: a light's linked object, a property
+// sheet's object property and its asset go through the copy's remap.
+TEST_F(StoredSettingsCallsTest, ACopiedHierarchysReferencesPointAtTheCopiesInsideIt) {
+    ScriptObject* child = nullptr;
+    ScriptObject* root = RootWithChild(&child);
+    ScriptObject* light = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", root, Type("LightComponent")));
+    ASSERT_NE(light, nullptr);
+    Call<void>("LightLike_SetLinkedObject", N(light), N(child));
+
+    ScriptObject* sheetWrapper =
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", root, Type("PropertySheetComponent")));
+    auto* sheet = dynamic_cast<PropertySheetComponent*>(N(sheetWrapper));
+    ASSERT_NE(sheet, nullptr);
+    PropertySheetAsset* asset = PropertySheetAsset_New();
+    sheet->assetLink = &asset->link;
+    constexpr int32_t kTargetId = 41;
+    PropertySheetComponent_AddProperty(sheet, kTargetId, SheetKind(SheetPropertyKind::Object));
+    Call<void>("PropertySheet_SetObject", sheet, kTargetId, N(child));
+
+    ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", root));
+    ASSERT_NE(copy, nullptr);
+    ScriptObject* copiedChild = FirstChild(copy);
+    ASSERT_NE(copiedChild, nullptr);
+    ASSERT_NE(N(copiedChild), N(child));
+    ScriptObject* copiedLight = Component(copy, "LightComponent");
+    ASSERT_NE(copiedLight, nullptr);
+    EXPECT_EQ(N(Call<ScriptObject*>("LightLike_GetLinkedObject", N(copiedLight))), N(copiedChild));
+    // The copy's remap did not write into the original's links.
+    EXPECT_EQ(N(Call<ScriptObject*>("LightLike_GetLinkedObject", N(light))), N(child));
+
+    ScriptObject* copiedSheet = Component(copy, "PropertySheetComponent");
+    ASSERT_NE(copiedSheet, nullptr);
+    EXPECT_EQ(N(Call<ScriptObject*>("PropertySheet_GetObject", N(copiedSheet), kTargetId)), N(copiedChild));
+    EXPECT_EQ(N(Call<ScriptObject*>("PropertySheet_GetAsset", N(copiedSheet))), asset) << "the asset is shared";
+    EXPECT_EQ(N(Call<ScriptObject*>("PropertySheet_GetObject", sheet, kTargetId)), N(child));
+    Call<void>("Object_DestroyImmediate", copy);
+    Call<void>("Object_DestroyImmediate", root);
+    Object_Destroy(asset);
 }
 
 // An entity's and a transform's content blobs carry their state: read into

@@ -39,9 +39,7 @@ protected:
     // The test font's bytes in a font object (skips the test without the font).
     bool FontReady() {
         if (fontBytes.empty()) return false;
-        LabeledArray_Init(fontData.bytes, 1);
-        LabeledArray_AssignView(fontData.bytes, fontBytes.data(), fontBytes.data() + fontBytes.size());
-        font.fontData = &fontData;
+        FontObject_AssignBytes(&font, fontBytes.data(), fontBytes.size());
         font.instanceId = -42;
         return true;
     }
@@ -80,7 +78,6 @@ protected:
     ScriptClass* record12Class = nullptr;
     ScriptClass* byteArrayClass = nullptr;
     std::vector<uint8_t> fontBytes;
-    FontData fontData;
     FontObject font{1};
 };
 

@@ -51,7 +51,53 @@ int32_t LimitState(bool enabled, float value, float lower, float upper, float sl
 }  // namespace
 
 ORRERY_HOOK_SLOT(JointBaseValueHooks, JointComponent2D_ApplyBaseValues, JointBaseValues,
-                 ORRERY_OPTIONAL_HOOK_FIELD(JointBaseValueHooks, apply))
+                 ORRERY_HOOK_FIELD(JointBaseValueHooks, apply))
+
+namespace {
+
+void Unwatch(JointComponent2D* component) {
+    if (component->breakSpace == nullptr) return;
+    LabeledArray<JointComponent2D*>& list = component->breakSpace->breakableJoints;
+    component->breakSpace = nullptr;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < list.count; ++i)
+        if (list.data[i] != component) list.data[kept++] = list.data[i];
+    list.count = kept;
+}
+
+}  // namespace
+
+void JointComponent2D_WatchBreak(JointComponent2D* component) {
+    Unwatch(component);
+    if (component->joint == nullptr || component->space == nullptr) return;
+    if (component->baseValueA < kJointBaseValueMax || component->baseValueB < kJointBaseValueMax) {
+        LabeledArray_PushBack(component->space->breakableJoints, component);
+        component->breakSpace = component->space;
+    }
+}
+
+void JointComponent2D_ForgetLibraryJoint(JointComponent2D* component, bool forgetSpace) {
+    Unwatch(component);
+    component->joint = nullptr;
+    if (forgetSpace) component->space = nullptr;
+}
+
+void JointComponent2D_BreakOverloaded(PhysicsWorld2D* world, float dt) {
+    if (world == nullptr || world->breakableJoints.count == 0 || !(dt > 0.0f)) return;
+    const float inverseStep = 1.0f / dt;
+    // A break takes the joint off the list: walk a copy.
+    LabeledArray<JointComponent2D*> watched;
+    LabeledArray_Init(watched, 1);
+    LabeledArray_AssignRange(watched, world->breakableJoints.begin(), world->breakableJoints.end());
+    for (JointComponent2D* component : watched) {
+        if (component->joint == nullptr) continue;
+        const float force = component->joint->GetReactionForce(inverseStep).Length();
+        const float torque = b2Abs(component->joint->GetReactionTorque(inverseStep));
+        if (!(force > component->baseValueA) && !(torque > component->baseValueB)) continue;
+        if (component->baseMode == kJointBreakRelease) component->ReleaseJoint(false);
+    }
+    LabeledArray_Free(watched);
+}
 
 BodyComponent2D* JointComponent2D_OwnBody(const JointComponent2D* component) {
     if (component->owner == nullptr) return nullptr;
@@ -98,6 +144,7 @@ void JointComponent2D::BuildJoint() {
 JointComponent2D::~JointComponent2D() { JointComponent2D::ReleaseJoint(true); }
 
 void JointComponent2D::ReleaseJoint(bool forgetSpace) {
+    Unwatch(this);
     if (joint != nullptr && space != nullptr && space->world != nullptr) space->world->DestroyJoint(joint);
     joint = nullptr;
     if (forgetSpace) space = nullptr;

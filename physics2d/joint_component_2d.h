@@ -67,6 +67,7 @@ public:
     b2Joint* joint = nullptr;
     PhysicsWorld2D* space = nullptr;
     uint8_t collideConnected = 0;  // kept by JointComponent2D_SetFlagEngine
+    PhysicsWorld2D* breakSpace = nullptr;  // the world whose breakable joints hold it (null: none)
 
 protected:
     // The kind's own part of building: a joint between the two bodies.
@@ -94,15 +95,31 @@ BodyComponent2D* JointComponent2D_OwnBody(const JointComponent2D* component);
 BodyComponent2D* JointComponent2D_ConnectedBodyComponent(const JointComponent2D* component);
 b2Body* JointComponent2D_OtherLibraryBody(const JointComponent2D* component);
 
-// Applies base values A, B and the base mode to the library joint. Box2D
-// joints hold no such values, so the physics module installs none; a step
-// that acts on them installs it.
+// Applies base values A, B and the base mode to the library joint. Base
+// value A is the reaction force and B the reaction torque past which the
+// joint breaks; the base mode says what a break does (kJointBreakRelease:
+// the library joint goes, the component keeps its settings and builds it
+// again when it is enabled or rebuilt; any other mode: the joint holds).
+// Box2D joints hold no such values: the physics module's apply puts the
+// joint on its world's list of breakable joints while either limit is
+// below kJointBaseValueMax, and every step tests that list.
 struct JointBaseValueHooks {
     void (*apply)(JointComponent2D* component) = nullptr;
 };
 extern HookSlot<JointBaseValueHooks> JointComponent2D_ApplyBaseValues;
 void JointBaseValues_InstallHooks(const JointBaseValueHooks& hooks);
 void JointBaseValues_UninstallHooks();
+inline constexpr int32_t kJointBreakRelease = 0;
+// The apply the physics module installs: the joint joins or leaves its
+// world's breakable joints.
+void JointComponent2D_WatchBreak(JointComponent2D* component);
+// After a step of dt: every breakable joint whose reaction force exceeds
+// base value A or whose reaction torque exceeds base value B breaks as its
+// base mode says.
+void JointComponent2D_BreakOverloaded(PhysicsWorld2D* world, float dt);
+// The library joint went with its body or its world: the component holds
+// nothing of it any more and leaves the breakable joints.
+void JointComponent2D_ForgetLibraryJoint(JointComponent2D* component, bool forgetSpace);
 
 // The setter shapes. Flags arrive as bool, so they are stored as 0 or 1.
 inline uint8_t JointFlag(bool value) { return value ? 1 : 0; }

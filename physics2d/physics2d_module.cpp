@@ -22,29 +22,12 @@
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
+#include "physics2d/settings_services_2d.h"
 #include "physics2d/world_queries_2d.h"
 #include "physics2d/static_settings.h"
 #include "scripting/binding_2d_values.h"
 
 namespace orrery {
-namespace {
-
-bool InRange(int32_t layer) { return layer >= 0 && layer < 32; }
-
-// The pair operation sets whether two layers ignore each other, in both rows.
-void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ignore) {
-    if (!InRange(a) || !InRange(b)) return;
-    uint32_t* rows = settings->layerCollisionMatrix;
-    if (ignore) {
-        rows[a] &= ~(1u << b);
-        rows[b] &= ~(1u << a);
-    } else {
-        rows[a] |= 1u << b;
-        rows[b] |= 1u << a;
-    }
-}
-
-}  // namespace
 
 std::span<const EngineClass> Physics2D_Classes() {
     static const EngineClass kClasses[] = {
@@ -75,14 +58,20 @@ bool Physics2D_Install() {
     EngineClasses_Register(Physics2D_Classes());
     EngineClasses_Register(JointComponents2D_Classes());
     StaticSettings_Create();
+    // The module state starts afresh with every start-up: no sync counted.
+    g_globalModuleState = GlobalModuleState{};
     StaticSettingsServices settingsServices;
-    settingsServices.layerPairSet = &SetLayerPair;
+    settingsServices.apply = &StaticSettings2D_ApplyToWorlds;
+    settingsServices.applyVector = &StaticSettings2D_ApplyGravity;
+    settingsServices.normalizeBlock = &StaticSettings2D_NormalizeJobOptions;
+    settingsServices.layerPairSet = &StaticSettings2D_SetLayerPair;
+    settingsServices.layerPairOther = &StaticSettings2D_IgnoreLayerPair;
     StaticSettingsServices_InstallHooks(settingsServices);
     ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
-    ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
-    GlobalModuleState_InstallHooks({});    // nothing acts on the 2D module settings yet
-    JointBaseValues_InstallHooks({});      // the library's joints hold no base values
-    ShapeDepth_InstallHooks({});
+    ObjectRegistryWorld_InstallHooks({&World2D_HandleOfObject});
+    GlobalModuleState_InstallHooks({&Physics2D_SyncTransforms, &Physics2D_ApplyAutoSync});
+    JointBaseValues_InstallHooks({&JointComponent2D_WatchBreak});
+    ShapeDepth_InstallHooks({&ShapeComponent2D_Depth});
     LineQuery2D_InstallHooks({&SimSpace2D_WalkLineQuery});  // every collider lies at depth 0
     SurfaceCombine2D_InstallHooks({&SurfaceMaterial2D_Combine});
     BodyListFlags2D_InstallHooks({&BodyListComponentE2D_ApplyFlags});

@@ -1,11 +1,22 @@
 #include "physics2d/physics_query_filter.h"
 
+#include "math/transform_component.h"
+#include "math/transform_tree.h"
 #include "physics2d/shape_component_2d.h"
 
 namespace orrery {
 
 ORRERY_HOOK_SLOT(ShapeDepthHooks, g_shapeComponent2DDepth, ShapeDepth,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ShapeDepthHooks, depth))
+                 ORRERY_HOOK_FIELD(ShapeDepthHooks, depth))
+
+float ShapeComponent2D_Depth(const ShapeComponent2D* collider) {
+    if (collider == nullptr || collider->owner == nullptr) return 0.0f;
+    const TransformComponent* transform = GameEntity_TransformComponent(collider->owner);
+    if (transform == nullptr || transform->transform.tree == nullptr) return 0.0f;
+    Float4 position;
+    TransformTree_WorldPosition(transform->transform, &position);
+    return position.z;
+}
 
 namespace {
 

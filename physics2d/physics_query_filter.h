@@ -44,14 +44,19 @@ inline bool RangeAndArc_RejectsAngle(const PhysicsQueryFilter* filter, float ang
 // call by walks that test many angles.
 ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter);
 
-// The depth the range test reads from a collider; a world that places
-// colliders in depth installs it (unset: every collider lies at depth 0).
+// The depth the range test reads from a collider. The physics module
+// installs ShapeComponent2D_Depth: the z of the owner's world position, so
+// colliders a 2D world holds in one plane still lie in depth as the scene
+// places them.
 struct ShapeDepthHooks {
     float (*depth)(const ShapeComponent2D* collider) = nullptr;
 };
 extern HookSlot<ShapeDepthHooks> g_shapeComponent2DDepth;
 void ShapeDepth_InstallHooks(const ShapeDepthHooks& hooks);
 void ShapeDepth_UninstallHooks();
+// The z of the collider's owner's world position; 0 for a collider without
+// an owner or a transform.
+float ShapeComponent2D_Depth(const ShapeComponent2D* collider);
 // True when the range test is on and rejects the collider's depth.
 bool PhysicsQueryFilter_RejectsByRange(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider);
 // Layer test (when on) and range test together.

@@ -38,6 +38,16 @@ void PhysicsSettings2D_MakeDefaults(PhysicsSettingsRecord2D* out) {
     *out = record;
 }
 
+void PhysicsSettings2D_FromObject(const StaticSettingsObject* settings, PhysicsSettingsRecord2D* out) {
+    if (settings == nullptr) {
+        PhysicsSettings2D_MakeDefaults(out);
+        return;
+    }
+    PhysicsSettingsRecord2D record{};
+    CopyFrom(*settings, &record);
+    *out = record;
+}
+
 void PhysicsSettings2D_GetSettings(bool fromService, PhysicsSettingsRecord2D* out) {
     const StaticSettingsObject* settings = PhysicsService2D_GetSettingsObject->settingsObject();
     PhysicsSettingsRecord2D record{};

@@ -43,6 +43,8 @@ void PhysicsSettingsSource2D_UninstallHooks();
 StaticSettingsObject* PhysicsService2D_GlobalSettingsObject();
 // The values of a settings object freshly made.
 void PhysicsSettings2D_MakeDefaults(PhysicsSettingsRecord2D* out);
+// The record of the settings object; the defaults when it is null.
+void PhysicsSettings2D_FromObject(const StaticSettingsObject* settings, PhysicsSettingsRecord2D* out);
 // Copies the record from the settings object when fromService is set and
 // there is one, else writes the defaults; asks for the object either way.
 void PhysicsSettings2D_GetSettings(bool fromService, PhysicsSettingsRecord2D* out);

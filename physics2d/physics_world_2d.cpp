@@ -1,9 +1,14 @@
 #include "physics2d/physics_world_2d.h"
 
+#include <cstring>
+
 #include "core/hashing/hash_functions.h"
 #include "physics2d/joint_component_2d.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/shape_component_2d.h"
+#include "physics2d/settings_services_2d.h"
+#include "physics2d/static_settings.h"
+#include "scripting/binding_2d_values.h"
 
 namespace orrery {
 namespace {
@@ -50,7 +55,7 @@ class ComponentReleaser : public b2DestructionListener {
 public:
     void SayGoodbye(b2Joint* joint) override {
         if (auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer))
-            component->joint = nullptr;
+            JointComponent2D_ForgetLibraryJoint(component, false);
     }
     void SayGoodbye(b2Fixture* fixture) override { ForgetFixture(fixture); }
 };
@@ -67,8 +72,7 @@ void DetachComponents(PhysicsWorld2D* world) {
     for (b2Joint* joint = world->world->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
         auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer);
         if (component == nullptr) continue;
-        component->joint = nullptr;
-        component->space = nullptr;
+        JointComponent2D_ForgetLibraryJoint(component, true);
     }
     for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) ForgetFixture(f);
@@ -264,6 +268,7 @@ PhysicsWorldManager2D::~PhysicsWorldManager2D() {
     while (!worlds.empty()) PhysicsWorldManager2D_DestroyWorld(this, worlds.begin()->first);
 }
 void PhysicsWorldManager2D::PrepareQueries() {
+    if (g_globalModuleState.settings.flag != 0) Physics2D_SyncTransforms(&g_globalModuleState.settings);
     for (auto& [handle, world] : worlds) {
         (void)handle;
         if (!world->queriesStale || world->world == nullptr) continue;
@@ -298,6 +303,8 @@ PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Ve
         return nullptr;
     }
     ++m->nextHandle;
+    PhysicsSettings2D_FromObject(g_staticSettingsObject, &world->settings);
+    LabeledArray_Init(world->breakableJoints, 1);
     b2BodyDef anchor;
     world->anchor = world->world->CreateBody(&anchor);
     LabeledArray_Init(world->contacts.contacts, 1);
@@ -317,6 +324,7 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
     PhysicsContacts2D_Clear(&world->contacts);
     LabeledArray_Free(world->contacts.contacts);
     DetachComponents(world);
+    LabeledArray_Free(world->breakableJoints);
     PhysicsIds_UnregisterWorld(handle);
     delete world->world;
     g_extras.erase(world);
@@ -329,10 +337,16 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
 bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* world, float dt,
                                      int32_t iterations) {
     if (world == nullptr || !(dt >= 0.0f)) return false;
-    const int32 velocity = iterations > 0 ? iterations : 8;
+    int32 velocity = iterations;
+    int32 position = iterations / 2 > 0 ? iterations / 2 : 1;
+    if (iterations <= 0) {
+        std::memcpy(&velocity, &world->settings.words[0], sizeof velocity);
+        std::memcpy(&position, &world->settings.words[1], sizeof position);
+    }
     PhysicsWorld2D_ApplyBodyRecords(world);
-    world->world->Step(dt, velocity, velocity / 2 > 0 ? velocity / 2 : 1);
+    world->world->Step(dt, velocity, position);
     PhysicsWorld2D_ClearBodyForces(world);
+    JointComponent2D_BreakOverloaded(world, dt);
     world->queriesStale = false;
     PhysicsWorld2D_CollectContacts(world);
     return true;

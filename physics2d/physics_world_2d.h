@@ -22,6 +22,7 @@
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "objects/identity/instance_id_ref.h"
+#include "physics2d/physics_settings_2d.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
@@ -56,6 +57,7 @@ inline uint32_t* IgnoredPairSet_FindOrAdd(IgnoredPairSet& set, const ColliderPai
 }
 
 class BodyComponent2D;
+class JointComponent2D;
 
 // One contact sample as the world keeps it, seen from the pair's shape A.
 struct NativeContactSample2D {
@@ -145,6 +147,13 @@ struct PhysicsWorld2D {
     IgnoredPairSet ignoredPairs{1};
     bool queriesStale = false;  // bodies or fixtures added since the broad phase was brought up to date
     InstanceIdRef owner{0};     // the object a script named as the world's owner (0: none)
+    // The 2D settings as last applied to the world (taken at creation and
+    // by every apply of the settings object); a step asked for no iteration
+    // count of its own runs with the two counts of this record.
+    PhysicsSettingsRecord2D settings{};
+    // The joints that break under a force or a torque (their base values A
+    // and B below the largest value), tested after every step.
+    LabeledArray<JointComponent2D*> breakableJoints{};
 };
 
 // Nothing a query could hit: a world holding only its anchor body, no joints,
@@ -200,7 +209,9 @@ void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* manager);
 PhysicsWorld2D* PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D* manager, uint32_t handle);
 PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* manager, b2Vec2 gravity);
 void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* manager, uint32_t handle);
-// Steps the world by dt with the iteration count, then collects its contacts.
+// Steps the world by dt with the iteration count (zero or less: the counts
+// of the world's settings record), breaks the joints whose reaction exceeds
+// their limits, then collects its contacts.
 bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D* manager, PhysicsWorld2D* world, float dt,
                                      int32_t iterations);
 // The world of the collider's owner, or null.

@@ -12,13 +12,13 @@ namespace orrery {
 
 StaticSettingsObject* g_staticSettingsObject = nullptr;
 ORRERY_HOOK_SLOT(StaticSettingsServices, g_staticSettingsServices, StaticSettingsServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, apply),
-                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, applyVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, normalizeBlock),
+                 ORRERY_HOOK_FIELD(StaticSettingsServices, apply),
+                 ORRERY_HOOK_FIELD(StaticSettingsServices, applyVector),
+                 ORRERY_HOOK_FIELD(StaticSettingsServices, normalizeBlock),
                  ORRERY_HOOK_FIELD(StaticSettingsServices, layerPairSet),
-                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, layerPairOther))
+                 ORRERY_HOOK_FIELD(StaticSettingsServices, layerPairOther))
 ORRERY_HOOK_SLOT(ObjectRegistryWorldHooks, g_objectRegistryWorldHooks, ObjectRegistryWorld,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryWorldHooks, worldHandleOfEntry))
+                 ORRERY_HOOK_FIELD(ObjectRegistryWorldHooks, worldHandleOfEntry))
 
 namespace {
 

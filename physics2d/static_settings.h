@@ -73,7 +73,9 @@ inline constexpr int32_t kBoundedCountMin = 2;
 inline constexpr int32_t kBoundedCountMax = 1000000;
 
 // The simulation side of the settings; each is given the object (or the
-// block) and its result is not used. Unset operations do nothing.
+// block) and its result is not used. The physics module installs its own
+// (settings_services_2d.h): the worlds take the settings and the gravity,
+// the block is the job options, the second pair operation ignores the pair.
 struct StaticSettingsServices {
     void (*apply)(StaticSettingsObject* settings) = nullptr;
     void (*applyVector)(StaticSettingsObject* settings) = nullptr;
@@ -147,8 +149,9 @@ uint32_t StaticSettings_GetLayerMaskOf(int32_t layer);
 // The 2D world handle of a registry entry, -1 when the id has no entry.
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out);
 // The object registry's lookup by id: the entry's 2D world handle, or false
-// when the id has no entry. Optional: no object registry in the library
-// keeps world handles yet, so every id reads as having no entry.
+// when the id has no entry. The physics module installs the lookup through
+// the instance-id map and the world manager's entities
+// (World2D_HandleOfObject).
 struct ObjectRegistryWorldHooks {
     bool (*worldHandleOfEntry)(int32_t id, int32_t* handle);
 };

@@ -193,26 +193,29 @@ bool Render_Install() {
     RenderTargetBind_InstallHooks({CurrentBindCamera, Cameras_OnSurfaceDestroyed, MainDisplayRect, DeviceStereoSetting});
     RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_InstallHooks({&RunPendingRecords});
-    // Render state follows the settings profiles; nothing refreshes on I10 yet.
-    SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, nullptr});
+    // Render state follows the settings profiles, a change of I10 alone too.
+    SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, &RenderProfileState_RefreshI10});
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
     // The owner's drawing component and the post-render object are a host's.
     CameraDraw_InstallHooks({});
-    RenderNodeCulling_InstallHooks({});  // nor listens to node culling
-    // No renderer-side class answers the probe volumes or bounds yet: every
-    // item keeps its own extents about its anchor.
+    RenderNodeCulling_InstallHooks({});  // a host's listener of node culling
+    // A host's bounds component: without it an item keeps its own extents
+    // about its anchor.
     WatchedProbe_InstallHooks({});
-    // Nor the light lists' materials and probe setting: no item asks for lights.
+    // No item's materials ask for lights, and the probe setting is a host's
+    // pipeline settings'.
     PerRendererList_InstallHooks({});
     // Nor the player's splash and overlay answers, nor what it adds around
     // script renders: the player is the host's.
     OverlayPlayer_InstallHooks({});
     CameraScriptRender_InstallHooks({});
-    // Nor a camera-like list to refresh: that list is a host's.
-    CameraListSteps_InstallHooks({});
     CameraCullHooks cullHooks;
+    // The occlusion stand-in fills the culling frame and prepares the light
+    // data occlusion needs.
+    cullHooks.fillCullingFrame = &OcclusionStandIn_FillCullingFrame;
+    cullHooks.prepareLightData = &OcclusionStandIn_PrepareLightData;
     cullHooks.preCull = RunManagedPreCull;
     // Renderers changed by an earlier camera's scripts are refreshed before
     // this camera culls them.
@@ -262,7 +265,6 @@ void Render_Uninstall() {
     PerRendererList_UninstallHooks();
     OverlayPlayer_UninstallHooks();
     CameraScriptRender_UninstallHooks();
-    CameraListSteps_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());

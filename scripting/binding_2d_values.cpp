@@ -8,8 +8,8 @@ namespace orrery {
 float g_capsuleMinimumDistance = 0.01f;
 GlobalModuleState g_globalModuleState{};
 ORRERY_HOOK_SLOT(GlobalModuleStateHooks, g_globalModuleStateHooks, GlobalModuleState,
-                 ORRERY_OPTIONAL_HOOK_FIELD(GlobalModuleStateHooks, operation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(GlobalModuleStateHooks, apply))
+                 ORRERY_HOOK_FIELD(GlobalModuleStateHooks, operation),
+                 ORRERY_HOOK_FIELD(GlobalModuleStateHooks, apply))
 
 namespace {
 

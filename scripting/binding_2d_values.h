@@ -77,8 +77,10 @@ struct GlobalModuleState {
 };
 extern GlobalModuleState g_globalModuleState;
 // What the 2D module does with its settings: the operation GlobalModuleState_Run
-// runs, and the apply after a changed flag. Both optional: nothing in the
-// library acts on these settings yet.
+// runs, and the apply after a changed flag. The 2D physics module installs
+// both: the operation moves the worlds' bodies to their entities'
+// transforms, the flag syncs them before every query, and the value counts
+// the bodies the syncs moved.
 struct GlobalModuleStateHooks {
     void (*operation)(GlobalModuleSettings* settings);
     void (*apply)(GlobalModuleSettings* settings);

@@ -132,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The runtime lives for the whole run: the stores it recorded for the
     // last input are of no use to this one, and would only pile up.
     runtime->ClearBarrierLog();
+    // What the last input made (the errors it raised among them) is garbage now.
+    runtime->Collect();
     Input in{data, size};
     while (in.size != 0) {
         switch (in.Byte() % 3) {

@@ -17,7 +17,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(NamedBitsetObject, RootClassDescriptor_Get(), 3735, kClassPlain)
+ORRERY_ENGINE_CLASS(NamedBitsetObject, RootClassDescriptor_Get(), 3735, kClassStored)
 ORRERY_ENGINE_CLASS_NO_SETTINGS(ControllerTarget, RootClassDescriptor_Get(), 3736,
                                 "abstract base: points at the layers a playing controller lends it")
 
@@ -195,6 +195,56 @@ void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner,
         if (bit < nameCount) ShortString_CopyFrom(entry->name, names[bit]);
         entry->index = bit;
     }
+}
+
+namespace {
+
+void FreeBits(NamedBitset& bits, MemoryLabel label) {
+    if (bits.bitCount > 128 && bits.heapWords != nullptr) MemoryLabel_Release(bits.heapWords, label, __FILE__, __LINE__);
+    bits = NamedBitset{};
+}
+
+}  // namespace
+
+NamedBitsetObject::~NamedBitsetObject() {
+    NamedBitsetObject_AssignNames(this, nullptr, 0);
+    FreeBits(bits.first, Object_Label(this));
+    FreeBits(bits.second, Object_Label(this));
+}
+
+void NamedBitsetObject_AssignNames(NamedBitsetObject* object, const ShortString* names, uint64_t count) {
+    const MemoryLabel label = Object_Label(object);
+    ShortString* table = nullptr;
+    if (count != 0) {
+        table = static_cast<ShortString*>(MemoryLabel_Allocate(MemoryLabel_ArrayBytes(count, sizeof(ShortString)),
+                                                               alignof(ShortString), label, __FILE__, __LINE__));
+        for (uint64_t i = 0; i < count; ++i) ShortString_CopyConstructWithLabel(table[i], names[i], kMemoryLabelString);
+    }
+    if (auto* old = const_cast<ShortString*>(object->bits.names)) {
+        for (uint64_t i = 0; i < object->bits.nameCount; ++i) ShortString_Destroy(old[i]);
+        MemoryLabel_Release(old, label, __FILE__, __LINE__);
+    }
+    object->bits.names = table;
+    object->bits.nameCount = count;
+}
+
+void NamedBitsetObject_AssignBits(NamedBitsetObject* object, bool second, const uint64_t* words, uint32_t bitCount) {
+    const MemoryLabel label = Object_Label(object);
+    // The new bits are made before the old ones go: the words may be the
+    // object's own.
+    NamedBitset made{};
+    made.bitCount = bitCount;
+    const uint64_t wordCount = (static_cast<uint64_t>(bitCount) + 63) / 64;
+    uint64_t* target = made.inlineWords;
+    if (bitCount > 128) {
+        target = static_cast<uint64_t*>(
+            MemoryLabel_Allocate(wordCount * sizeof(uint64_t), alignof(uint64_t), label, __FILE__, __LINE__));
+        made.heapWords = target;
+    }
+    if (wordCount != 0) std::memcpy(target, words, wordCount * sizeof(uint64_t));
+    NamedBitset& bits = second ? object->bits.second : object->bits.first;
+    FreeBits(bits, label);
+    bits = made;
 }
 
 void NamedBitset_ListMembers(LabeledArray<NamedEntry>* out, const int32_t* instanceId) {

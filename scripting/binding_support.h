@@ -110,14 +110,24 @@ struct NamedBitsetOwner {
     NamedBitset first;
     NamedBitset second;
 };
-// An engine object that carries a named bitset; the first listing finds it by id.
+// An engine object that carries a named bitset; the first listing finds it by
+// id. It owns its name table and the words of both bitsets: the Assign
+// operations copy them in and the object frees them when it goes.
 class NamedBitsetObject : public EngineObject {
 public:
-    using EngineObject::EngineObject;
+    explicit NamedBitsetObject(uint16_t label) : EngineObject(label) {}
+    ~NamedBitsetObject() override;
+    NamedBitsetObject(const NamedBitsetObject&) = delete;
+    NamedBitsetObject& operator=(const NamedBitsetObject&) = delete;
     const ClassRecord* ClassDescriptor() const override;
     NamedBitsetOwner bits{};
 };
 ClassRecord* NamedBitsetObject_Class();
+// The name table becomes copies of the count names.
+void NamedBitsetObject_AssignNames(NamedBitsetObject* object, const ShortString* names, uint64_t count);
+// The first (second false) or second bitset becomes bitCount bits from
+// words, which holds (bitCount + 63) / 64 of them.
+void NamedBitsetObject_AssignBits(NamedBitsetObject* object, bool second, const uint64_t* words, uint32_t bitCount);
 void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner, const NamedBitset& bits,
                                const ShortString* names, uint64_t nameCount);
 // Resolves the object by instance id and lists a copy of its first bitset;

@@ -123,9 +123,8 @@ TEST_F(BindingSupportTest, BitsetMembersOfAnObjectFoundById) {
     ShortString_Assign(names[129], "Last", 4);
     uint64_t words[3] = {0b10, 0, 0b10};
     NamedBitsetObject object(kMemoryLabelTemp);
-    object.bits = {names, 130, {}, {}};
-    object.bits.first.bitCount = 130;  // past the inline words
-    object.bits.first.heapWords = words;
+    NamedBitsetObject_AssignNames(&object, names, 130);
+    NamedBitsetObject_AssignBits(&object, false, words, 130);  // past the inline words
     Object_RegisterNewInstance(&object);
     LabeledArray<NamedEntry> members;
     NamedBitset_ListMembers(&members, &object.instanceId);

@@ -11,12 +11,14 @@
 #include "scripting/deferred_object_queue.h"
 #include "scripting/script_diagnostics.h"
 #include "scripting/global_int_pair_setting.h"
+#include "scripting/named_bitset_transfer.h"
 #include "scripting/probe_change_script.h"
 #include "scripting/script_methods.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripted_object.h"
 #include "serialize/engine_classes.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -42,7 +44,7 @@ void ReleaseManagedWrapper(EngineObject* object) {
 std::span<const EngineClass> Scripting_Classes() {
     static const EngineClass kClasses[] = {
         {ScriptedObject_Class(), nullptr},
-        {NamedBitsetObject_Class(), nullptr},
+        {NamedBitsetObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedBitsetObject, NamedBitsetObject_Transfer)},
         {ControllerTarget_Class(), nullptr},
     };
     return kClasses;

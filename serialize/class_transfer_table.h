@@ -50,6 +50,16 @@ template <class Object, void (*Remap)(Object&, RemapTransfer&)>
 void RemapEntry(EngineObject* object, RemapContext* context) {
     RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
 }
+template <class Object, void (*Schema)(Object&, SchemaTransfer&)>
+void SchemaEntry(EngineObject* object, SchemaTreeWriter* writer) {
+    SchemaTransfer t{writer};
+    Schema(*static_cast<Object*>(object), t);
+}
+template <class Object, void (*Checked)(Object&, CheckedReadTransfer&)>
+void CheckedEntry(EngineObject* object, CheckedFieldReader* reader) {
+    CheckedReadTransfer t{reader};
+    Checked(*static_cast<Object*>(object), t);
+}
 
 }  // namespace transfer_entry_detail
 

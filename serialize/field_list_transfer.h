@@ -196,6 +196,18 @@ void PlainArray_Field(T& t, const char* name, std::vector<E>& vector) {
     PlainElements_Field(t, name, VectorElements<E>{vector});
 }
 
+// Bytes an object holds in storage of its own, stored as a byte array: a
+// read hands what it read to `assign(data, size)`, which copies the bytes
+// in (a checked read that finds no such field hands back the bytes held).
+template <class T, class Assign>
+void OwnedBytes_Field(T& t, const char* name, const uint8_t* data, uint64_t size, Assign assign) {
+    if constexpr (T::kBackEnd == TransferBackEnd::Remap) return;
+    std::vector<uint8_t> bytes;
+    if (data != nullptr) bytes.assign(data, data + size);
+    PlainArray_Field(t, name, bytes);
+    if constexpr (T::kReads) assign(bytes.data(), bytes.size());
+}
+
 template <class T, class Elements>
 void ReferenceElements_Field(T& t, const char* name, Elements elements) {
     t.Array(name, "vector", elements,
@@ -230,8 +242,8 @@ void RecordArray_Field(T& t, const char* name, const char* typeName, std::vector
 // A std::map as records of its key and value, in key order: `body(key,
 // value, transfer)` transfers one entry. Reads, and a remap that stores ids
 // back, replace the map; a key stored twice keeps its last value.
-template <class T, class K, class V, class Body>
-void MapRecords_Field(T& t, const char* name, const char* typeName, std::map<K, V>& map, Body body,
+template <class T, class K, class V, class Less, class Body>
+void MapRecords_Field(T& t, const char* name, const char* typeName, std::map<K, V, Less>& map, Body body,
                       uint64_t minimumBytes = 4) {
     std::vector<std::pair<K, V>> entries(map.begin(), map.end());
     RecordArray_Field(t, name, typeName, entries,

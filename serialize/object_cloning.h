@@ -25,6 +25,8 @@
 namespace orrery {
 
 struct ValueWriter;
+struct SchemaTreeWriter;
+struct CheckedFieldReader;
 
 // Stream flags of the three passes: raw ids without owners, read back, remap.
 inline constexpr StreamFlags kCloneWriteFlags = 0x100004000ull;
@@ -79,6 +81,11 @@ struct CloneTransferEntries {
     // The stored fields as members of the writer's current JSON value; null
     // for a class whose entries predate its JSON form.
     void (*json)(EngineObject* object, ValueWriter* writer) = nullptr;
+    // The stored fields' schema tree and their read through a stored tree
+    // (the reader a loader uses when the stored layout may differ), for the
+    // classes whose entries come from their one transfer; null otherwise.
+    void (*schema)(EngineObject* object, SchemaTreeWriter* writer) = nullptr;
+    void (*checkedRead)(EngineObject* object, CheckedFieldReader* reader) = nullptr;
 };
 // The entries of a class, or null for a class that stores nothing; the
 // serialize module installs the class transfer table's lookup at start-up.

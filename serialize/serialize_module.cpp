@@ -5,15 +5,11 @@
 #include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
-#include "serialize/classes/probe_set_asset.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
-#include "serialize/classes/data_object_transfers.h"
-#include "serialize/classes/tag_layer_registry_transfer.h"
+#include "serialize/classes/serialize_class_entries.h"
 #include "serialize/engine_classes.h"
-#include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/loader.h"
-#include "serialize/classes/named_container_transfer.h"
 #include "serialize/object_cloning.h"
 #include "serialize/script_attachment.h"
 
@@ -25,18 +21,14 @@ std::span<const EngineClass> Serialize_Classes() {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
         {PlainDataObject_Class(), nullptr},
-        {SharedDataObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(SharedDataObject, SharedDataObject_Transfer)},
-        {ProtectedFlagsObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(ProtectedFlagsObject, ProtectedFlagsObject_Transfer)},
-        {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
-                                                   DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
-        {NamedContainerBase_Class(), ORRERY_ONE_TRANSFER_ENTRIES(NamedContainerBase, NamedContainerBase_Transfer)},
-        {NamedContainerClient_Class(), ORRERY_ONE_TRANSFER_ENTRIES(NamedContainerClient, NamedContainerClient_Transfer)},
+        {SharedDataObject_Class(), kSharedDataObjectEntries},
+        {ProtectedFlagsObject_Class(), kProtectedFlagsObjectEntries},
+        {DrawOrderGroup_Class(), kDrawOrderGroupEntries},
+        {NamedContainerBase_Class(), kNamedContainerBaseEntries},
+        {NamedContainerClient_Class(), kNamedContainerClientEntries},
         {ForwardedObject_Class(), nullptr},
-        {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
-                                                  NamedContainer_BinaryReadTransfer,
-                                                  RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},
-        {ProbeSetAsset_Class(), &kCloneEntriesOf<ProbeSetAsset, ProbeSetAsset_BinaryWrite, ProbeSetAsset_BinaryRead,
-                                                 ProbeSetAsset_RefreshBounds>},
+        {NamedContainer_Class(), kNamedContainerEntries},
+        {ProbeSetAsset_Class(), kProbeSetAssetEntries},
     };
     return kClasses;
 }
@@ -45,9 +37,7 @@ void Serialize_Install() {
     LoaderQueries_InstallHooks(*Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
     // The registry's record is the class registry's own; its entries are these.
-    ClassTransferTable_Register(TagLayerRegistry_Class(),
-                                &kCloneEntriesOf<TagLayerRegistry, TagLayerRegistry_BinaryWriteTransfer,
-                                                 TagLayerRegistry_BinaryReadTransfer, TagLayerRegistry_RemapTransfer>);
+    ClassTransferTable_Register(TagLayerRegistry_Class(), kTagLayerRegistryEntries);
     ClassTransferTable_Install();
     ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
     // No module keeps a scene's root transform yet; the scene module that

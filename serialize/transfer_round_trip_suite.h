@@ -210,6 +210,19 @@ struct PatternFilledRoundTrip : OneTransferMembers<O, TypeName, Transfer>, Round
     static void ExpectEqual(const O& a, const O& b) { EXPECT_EQ(Bytes(a), Bytes(b)) << TypeName; }
 };
 
+// A new object of the traits' class read from what `source` writes in
+// binary form; a read that fails is a test failure. The caller destroys it.
+template <class Traits>
+typename Traits::Object* ReadBackThroughBinary(typename Traits::Object* source) {
+    WriterFixture written;
+    Traits::Write(source, &written.writer);
+    ReaderFixture reader(written.Bytes());
+    typename Traits::Object* read = Traits::Create();
+    Traits::Read(read, &reader.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&reader.reader)) << "the written form does not read back";
+    return read;
+}
+
 // The same with the class's remap entry, for a class whose copies remap
 // every reference its binary form stores.
 template <class O, const char* const& TypeName, class Transfer, uint16_t Label>

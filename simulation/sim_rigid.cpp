@@ -1,6 +1,7 @@
 #include "simulation/sim_rigid.h"
 
 #include "objects/types/class_declaration.h"
+#include "objects/types/class_instance_table.h"
 
 #include <algorithm>
 
@@ -22,8 +23,8 @@ ORRERY_HOOK_SLOT(SimRigidServices, g_simRigidServices, SimRigidServices,
                  ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, modeEntry),
                  ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, sweepEvery))
 ORRERY_HOOK_SLOT(RigidGroupRegistryOperations, RigidGroupRegistry, RigidGroupRegistry,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, groupChanged),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, collectGroupShapes))
+                 ORRERY_HOOK_FIELD(RigidGroupRegistryOperations, groupChanged),
+                 ORRERY_HOOK_FIELD(RigidGroupRegistryOperations, collectGroupShapes))
 
 namespace {
 
@@ -118,6 +119,20 @@ void SetCounter(SimRigidComponent* r, uint32_t CounterPayload::*word, int32_t va
     Send(r, kSimRigidSetCounter, &counter);
 }
 
+// The live rigid components of the group, in instance-id order (the class's
+// instance table keeps no order of its own).
+void GroupMembers(int32_t group, LabeledArray<SimRigidComponent*>* out) {
+    LabeledArray<EngineObject*> all;
+    LabeledArray_Init(all, 1);
+    ClassInstances_CollectAll(SimRigidComponent_Class(), all);
+    for (EngineObject* object : all) {
+        auto* rigid = static_cast<SimRigidComponent*>(object);
+        if (rigid->groupIndex == group && SimRigid_IsLive(rigid)) LabeledArray_PushBack(*out, rigid);
+    }
+    LabeledArray_Free(all);
+    std::sort(out->begin(), out->end(),
+              [](const SimRigidComponent* a, const SimRigidComponent* b) { return a->instanceId < b->instanceId; });
+}
 }  // namespace
 
 bool SimRigid_IsLive(const SimRigidComponent* r) { return r->rigidHandle != 0 && r->sceneHandle != 0; }
@@ -362,5 +377,25 @@ void SimRigid_RunOperation(SimRigidComponent* r, int32_t operation, const void* 
 }
 
 ORRERY_ENGINE_CLASS(SimRigidComponent, BaseComponent_Class(), 3043, kClassStored)
+
+void RigidGroups_Changed(SimRigidComponent* rigid) {
+    if (rigid->groupIndex == -1) return;
+    LabeledArray<SimRigidComponent*> members;
+    LabeledArray_Init(members, 1);
+    GroupMembers(rigid->groupIndex, &members);
+    for (SimRigidComponent* member : members)
+        if (!member->directFlag) SimRigid_Rebuild(member);
+    LabeledArray_Free(members);
+}
+
+void RigidGroups_CollectShapes(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) {
+    if (rigid->groupIndex == -1) return;
+    LabeledArray<SimRigidComponent*> members;
+    LabeledArray_Init(members, 1);
+    GroupMembers(rigid->groupIndex, &members);
+    for (SimRigidComponent* member : members)
+        if (member != rigid) SimRigid_CollectShapes(member, out);
+    LabeledArray_Free(members);
+}
 
 }  // namespace orrery

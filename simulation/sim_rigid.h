@@ -101,9 +101,10 @@ extern HookSlot<SimRigidServices> g_simRigidServices;
 void SimRigidServices_InstallHooks(const SimRigidServices& hooks);
 void SimRigidServices_UninstallHooks();
 
-// The registry of rigid groups, as far as the component calls it; both
-// operations are optional (nothing in the library keeps groups yet), and an
-// unset one does nothing.
+// The registry of rigid groups, as far as the component calls it. A group
+// is the live rigid components whose groupIndex names it (the index is
+// stored with the component); the simulation module installs
+// RigidGroups_Changed and RigidGroups_CollectShapes.
 struct RigidGroupRegistryOperations {
     void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
     void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
@@ -111,6 +112,12 @@ struct RigidGroupRegistryOperations {
 extern HookSlot<RigidGroupRegistryOperations> RigidGroupRegistry;
 void RigidGroupRegistry_InstallHooks(const RigidGroupRegistryOperations& hooks);
 void RigidGroupRegistry_UninstallHooks();
+// A member's change re-applies its group: every live member not moved
+// directly is rebuilt, in instance-id order, the changed one among them.
+void RigidGroups_Changed(SimRigidComponent* rigid);
+// The attached shapes of the group's other live members, member by member
+// in instance-id order, appended to out.
+void RigidGroups_CollectShapes(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out);
 
 // The accessors of values the rigid component does not cache, carried out
 // wholly by the simulation side with the raw arguments. Unset getters

@@ -41,8 +41,7 @@ std::span<const EngineClass> Simulation_Classes() {
 bool Simulation_Install() {
     EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
-    // Nothing keeps rigid groups yet.
-    RigidGroupRegistry_InstallHooks({});
+    RigidGroupRegistry_InstallHooks({&RigidGroups_Changed, &RigidGroups_CollectShapes});
     // The dispatch and the service tables that a simulation answers are
     // installed by that simulation: the library's stand-in at start-up, or
     // a host's in its place.

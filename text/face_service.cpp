@@ -12,12 +12,29 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(FontObject, RootClassDescriptor_Get(), 3710, kClassPlain)
+ORRERY_ENGINE_CLASS(FontObject, RootClassDescriptor_Get(), 3710, kClassStored)
 
 FaceServiceState g_faceService;
 
-FontObject::~FontObject() {
-    if (fontData != nullptr) FaceService_UnloadFacesOf(fontData->bytes);
+FontObject::~FontObject() { FontObject_AssignBytes(this, nullptr, 0); }
+
+void FontObject_AssignBytes(FontObject* font, const uint8_t* bytes, uint64_t count) {
+    const MemoryLabel label = Object_Label(font);
+    // The new record is made before the old one goes: the bytes may be the
+    // object's own.
+    FontData* data = nullptr;
+    if (count != 0) {
+        data = new (MemoryLabel_Allocate(sizeof(FontData), alignof(FontData), label, __FILE__, __LINE__)) FontData;
+        LabeledArray_Init(data->bytes, label);
+        LabeledArray_AssignRange(data->bytes, bytes, bytes + count);
+    }
+    if (FontData* old = font->fontData) {
+        FaceService_UnloadFacesOf(old->bytes);
+        LabeledArray_FreeAndReset(old->bytes);
+        old->~FontData();
+        MemoryLabel_Release(old, label, __FILE__, __LINE__);
+    }
+    font->fontData = data;
 }
 
 namespace {

@@ -66,14 +66,22 @@ inline constexpr int32_t kFaceWorkerRunning = 3;
 struct FontData {
     LabeledArray<uint8_t> bytes;
 };
+// A font object owns its font data record and the bytes in it: they are
+// copied in by FontObject_AssignBytes and freed with the object, so a copy
+// or a load holds bytes of its own.
 class FontObject : public EngineObject {
 public:
     explicit FontObject(uint16_t label) : EngineObject(label) {}
     ~FontObject() override;
+    FontObject(const FontObject&) = delete;
+    FontObject& operator=(const FontObject&) = delete;
     const ClassRecord* ClassDescriptor() const override;
-    FontData* fontData = nullptr;
+    FontData* fontData = nullptr;  // null while the object holds no bytes
 };
 ClassRecord* FontObject_Class();
+// The object's bytes become a copy of the count bytes (no data record for
+// none); the faces opened from the bytes it held are closed first.
+void FontObject_AssignBytes(FontObject* font, const uint8_t* bytes, uint64_t count);
 
 struct FaceCacheEntry {
     FT_Face face;

@@ -85,9 +85,7 @@ TEST_F(FaceServiceTest, BadBytesLeaveNothingOpenOrCached) {
         EXPECT_EQ(g_faceService.cache.count, 0u) << c.name;
         EXPECT_EQ(AllocatorHub_LabelStats(kFaceBytesLabel).blocks, before) << c.name;
     }
-    FontData empty;
-    FontObject noBytes{1};
-    noBytes.fontData = &empty;
+    FontObject noBytes{1};  // no data record
     EXPECT_EQ(FaceService_LoadFaceFromFontObject(&noBytes, 0, 0), kFaceStatusInvalidFileFormat);
     EXPECT_EQ(FaceService_LoadFaceFromFontObject(nullptr, 0, 0), kFaceStatusInvalidFileFormat);
 }
@@ -118,7 +116,7 @@ TEST_F(FaceServiceTest, ByteAndFileFacesAreCachedAndFoundByName) {
 
 TEST_F(FaceServiceTest, ACacheKeyTakenAgainClosesTheFaceItHeld) {
     ASSERT_EQ(FaceService_LoadFaceFromFontObject(&font, 12, 0), 0);
-    const FaceKey key = FaceKey_Make(font.instanceId, data.bytes.data, 0, 0);
+    const FaceKey key = FaceKey_Make(font.instanceId, font.fontData->bytes.data, 0, 0);
     ASSERT_NE(FaceCache_Get(&g_faceService.cache, key), nullptr);
     FT_Face second = nullptr;
     ASSERT_EQ(FT_New_Memory_Face(g_faceService.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &second),

@@ -1,5 +1,6 @@
 #include "serialize/json/json_transfer.h"
 #include "text/face_settings_transfer.h"
+#include "text/font_object_transfer.h"
 #include "text/text_module.h"
 
 #include "text/face_service.h"
@@ -12,7 +13,7 @@ namespace orrery {
 
 std::span<const EngineClass> Text_Classes() {
     static const EngineClass kClasses[] = {
-        {FontObject_Class(), nullptr},
+        {FontObject_Class(), ORRERY_STORED_CLASS_ENTRIES(FontObject, FontObject_Transfer)},
         {FaceSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(FaceSettings, FaceSettings_Transfer)},
     };
     return kClasses;

@@ -24,20 +24,17 @@ inline std::vector<uint8_t> ReadTestFont() {
     return bytes;
 }
 
-// A font object lending the test font's bytes; every face is unloaded after.
+// A font object holding a copy of the test font's bytes; every face is unloaded after.
 class TextFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bytes = ReadTestFont();
         if (bytes.empty()) GTEST_SKIP() << kTestFontPath << " is not installed (fonts-dejavu-core)";
-        LabeledArray_Init(data.bytes, 1);
-        LabeledArray_AssignView(data.bytes, bytes.data(), bytes.data() + bytes.size());
-        font.fontData = &data;
+        FontObject_AssignBytes(&font, bytes.data(), bytes.size());
         font.instanceId = -42;
     }
     void TearDown() override { FaceService_Shutdown(); }
     std::vector<uint8_t> bytes;
-    FontData data;
     FontObject font{1};
 };
 

@@ -18,7 +18,8 @@ namespace orrery {
 
 uint8_t g_deviceScriptSwitch = 0;
 ORRERY_HOOK_SLOT(LightSideQueryHooks, LightSideQuery, LightSideQuery,
-                 ORRERY_OPTIONAL_HOOK_FIELD(LightSideQueryHooks, query))
+                 ORRERY_HOST_HOOK_FIELD(LightSideQueryHooks, query,
+                                        "a host light side's answer for a device-table entry of 0 in mode 1; without it the entry, 0, is the answer"))
 DeviceHookObject* g_currentDeviceHookObject = nullptr;
 uint8_t g_deviceHookCallbackAdded = 0;
 const ShortString* g_deviceHookCurrentName = nullptr;

@@ -93,7 +93,7 @@ int32_t DeviceSetting_GetValueB();
 void DeviceSetting_SetValueB(int32_t value);
 extern uint8_t g_deviceScriptSwitch;
 void DeviceSetting_SetSwitch();
-// The light side's answer for a device-table entry of 0; optional.
+// A host light side's answer for a device-table entry of 0; without it the 0.
 struct LightSideQueryHooks {
     int32_t (*query)(int32_t index, int32_t mode) = nullptr;
 };

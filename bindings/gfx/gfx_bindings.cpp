@@ -118,7 +118,7 @@ void RegisterGfxTables() {
 void InstallGfx() {
     ProfileOverride_InstallHooks({&ScriptCall_WithProfileOverrideObject});
     ScriptForwardTarget_InstallHooks({});
-    LightSideQuery_InstallHooks({});  // no light side answers device-table entries yet
+    LightSideQuery_InstallHooks({});  // a host light side's answers
 }
 
 void UninstallGfx() {

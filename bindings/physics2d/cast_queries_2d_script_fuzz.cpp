@@ -75,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The runtime lives for the whole run: the stores it recorded for the
     // last input are of no use to this one, and would only pile up.
     fixture->runtime.ClearBarrierLog();
+    // What the last input made (the errors it raised among them) is garbage now.
+    fixture->runtime.Collect();
     const QueryFilter2D filter = Take<QueryFilter2D>(data, size);
     const b2Vec2 start = Take<b2Vec2>(data, size);
     const b2Vec2 end = Take<b2Vec2>(data, size);

@@ -69,7 +69,7 @@ void RegisterRenderTables() {
 void InstallRender() {
     CameraScriptHooks_Install();
     SphereGroupScript_Install();
-    NamedCallbackOwner_InstallHooks({});  // the bindings keep no named-callback registry yet
+    NamedCallbackOwner_InstallHooks({});  // the named-callback registry is a host scripting side's
     RendererBatchScriptHooks hooks;
     hooks.writeObjectList = &ManagedList_WriteInstanceObjects;
     RendererBatchScript_InstallHooks(hooks);

@@ -9,8 +9,7 @@
 
 namespace orrery {
 
-// No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(CellGridComponent, Component_Class(), 3670, kClassPlain)
+ORRERY_ENGINE_CLASS(CellGridComponent, Component_Class(), 3670, kClassStored)
 
 const GameMessage CellWillChangeMessage{0x6701, "OnCellWillChange"};
 const GameMessage CellChangedMessage{0x6702, "OnCellChanged"};

@@ -16,8 +16,7 @@
 
 namespace orrery {
 
-// No stored form yet: a copy of a grid data object starts from its defaults.
-ORRERY_ENGINE_CLASS(GridData, ::orrery::RootClassDescriptor_Get(), 3671, kClassPlain)
+ORRERY_ENGINE_CLASS(GridData, ::orrery::RootClassDescriptor_Get(), 3671, kClassStored)
 ORRERY_ENGINE_CLASS_NO_SETTINGS(GridDerivedObject, ::orrery::RootClassDescriptor_Get(), 3672,
                                 "rebuilt from its grid data's samples whenever they change")
 ORRERY_ENGINE_CLASS(GridScatterResource, ::orrery::RootClassDescriptor_Get(), 3689, kClassStored)

@@ -3,9 +3,18 @@
 // then the fields the setters write, in declaration order, version 1;
 // objects as references. Derived layout blocks, shape records, registration
 // handles and run-time objects are not stored: they are made again from the
-// settings when the copy wakes.
+// settings when the copy wakes. A grid data object stores its four parts in
+// order (layers with their weights, placed instances, scatter settings and
+// values, the height grid with its samples and mask) and its data vector;
+// weight tiles, scatter patches, a scatter prototype's cached lists and the
+// derived textures are made again, and a height grid whose samples do not
+// fill its resolution reads as a flat grid of the default resolution.
+// A cell grid stores its object lists, palettes, animations, bounds,
+// colour, frame rate, placed objects and cells; queued region updates,
+// changed-cell sets and batch counters belong to the run.
 #pragma once
 
+#include "components/grid/cell_grid.h"
 #include "components/grid/cell_layout.h"
 #include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
@@ -28,5 +37,7 @@ ORRERY_DECLARE_TRANSFER(TintComponent);
 ORRERY_DECLARE_TRANSFER(SurfaceLayer);
 ORRERY_DECLARE_TRANSFER(GridDataUserComponent);
 ORRERY_DECLARE_TRANSFER(RegisteredRefComponent);
+ORRERY_DECLARE_TRANSFER(GridData);
+ORRERY_DECLARE_TRANSFER(CellGridComponent);
 
 }  // namespace orrery

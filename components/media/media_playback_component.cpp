@@ -10,7 +10,10 @@ namespace orrery {
 ORRERY_ENGINE_CLASS(MediaPlaybackComponent, BaseComponent_Class(), 3690, kClassStored)
 
 ORRERY_HOOK_SLOT(MediaPlaybackHooks, g_mediaPlaybackHooks, MediaPlayback,
-                 ORRERY_OPTIONAL_HOOK_FIELD(MediaPlaybackHooks, reacted))
+                 ORRERY_HOST_HOOK_FIELD(MediaPlaybackHooks, reacted,
+                                        "an editor or a video renderer told of each reaction of a playback "
+                                        "component, by name and argument; without it the reactions take "
+                                        "effect and nobody is told"))
 
 namespace {
 void Report(MediaPlaybackComponent* component, const char* reaction, int32_t argument = 0) {

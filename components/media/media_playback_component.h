@@ -72,8 +72,9 @@ public:
 
 ClassRecord* MediaPlaybackComponent_Class();
 
-// What an editor or a renderer adds to the component's reactions; optional.
-// Each reaction reports itself with its name and argument.
+// What an editor or a renderer adds to the component's reactions: each
+// reaction reports itself with its name and argument. The host's alone (no
+// module of the library watches the reactions); without it nobody is told.
 struct MediaPlaybackHooks {
     void (*reacted)(MediaPlaybackComponent* component, const char* reaction, int32_t argument);
 };

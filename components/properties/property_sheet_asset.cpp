@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(PropertySheetAsset, RootClassDescriptor_Get(), 3661, kClassPlain)
+ORRERY_ENGINE_CLASS(PropertySheetAsset, RootClassDescriptor_Get(), 3661, kClassStored)
 
 PropertySheetAsset::PropertySheetAsset(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(events, kPropertySheetLabel);

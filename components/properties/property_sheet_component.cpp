@@ -13,7 +13,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(PropertySheetComponent, Component_Class(), 3660, kClassPlain)
+ORRERY_ENGINE_CLASS(PropertySheetComponent, Component_Class(), 3660, kClassStored)
 
 int32_t SheetPropertyKind_WordCount(int32_t kind) {
     switch (kind) {

@@ -174,7 +174,8 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
 }
 
 ORRERY_HOOK_SLOT(DirectDrawableHooks, g_directDrawableHooks, DirectDrawable,
-                 ORRERY_OPTIONAL_HOOK_FIELD(DirectDrawableHooks, update))
+                 ORRERY_HOST_HOOK_FIELD(DirectDrawableHooks, update,
+                                        "a host's update of a direct drawable before its draw; without it the drawable draws as it stands"))
 
 ClassRecord* DirectDrawable_Class() {
     static ClassRecord record = [] {

@@ -83,8 +83,8 @@ ClassRecord* DirectDrawable_Class();
 // Marks every live direct drawable (in instance-id order) as needing both
 // updates, with `value` as the kinds of update to run before its next draw.
 void ClassInstances_SetUpdateFlags(uint8_t value);
-// Brings the drawable up to date before a direct draw. Optional: no layer
-// in the library owns direct drawables yet; without it nothing is updated.
+// Brings the drawable up to date before a direct draw: a host's, as no
+// layer of the library owns direct drawables; without it nothing is updated.
 struct DirectDrawableHooks {
     void (*update)(DirectDrawable* drawable);
 };

@@ -287,8 +287,11 @@ ORRERY_DEVICE_RECORD(ResolveSurface, (TextureHandle, texture), (RenderSurfaceHan
 // ids: the sheet's property ids, in its order.
 ORRERY_DEVICE_RECORD(ApplyPropertySheet, (DeviceRecordArray<int32_t>, ids))
 ORRERY_DEVICE_RECORD(SetItemTransform, (float[16], matrix), (uint8_t, transformByte))
-// ids: the sheet's property ids, in its order.
-ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (DeviceRecordArray<int32_t>, ids))
+// ids: the sheet's property ids, in its order; kinds: each one's kind;
+// words: the values of each one after the other, as 4-byte words (a float
+// one, a vector four, a texture value its texture and three indices).
+ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (DeviceRecordArray<int32_t>, ids), (DeviceRecordArray<int32_t>, kinds),
+                     (DeviceRecordArray<uint32_t>, words))
 // Per item: rowCounts as given, subItems, vertexCounts of its mesh (0
 // without one); rowFlags and rowOrigins (x, y, z) of every accepted row,
 // item after item.

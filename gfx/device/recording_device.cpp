@@ -392,7 +392,21 @@ void RecordingGraphicsDevice::Record_SetItemTransform(const float* matrix16, uin
 }
 
 void RecordingGraphicsDevice::Record_SetMaterialPropertySheet(const PropertySheet& sheet) {
-    Push(device_call::SetMaterialPropertySheet{Place(sheet.names.begin(), sheet.names.end() - sheet.names.begin())});
+    std::vector<int32_t> kinds;
+    std::vector<uint32_t> words;
+    for (int kind = 0; kind < kPropertyKindCount; ++kind) {
+        for (int64_t i = sheet.kindStart[kind]; i < sheet.kindStart[kind + 1]; ++i) {
+            kinds.push_back(kind);
+            PropertyValuesView values{};
+            PropertySheet_ValuesAt(&sheet, &values, i, kind);
+            const size_t count = values.data != nullptr ? values.count * PropertyKind_ValueSize(kind) / 4 : 0;
+            const size_t at = words.size();
+            words.resize(at + count);
+            if (count != 0) std::memcpy(words.data() + at, values.data, count * 4);
+        }
+    }
+    Push(device_call::SetMaterialPropertySheet{Place(sheet.names.begin(), sheet.names.end() - sheet.names.begin()),
+                                               Place(kinds.data(), kinds.size()), Place(words.data(), words.size())});
 }
 
 bool RecordingGraphicsDevice::Record_EnableGlobalKeyword(int32_t slot) {

@@ -122,9 +122,11 @@ void FreePending(DenseHashSetU32& pending, HandleTable& table, HandleIdAllocator
 }  // namespace
 
 ORRERY_HOOK_SLOT(HandleRegistrySourceHooks, g_handleRegistrySourceHooks, HandleRegistrySource,
-                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, acquireResource),
-                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, sourceAttribute),
-                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, acquireGeometry))
+                 ORRERY_HOST_HOOK_FIELD(HandleRegistrySourceHooks, acquireResource,
+                                        "a host's native resource of a source object; without it a resource entry holds none and is never answered live"),
+                 ORRERY_HOST_HOOK_FIELD(HandleRegistrySourceHooks, sourceAttribute,
+                                        "a host's attribute of a source object; without it an entry's attribute stays 0xFFFFFFFF"),
+                 ORRERY_HOOK_FIELD(HandleRegistrySourceHooks, acquireGeometry))
 
 void ResourceRefEntry_Acquire(ResourceRefEntry* entry, EngineObject* source) {
     const HandleRegistrySourceHooks* hooks = Hooks();

@@ -79,11 +79,11 @@ struct BatchEntry {
     uint32_t windowSize;
 };
 
-// What the registry asks of a source object; the engine classes that scripts
-// register would install these. All optional: no engine class provides them
-// yet, so the graphics module installs them empty. Without them a resource
-// entry holds no resource (and is never answered live) and a geometry entry
-// holds no references.
+// What the registry asks of a source object. The graphics module gives a
+// mesh's geometry; a native resource and a source attribute are a host's,
+// as no engine class owns one: without them a resource entry holds no
+// resource (and is never answered live). A geometry entry of a source that
+// is no mesh holds no references.
 struct HandleRegistrySourceHooks {
     // A new counted reference to the object's native resource, or null.
     RefCountedHeader* (*acquireResource)(EngineObject* source);

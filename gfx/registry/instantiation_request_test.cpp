@@ -14,6 +14,7 @@
 #include "objects/entities/game_entity.h"
 #include "serialize/clone_test_support.h"
 #include "serialize/object_reference_transfer.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -185,6 +186,46 @@ TEST_F(InstantiationTest, CancelledOrOrphanedRequestsDestroyTheirCopies) {
 
     EXPECT_EQ(InstantiationRequest_Construct(0, source, {}), nullptr);
     EXPECT_EQ(InstantiationRequest_Construct(1, nullptr, {}), nullptr);
+}
+
+// A component of a class without transfer entries, which never said it
+// holds no settings.
+EngineObject* CreateLoose(uint16_t label, int);
+ClassRecord g_looseClass{nullptr, CreateLoose, "Loose", "", "", 902, 0, 3, 1, {}, {}, nullptr, 0};
+class Loose : public Component {
+public:
+    explicit Loose(uint16_t label) : Component(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_looseClass; }
+};
+EngineObject* CreateLoose(uint16_t label, int) {
+    return new (MemoryLabel_Allocate(sizeof(Loose), 8, label, __FILE__, __LINE__)) Loose(label);
+}
+
+// Its copies keep their defaults, and the request names the class once
+// (not once per copy); the stored components are copied as ever.
+TEST_F(InstantiationTest, AComponentClassWithoutATransferIsNamed) {
+    auto* loose = static_cast<Loose*>(Object_CreateByClassRecord(nullptr, &g_looseClass, 0, 58, 2));
+    made_.push_back(loose->instanceId);
+    LabeledArray_PushBack(source->components, ComponentEntry{g_looseClass.classIndex, loose});
+    loose->owner = source;
+
+    LogCapture logs;
+    InstantiationRequest* request = InstantiationRequest_Construct(2, source, {});
+    ASSERT_NE(request, nullptr);
+    std::vector<int32_t> roots;
+    ASSERT_TRUE(InstantiationRequest_Integrate(request, &roots));
+    ASSERT_EQ(roots.size(), 2u);
+    ASSERT_EQ(logs.Count(), 1u);
+    EXPECT_TRUE(logs.Contains("Class 'Loose' has no transfer entries; its copy keeps its defaults"));
+    for (int32_t id : roots) {
+        auto* copy = dynamic_cast<GameEntity*>(ResolveInstanceId(&id));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->components.count, 3u);
+        EXPECT_EQ(static_cast<Linked*>(copy->components[0].component)->value, 5);
+        EXPECT_NE(dynamic_cast<Loose*>(copy->components[2].component), nullptr);
+    }
+    InstantiationRequest_DestroyClones(request);
+    InstantiationRequest_Free(request);
 }
 
 }  // namespace

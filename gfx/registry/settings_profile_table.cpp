@@ -21,7 +21,7 @@ constexpr const char* kDefaultPairKeys[] = {"Detail"};
 
 ORRERY_HOOK_SLOT(SettingsProfileHooks, g_settingsProfileHooks, SettingsProfile,
                  ORRERY_HOOK_FIELD(SettingsProfileHooks, applyCurrent),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SettingsProfileHooks, refreshI10))
+                 ORRERY_HOOK_FIELD(SettingsProfileHooks, refreshI10))
 
 void LabeledArrayElement_Destroy(SettingsProfileEntry& element) {
     LabeledArray_Free(element.namedPairs);
@@ -133,7 +133,7 @@ void SettingsProfileTable_ApplyCurrent(SettingsProfileTable* table, int32_t prev
 
 void SettingsProfileTable_RefreshI10(SettingsProfileTable* table) {
     if (table == nullptr) return;
-    if (g_settingsProfileHooks->refreshI10 != nullptr) g_settingsProfileHooks->refreshI10(table);
+    g_settingsProfileHooks->refreshI10(table);
 }
 
 void SettingsProfileTable_SelectProfile(SettingsProfileTable* table, int32_t index, bool applyExpensiveChanges) {
@@ -161,7 +161,6 @@ void SettingsProfileTable_SetDerivedInt(SettingsProfileTable* table, int32_t val
     if (table != nullptr) table->derivedInt = value;
 }
 
-// No stored form: start-up makes the table, scripts change its values.
-ORRERY_ENGINE_CLASS(SettingsProfileTable, ::orrery::RootClassDescriptor_Get(), 3510, kClassPlain)
+ORRERY_ENGINE_CLASS(SettingsProfileTable, ::orrery::RootClassDescriptor_Get(), 3510, kClassStored)
 
 }  // namespace orrery

@@ -164,8 +164,9 @@ SettingsProfileEntry* SettingsProfileTable_AddProfile(SettingsProfileTable* tabl
 // Adds a pair name: every profile gains a {0, 0} pair for it.
 void SettingsProfileTable_AddPairKey(SettingsProfileTable* table, const char* name);
 
-// Render state takes over the current profile's settings. The render module
-// installs the hook; previousIndex is -1 when the profile stayed current.
+// Render state takes over the current profile's settings, and a change of
+// I10 alone. The render module installs both; previousIndex is -1 when the
+// profile stayed current.
 struct SettingsProfileHooks {
     void (*applyCurrent)(SettingsProfileTable* table, int32_t previousIndex, int32_t flags);
     void (*refreshI10)(SettingsProfileTable* table);

@@ -386,6 +386,9 @@ TextureLoadHandle TextureLoad_Start(LoadableTexture* texture, uint32_t reduction
     TextureLoadRecord* r = PopRecord();
     TextureLoadRequest_Init(r, texture, reductionArgument, keepTextureRef);
     texture->FillLoadRecord(r, reductionArgument);
+    // A stored record may give an image's size and no images: it reads no
+    // bytes, so no stage may take that size as data it holds.
+    if (r->imageCount == 0) r->dataSize = r->faceSize = 0;
 
     if ((r->flagsB & kLoadLogged) != 0) {
         char message[160];

@@ -13,6 +13,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/gfx_module.h"
+#include "gfx/textures/texture_load_test_support.h"
 #include "image/crn/crn_test_writer.h"
 #include "services/logging/log_report.h"
 #include "objects/identity/engine_object.h"
@@ -34,36 +35,6 @@ int32_t ReadFake(const char*, uint64_t offset, uint64_t size, void* destination)
     std::memcpy(destination, g_file->bytes.data() + offset, size);
     return 0;
 }
-
-class FakeLoadTexture : public LoadableTexture {
-public:
-    const char* LoadName() const override { return "Bricks"; }
-    int32_t LoadWidth() const override { return width; }
-    int32_t LoadHeight() const override { return height; }
-    uint8_t LoadObjectByte() const override { return 0; }
-    uint8_t LoadFlagByte() const override { return 0; }
-    int32_t LoadDimension() const override { return dimension; }
-    void FillLoadRecord(TextureLoadRecord* r, uint32_t) override {
-        ShortString_Assign(r->path, "data/bricks.res", 15);
-        r->dataSize = dataSize;
-        r->width = static_cast<uint32_t>(width);
-        r->height = static_cast<uint32_t>(height);
-        r->format = format;
-        r->dataKind = dataKind;
-        r->textureId = deviceTextureId;
-        TextureLoadRecord_SetMipCount(r, mipCount);
-        r->flagsB |= extraFlagsB;
-        r->imageCount = imageCount;
-        r->depthOrSlices = depthOrSlices;
-        r->cubeArraySlices = cubeArraySlices;
-    }
-    ~FakeLoadTexture() override { DeviceTextureHolder_Release(holder); }
-
-    int32_t width = 4, height = 4, dimension = 2, format = 8;
-    uint64_t dataSize = 64;
-    uint32_t dataKind = 0, mipCount = 1, extraFlagsB = 0, imageCount = 1;
-    uint32_t depthOrSlices = 0, cubeArraySlices = 0;
-};
 
 class TextureLoadTest : public ::testing::Test {
 protected:
@@ -186,6 +157,23 @@ TEST_F(TextureLoadTest, LoadCreatedAtIntegrationIsClaimedWithoutHandOver) {
     TextureLoad_Claim(&texture, false);
     EXPECT_EQ(holder->state, kHolderClaimed);
     ExpectCallCount<device_call::EnqueueCallback>(device, 0);
+}
+
+// A stored record may give an image's size and no images: the read then
+// holds no bytes, and nothing uploads from the empty buffer.
+TEST_F(TextureLoadTest, RecordWithoutImagesUploadsNothing) {
+    for (const int32_t dimension : {2, 4}) {
+        SCOPED_TRACE(dimension);
+        texture.deviceTextureId += 1;
+        texture.dimension = dimension;
+        texture.dataSize = dimension == 4 ? 6 * 64 : 64;
+        texture.imageCount = 0;
+        Load();
+        DeviceTextureHolder* holder = nullptr;
+        ASSERT_TRUE(PendingTextureMap_Contains(texture.deviceTextureId, &holder));
+        ExpectCallCount<device_call::UpdateTexture>(device, 0);
+        TextureLoad_Claim(&texture, false);
+    }
 }
 
 TEST_F(TextureLoadTest, ClaimBeforePublicationChangesNothing) {

@@ -11,6 +11,7 @@
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/object_factory.h"
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
@@ -187,7 +188,7 @@ ClassRecord* Camera_Class() {
                               0,
                               kClassIndexUnassigned,
                               0,
-                              {0, 0, 0, 0},
+                              {kClassStored, 0, 0, 0},
                               {0, 0, 0, 0},
                               nullptr,
                               0};

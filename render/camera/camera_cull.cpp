@@ -25,10 +25,11 @@ namespace orrery {
 SceneRendererSource g_sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
 ORRERY_HOOK_SLOT(CameraCullHooks, g_cameraCullHooks, CameraCull,
                  ORRERY_HOOK_FIELD(CameraCullHooks, preCull),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, prepareLightData),
+                 ORRERY_STANDIN_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
+                 ORRERY_STANDIN_HOOK_FIELD(CameraCullHooks, prepareLightData),
                  ORRERY_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, finishScratch),
+                 ORRERY_HOST_HOOK_FIELD(CameraCullHooks, finishScratch,
+                                        "a host's finishing of a culled scratch record; without it the render reads the record as culling left it"),
                  ORRERY_HOOK_FIELD(CameraCullHooks, resolveShader),
                  ORRERY_HOOK_FIELD(CameraCullHooks, tagToId))
 

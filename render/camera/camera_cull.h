@@ -56,18 +56,22 @@ struct CullingFrame {
     uint64_t occlusionHandle;  // the occlusion service's handle, 0 none
 };
 
-// Steps of other layers. The render module resolves replacement shaders and
-// tags; the rest are optional until the render loop fills them.
+// Steps of other layers. The render module runs the scripts' pre-cull hook,
+// schedules the renderer types' updates and resolves replacement shaders and
+// tags; the occlusion stand-in fills the culling frame and the light data; a
+// host may finish the scratch record.
 struct CameraCullHooks {
     // Runs the owner's managed pre-cull method (exceptions reported there).
     void (*preCull)(Camera* camera) = nullptr;
-    // Fills the culling frame for the request.
+    // Fills the culling frame for the request: the occlusion service's
+    // handle when the frame has occlusion data (the occlusion stand-in's).
     void (*fillCullingFrame)(const CameraCullRequest& request, CullingFrame* frame) = nullptr;
-    // Per-camera light data, when the scratch record uses occlusion.
+    // Per-camera light data, when the scratch record uses occlusion (the
+    // occlusion stand-in's).
     void (*prepareLightData)(RenderFrameScratch* scratch, const CullingParameters& parameters) = nullptr;
     // Pending renderer-type updates and the per-frame update service.
     void (*scheduleFrameUpdates)() = nullptr;
-    // Finishes the scratch record once culling is done.
+    // Finishes the scratch record once culling is done (a host's).
     void (*finishScratch)(RenderFrameScratch* scratch) = nullptr;
     // The replacement shader an id resolves to, and a tag name's id.
     Shader* (*resolveShader)(int32_t shaderId) = nullptr;

@@ -8,7 +8,7 @@ CameraList* g_cameraList = nullptr;
 ORRERY_HOOK_SLOT(CameraListSteps, g_cameraListSteps, CameraListSteps,
                  ORRERY_HOST_HOOK_FIELD(CameraListSteps, entryStep,
                                         "the step of an entry of a host's camera-like list; without it an entry is left as it is"),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraListSteps, updateItems),
+                 ORRERY_HOOK_FIELD(CameraListSteps, updateItems),
                  ORRERY_HOST_HOOK_FIELD(CameraListSteps, finish,
                                         "the closing step of a host's camera-like list refresh; without it the refresh ends after its items"))
 

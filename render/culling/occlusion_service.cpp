@@ -1,5 +1,7 @@
 #include "render/culling/occlusion_service.h"
 
+#include "render/camera/camera_cull.h"
+
 namespace orrery {
 namespace {
 
@@ -43,6 +45,10 @@ OcclusionStandIn* OcclusionStandIn_Get() {
                                  StandInBeginSphereQuery, StandInTestSpheres,  0};
     return &s;
 }
+
+void OcclusionStandIn_FillCullingFrame(const CameraCullRequest&, CullingFrame* frame) { frame->occlusionHandle = 0; }
+
+void OcclusionStandIn_PrepareLightData(RenderFrameScratch*, const CullingParameters&) {}
 
 ORRERY_HOOK_SLOT(OcclusionServiceHooks, g_occlusionServiceHooks, OcclusionService,
                  ORRERY_HOOK_FIELD(OcclusionServiceHooks, service))

@@ -61,4 +61,14 @@ struct OcclusionStandIn {
 };
 OcclusionStandIn* OcclusionStandIn_Get();
 
+// The stand-in's side of a camera's culling: it keeps no occlusion data, so
+// a frame it fills reports none (everything stays a candidate) and there is
+// no per-camera light data to prepare for it.
+struct CameraCullRequest;
+struct CullingFrame;
+struct CullingParameters;
+struct RenderFrameScratch;
+void OcclusionStandIn_FillCullingFrame(const CameraCullRequest& request, CullingFrame* frame);
+void OcclusionStandIn_PrepareLightData(RenderFrameScratch* scratch, const CullingParameters& parameters);
+
 }  // namespace orrery

@@ -55,8 +55,8 @@ struct LightListMaterial {
 };
 
 // What the light lists ask of the renderer side. Nothing in the library
-// answers them yet: absent, no item's materials ask for lights and the probe
-// setting is 0.
+// answers an item's materials yet: absent, no item's materials ask for
+// lights. The probe setting is a host's pipeline settings'; absent, 0.
 struct PerRendererListHooks {
     // Writes up to `capacity` materials of the item; returns their number.
     int32_t (*itemMaterials)(const DrawItem& item, LightListMaterial* out, int32_t capacity);

@@ -22,6 +22,14 @@ void RenderProfileState_ApplyCurrent(SettingsProfileTable* table, int32_t, int32
     state.F1 = profile->F1;
     state.F3 = profile->F3;
     for (int i = 0; i < 3; ++i) state.V1[i] = profile->V1[i];
+    state.I10 = profile->I10;
+}
+
+void RenderProfileState_RefreshI10(SettingsProfileTable* table) {
+    const SettingsProfileEntry* profile = SettingsProfileTable_Current(table);
+    if (profile == nullptr) return;
+    g_renderProfileState.I10 = profile->I10;
+    ++g_renderProfileState.refreshCount;
 }
 
 void RenderProfileState_Reset() { g_renderProfileState = RenderProfileState{}; }

@@ -21,11 +21,16 @@ struct RenderProfileState {
     float F1 = 0.0f;
     float F3 = 0.0f;
     float V1[3] = {};
+    int32_t I10 = 0;
+    uint32_t refreshCount = 0;  // raised by every refresh of I10 alone
 };
 
 const RenderProfileState& RenderProfileState_Get();
 // The apply hook of the settings profile table.
 void RenderProfileState_ApplyCurrent(SettingsProfileTable* table, int32_t previousIndex, int32_t flags);
+// The refresh hook: a change of I10 alone is taken over without a whole
+// apply.
+void RenderProfileState_RefreshI10(SettingsProfileTable* table);
 void RenderProfileState_Reset();
 
 }  // namespace orrery

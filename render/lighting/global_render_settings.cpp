@@ -1,5 +1,7 @@
 #include "render/lighting/global_render_settings.h"
 
+#include "render/probes/environment_probe_manager.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -378,6 +380,9 @@ void GlobalRenderSettings_ApplyReflection(GlobalRenderSettings* s) {
     }
     g_defaultReflection = DefaultReflectionRecord{textureId, s->reflectionIntensity};
     ItemList_UpdateWithCullParams(g_cameraList);
+    // The probe manager keeps the default reflection in its records.
+    if (EnvironmentProbeManager* manager = EnvironmentProbeManager_Get())
+        ItemList_UpdateWithCullParams(&manager->cullItems);
     ReflectionChange_NotifyScripts(Resolve(textureId));
 }
 

@@ -9,11 +9,13 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_list.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
 #include "render/lighting/screen_item_set.h"
 #include "render/loop/render_frame_scratch.h"
+#include "render/probes/environment_probe_manager.h"
 
 namespace orrery {
 
@@ -44,6 +46,16 @@ void RenderSettings_CopyRead(GlobalRenderSettings* settings, BinaryStreamReader*
     RenderSettings_TransferRead(settings, reader);
 }
 
+// The probe manager's item list re-reads the default reflection every
+// renderer without a probe of its own uses, and its records follow.
+void UpdateItemsWithDefaultReflection(CameraList* list) {
+    EnvironmentProbeManager* manager = EnvironmentProbeManager_Get();
+    if (manager == nullptr || list != &manager->cullItems) return;
+    manager->defaultTextureId = g_defaultReflection.textureId;
+    manager->defaultIntensity = g_defaultReflection.intensity;
+    EnvironmentProbeManager_RebuildRecords(manager);
+}
+
 }  // namespace
 
 std::span<const EngineClass> Lighting_Classes() {
@@ -62,6 +74,11 @@ bool Lighting_Install() {
     RenderSettingsApply_InstallHooks({UpdateCurrentSettings, ApplyCurrentSettings});
     // Nor does it gather a work object's light lists yet: they stay empty.
     RenderWorkLight_InstallHooks({});
+    // A camera-like list's entries and closing step are a host's; the item
+    // lists take the default reflection afresh.
+    CameraListSteps listSteps{};
+    listSteps.updateItems = &UpdateItemsWithDefaultReflection;
+    CameraListSteps_InstallHooks(listSteps);
     // Scripts reach the render settings whenever they run: until a scene
     // brings its own, the engine's defaults are current.
     GlobalRenderSettings_CreateGlobal();
@@ -77,6 +94,7 @@ void Lighting_Uninstall() {
     CameraTeardown_UninstallHooks();
     ScreenItemSet_DestroyGlobal();
     GlobalRenderSettings_DestroyGlobal();
+    CameraListSteps_UninstallHooks();
     RenderWorkLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();
     CameraBackgroundObject_UninstallHooks();

@@ -5,7 +5,7 @@ namespace orrery {
 ORRERY_HOOK_SLOT(RenderComponentHooks, g_renderComponentHooks, RenderComponent,
                  ORRERY_HOOK_FIELD(RenderComponentHooks, lightExtent),
                  ORRERY_HOOK_FIELD(RenderComponentHooks, releaseLight),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderComponentHooks, sceneMask),
+                 ORRERY_HOOK_FIELD(RenderComponentHooks, sceneMask),
                  ORRERY_HOOK_FIELD(RenderComponentHooks, forEachLight),
                  ORRERY_HOOK_FIELD(RenderComponentHooks, refreshLightRecords))
 

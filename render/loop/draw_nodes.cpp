@@ -215,9 +215,12 @@ std::unordered_map<uint32_t, DrawNodeList*>& TargetLists() {
 ORRERY_HOOK_SLOT(DrawNodeCallbacks, g_drawNodeCallbacks, DrawNodeCallbacks,
                  ORRERY_HOOK_FIELD(DrawNodeCallbacks, meshDraw),
                  ORRERY_HOOK_FIELD(DrawNodeCallbacks, meshBatch),
-                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, callbackDraw32),
-                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, callbackDraw40),
-                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, levelSelector))
+                 ORRERY_HOST_HOOK_FIELD(DrawNodeCallbacks, callbackDraw32,
+                                        "a host's draw of a 32-byte payload draw node; without it the node's item has no draw and nothing is drawn"),
+                 ORRERY_HOST_HOOK_FIELD(DrawNodeCallbacks, callbackDraw40,
+                                        "a host's draw of a 40-byte payload draw node; without it the node's item has no draw and nothing is drawn"),
+                 ORRERY_HOST_HOOK_FIELD(DrawNodeCallbacks, levelSelector,
+                                        "a host's detail-level choice for a mesh item with levels; without it every mesh item draws level 0"))
 
 void DrawNodeMesh_Init(DrawNodeMesh* mesh) {
     *mesh = DrawNodeMesh{};

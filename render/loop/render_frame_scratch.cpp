@@ -13,10 +13,13 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(RenderNodeCullingHooks, g_renderNodeCullingHooks, RenderNodeCulling,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderNodeCullingHooks, listener))
+                 ORRERY_HOST_HOOK_FIELD(RenderNodeCullingHooks, listener,
+                                        "a host's listener told of each node culling's camera header; without it nodes are culled unobserved"))
 ORRERY_HOOK_SLOT(RenderWorkLightHooks, g_renderWorkLightHooks, RenderWorkLight,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, gather),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, finish))
+                 ORRERY_HOST_HOOK_FIELD(RenderWorkLightHooks, gather,
+                                        "a host's light gathering into a work object's light lists; without it the lists stay empty"),
+                 ORRERY_HOST_HOOK_FIELD(RenderWorkLightHooks, finish,
+                                        "a host's finishing of the light lists it gathered; without it the light entries are copied and nothing more"))
 
 namespace {
 

@@ -131,8 +131,9 @@ static_assert(alignof(RenderWorkBuffer) <= 8);  // allocated with alignment 8
 
 // The render loop's light gathering into a work object's light lists: the
 // light count, the work object and the scratch's three light values, then
-// the finishing step once the light entries are copied. No module gathers
-// them yet, so both are optional: absent, the lists stay empty.
+// the finishing step once the light entries are copied. Only a host that
+// marks its scratch records lights-gathered gives them: absent, the lists
+// stay empty.
 struct RenderWorkLightHooks {
     void (*gather)(uint64_t lightCount, RenderWorkBuffer* work, const float values[3]) = nullptr;
     void (*finish)(RenderWorkBuffer* work) = nullptr;
@@ -173,8 +174,8 @@ struct RenderNodeJobHeader {
     uint32_t cullingWord;
     uint8_t farBeyondView;  // the far clip lies beyond the view's far distance
 };
-// Told of each node culling job; no module listens yet, so the render
-// module installs the boundary empty.
+// Told of each node culling job: a host's observer (a profiler, a debug
+// view); the render module installs the boundary empty.
 struct RenderNodeCullingHooks {
     void (*listener)(const RenderNodeJobHeader* header);
 };

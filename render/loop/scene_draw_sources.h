@@ -30,6 +30,9 @@ public:
     virtual SharedVertexData* SceneDrawSource_Mesh() const = 0;
     // The instance id of the component behind the source, for draw items.
     virtual int32_t SceneDrawSource_InstanceId() const { return 0; }
+    // The values the source's draws set before the pass's own (what it
+    // samples, its colour), valid until its next update; null: none.
+    virtual const PropertySheet* SceneDrawSource_Sheet() const { return nullptr; }
 
     uint32_t RenderNodeSource_GetItemValue() const override { return 0; }
     int32_t RenderNodeSource_GetPartCount() const override { return 1; }

@@ -14,8 +14,10 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(CameraStepHooks, g_cameraStepHooks, CameraStep,
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraStepHooks, viewRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraStepHooks, renderViewPair))
+                 ORRERY_HOST_HOOK_FIELD(CameraStepHooks, viewRecord,
+                                        "a host render loop's view records; without them the step finds none and renders no view pair"),
+                 ORRERY_HOST_HOOK_FIELD(CameraStepHooks, renderViewPair,
+                                        "a host's draw of a view pair; without it the step runs its events and sets the camera's target and projection up"))
 uint8_t g_cameraStepKeepHandedness = 0;
 
 namespace {

@@ -45,9 +45,9 @@ struct CameraStepRecord {
 };
 
 // The view pairs of a render-loop context: its view records and their
-// rendering. They belong to a render loop that keeps view pairs, and none of
-// the library's does yet, so the passes module installs this boundary with
-// no hooks: the step then finds no record and renders no pair, but still runs
+// rendering. They belong to a host's render loop that keeps view pairs; the
+// library's keeps none, so the passes module installs this boundary with no
+// hooks: the step then finds no record and renders no pair, but still runs
 // its events and sets the camera's target and projection up.
 struct CameraStepHooks {
     // first: the first record of the context, else the second (may be null).

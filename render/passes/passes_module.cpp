@@ -49,7 +49,7 @@ bool Passes_Install() {
     // A render texture's blit copies through the built-in copy material.
     RenderPassServices_InstallHooks({&Blit_IntoRenderTexture, nullptr});
     CameraFirstPass_InstallHooks({});
-    // No render loop keeps view pairs yet: the camera step renders none.
+    // View pairs are a host render loop's: the camera step renders none.
     CameraStep_InstallHooks({});
     // The scene draw, the renderer culling and the renderer types' update
     // before a camera draws are the passes'; the prepared pass and the depth

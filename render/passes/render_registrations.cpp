@@ -14,8 +14,10 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(NamedCallbackOwner, g_namedCallbackOwner, NamedCallbackOwner,
-                 ORRERY_OPTIONAL_HOOK_FIELD(NamedCallbackOwner, registry),
-                 ORRERY_OPTIONAL_HOOK_FIELD(NamedCallbackOwner, registerName))
+                 ORRERY_HOST_HOOK_FIELD(NamedCallbackOwner, registry,
+                                        "a host scripting side's registry that owns the named callback table; without it no table is kept"),
+                 ORRERY_HOST_HOOK_FIELD(NamedCallbackOwner, registerName,
+                                        "a host scripting side told of each registered name; without it names go nowhere"))
 
 namespace {
 

@@ -45,9 +45,8 @@ struct NamedCallbackTable {
 };
 
 // The scripting side that owns the table: the table exists only while it is
-// there, and every registered name is announced to it. Installed by the
-// script bindings, optional: the bindings keep no named-callback registry
-// yet, so names go nowhere and nothing is stored.
+// there, and every registered name is announced to it. A host's scripting
+// side gives it; without it names go nowhere and nothing is stored.
 struct NamedCallbackOwner {
     void* registry;
     void (*registerName)(void* registry, const char* name, const char* description);

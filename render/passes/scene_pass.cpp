@@ -1,5 +1,6 @@
 #include "render/passes/scene_pass.h"
 
+#include <deque>
 #include <vector>
 
 #include "render/camera/camera.h"
@@ -47,6 +48,9 @@ struct SceneDraw {
     FrameAllocator allocator;  // the draw nodes' payloads, kept until the list is cleared
     DrawItemList list;
     FrameSideBuffer side;
+    // The sources' draw values as they stood when the items were made: the
+    // items point at these, which live as long as the draw.
+    std::deque<PropertySheet> sheets;
     std::vector<PassDrawRecord> records;
     SceneLightSet lights;
     SceneDraw() { LabeledArray_Init(list.items, kScenePassItemLabel); }
@@ -74,6 +78,8 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.source = source;
         record.kindWord = kRendererKindMesh;
         record.mesh = mesh;
+        if (const PropertySheet* sheet = source->SceneDrawSource_Sheet())
+            record.materialSheet = &draw->sheets.emplace_back(*sheet, kScenePassItemLabel);
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         renderers.push_back(record);
     }

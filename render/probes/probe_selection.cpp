@@ -34,12 +34,6 @@ bool Encloses(const CenterExtentBox& outer, const CenterExtentBox& inner) {
     return true;
 }
 
-EnvironmentProbe* FirstProbeOf(GameEntity* entity) {
-    for (const ComponentEntry& entry : entity->components)
-        if (auto* probe = dynamic_cast<EnvironmentProbe*>(entry.component)) return probe;
-    return nullptr;
-}
-
 }  // namespace
 
 float CenterExtentBox_OverlapVolume(const CenterExtentBox& a, const CenterExtentBox& b) {
@@ -74,26 +68,13 @@ float ProbeBlend_FirstWeight(float w1, int32_t importance1, const CenterExtentBo
 EnvironmentProbe* ProbeAnchor_Resolve(TransformComponent* anchor, const float position[3],
                                       const CenterExtentBox& query, CenterExtentBox* out, uint16_t* indexA,
                                       uint16_t* indexB) {
-    *indexA = *indexB = kProbeIndexNone;
-    GameEntity* entity = anchor != nullptr ? anchor->owner : nullptr;
-    if (entity != nullptr) {
-        EnvironmentProbe* probe = FirstProbeOf(entity);
-        if (probe != nullptr && probe->captureType == 0 && probe->recordIndex != kProbeRecordIndexNone) {
-            *out = query;
-            return probe;
-        }
-        AABB bounds{};
-        if (WatchedProbe_AnchorBounds(entity, position, &bounds)) {
-            *out = CenterExtentBox{{bounds.center.x, bounds.center.y, bounds.center.z},
-                                   {bounds.extent.x, bounds.extent.y, bounds.extent.z}};
-            return nullptr;
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        out->center[i] = position[i];
-        out->extent[i] = query.extent[i];
-    }
-    return nullptr;
+    const AABB item{{query.center[0], query.center[1], query.center[2]},
+                    {query.extent[0], query.extent[1], query.extent[2]}};
+    AABB bounds{};
+    Component* volume = WatchedTransformSet_ResolveProbeBounds(anchor, position, item, &bounds, indexA, indexB);
+    *out = CenterExtentBox{{bounds.center.x, bounds.center.y, bounds.center.z},
+                           {bounds.extent.x, bounds.extent.y, bounds.extent.z}};
+    return static_cast<EnvironmentProbe*>(volume);
 }
 
 void EnvironmentProbes_SelectForBounds(EnvironmentProbeManager* m, const CenterExtentBox& given,

@@ -43,7 +43,8 @@ float ProbeBlend_FirstWeight(float weight1, int32_t importance1, const CenterExt
 // The anchor's cube probe with a record (out = the query box), or null with
 // out = the bounds the anchor bounds service gives for the entity's bounds
 // component (WatchedProbe_AnchorBounds) moved to the anchor position, else the
-// query's extents centred there. Both indices become none.
+// query's extents centred there: WatchedTransformSet_ResolveProbeBounds,
+// indices included.
 EnvironmentProbe* ProbeAnchor_Resolve(TransformComponent* anchor, const float position[3],
                                       const CenterExtentBox& query, CenterExtentBox* out, uint16_t* indexA,
                                       uint16_t* indexB);

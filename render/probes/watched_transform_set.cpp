@@ -8,6 +8,7 @@
 #include "math/transform_hierarchy_callbacks.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
+#include "render/probes/environment_probe.h"
 #include "services/logging/format_string.h"
 #include "services/jobs/job_queue.h"
 #include "services/logging/log_report.h"
@@ -218,8 +219,8 @@ float* WatchedTransformSet_GetPosition(WatchedTransformSet* set, float out[3],
 }
 
 ORRERY_HOOK_SLOT(WatchedProbeHooks, g_watchedProbeHooks, WatchedProbe,
-                 ORRERY_OPTIONAL_HOOK_FIELD(WatchedProbeHooks, volumeFields),
-                 ORRERY_OPTIONAL_HOOK_FIELD(WatchedProbeHooks, anchorBounds))
+                 ORRERY_HOST_HOOK_FIELD(WatchedProbeHooks, anchorBounds,
+                                        "a host's bounds for its bounds component; without it an item keeps its own extents about the anchor"))
 
 bool WatchedProbe_AnchorBounds(const GameEntity* owner, const float position[3], AABB* out) {
     for (const ComponentEntry& e : owner->components) {
@@ -240,20 +241,15 @@ Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anch
     *indexB = kNoIndex;
     const GameEntity* owner = anchor != nullptr ? anchor->owner : nullptr;
     if (owner != nullptr) {
-        // 1. The first volume component, when it is usable.
+        // 1. The first environment probe, when it is a cube probe with a
+        //    record; a probe keeps no second index.
         for (const ComponentEntry& e : owner->components) {
-            if (!ClassIndexRange_Contains(g_watchedProbeHooks->volumeClasses, e.classIndex)) continue;
-            if (e.component != nullptr) {
-                int32_t mode = -1;
-                uint64_t slot = 0xFFFFFFFFu;
-                uint16_t index = kNoIndex;
-                g_watchedProbeHooks.Call(&WatchedProbeHooks::volumeFields, e.component, &mode, &slot, &index);
-                if (mode == 0 && slot != 0xFFFFFFFFu) {
-                    *out = itemBounds;
-                    *indexA = static_cast<uint16_t>(slot & 0xFFFF);
-                    *indexB = index;
-                    return e.component;
-                }
+            auto* probe = dynamic_cast<EnvironmentProbe*>(e.component);
+            if (probe == nullptr) continue;
+            if (probe->captureType == 0 && probe->recordIndex != kProbeRecordIndexNone) {
+                *out = itemBounds;
+                *indexA = static_cast<uint16_t>(probe->recordIndex & 0xFFFF);
+                return probe;
             }
             break;
         }

@@ -80,14 +80,11 @@ void WatchedTransformSet_OnTransformsDetached(const ChangedTransformNode* record
 // add its position, up to the root.
 void WatchedTransform_WorldPosition(const TransformTree* hierarchy, uint32_t node, float out[3]);
 
-// What the probe-bounds resolution reads of the components of an anchor's
-// owner. No module answers it yet: absent, no volume or bounds component
-// counts and an item keeps its own extents about the anchor. The class
-// fields qualify the two hooks and are not hooks themselves.
+// What the probe-bounds resolution reads of a bounds component of an
+// anchor's owner: a host's, as no class of the library provides bounds.
+// Absent, an item keeps its own extents about the anchor. The class index
+// qualifies the hook and is not a hook itself.
 struct WatchedProbeHooks {
-    ClassIndexRange volumeClasses{0, 0};
-    // A volume component's mode, slot and index fields.
-    void (*volumeFields)(const Component* volume, int32_t* mode, uint64_t* slot, uint16_t* index) = nullptr;
     uint32_t boundsClassIndex = 0xFFFFFFFFu;
     // The anchor bounds service: the bounds of a bounds component; null when
     // there is no service.
@@ -102,10 +99,11 @@ void WatchedProbe_UninstallHooks();
 // there is no service.
 bool WatchedProbe_AnchorBounds(const GameEntity* owner, const float position[3], AABB* out);
 
-// The probe bounds of an item at an anchor: a usable volume component's
-// (the item bounds, its slot and index; the volume is returned), else the
-// bounds component's reported bounds moved to the anchor, else the item's
-// extents about the anchor (indices 0xFFFF, null).
+// The probe bounds of an item at an anchor. The owner's first environment
+// probe decides when it is a cube probe with a record: the item bounds, the
+// record's low 16 bits as the first index, no second index, and the probe is
+// returned. Otherwise the bounds component's reported bounds moved to the
+// anchor, else the item's extents about the anchor (indices 0xFFFF, null).
 Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anchor, const float position[3],
                                                   const AABB& itemBounds, AABB* out, uint16_t* indexA,
                                                   uint16_t* indexB);

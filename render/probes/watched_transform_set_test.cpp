@@ -9,6 +9,7 @@
 #include "math/transform_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/game_entity.h"
+#include "render/probes/environment_probe.h"
 
 namespace orrery {
 namespace {
@@ -122,12 +123,9 @@ TEST_F(WatchedTransformSetTest, PendingIdsResolveOnceLoadedOrBackOnTheirNode) {
 }
 
 TEST_F(WatchedTransformSetTest, ProbeBoundsFromTheVolumeTheBoundsComponentOrTheAnchor) {
-    struct Volume : Component {
-        Volume() : Component(2) {}
-        int32_t mode = 0;
-        uint64_t slot = 0x10005;
-        uint16_t index = 9;
-    } volume;
+    EnvironmentProbe volume(2);
+    volume.captureType = 0;
+    volume.recordIndex = 0x10005;
     struct Bounds : Component {
         Bounds() : Component(2) {}
     } boundsComponent;
@@ -137,13 +135,6 @@ TEST_F(WatchedTransformSetTest, ProbeBoundsFromTheVolumeTheBoundsComponentOrTheA
     LabeledArray_PushBack(entity.components, ComponentEntry{50, &boundsComponent});
     transform.owner = &entity;
     WatchedProbeHooks hooks;
-    hooks.volumeClasses = {40, 2};
-    hooks.volumeFields = [](const Component* c, int32_t* mode, uint64_t* slot, uint16_t* index) {
-        const auto* v = static_cast<const Volume*>(c);
-        *mode = v->mode;
-        *slot = v->slot;
-        *index = v->index;
-    };
     hooks.boundsClassIndex = 50;
     hooks.anchorBounds = [](const Component*, AABB* out) { *out = {{1, 1, 1}, {3, 3, 3}}; };
     ScopedHooks<WatchedProbeHooks> probeHooks(g_watchedProbeHooks, hooks);
@@ -155,9 +146,12 @@ TEST_F(WatchedTransformSetTest, ProbeBoundsFromTheVolumeTheBoundsComponentOrTheA
     EXPECT_EQ(WatchedTransformSet_ResolveProbeBounds(&transform, anchor, item, &out, &a, &b), &volume);
     EXPECT_EQ(out.center.x, 7.0f);
     EXPECT_EQ(a, 5);
-    EXPECT_EQ(b, 9);
+    EXPECT_EQ(b, 0xFFFF) << "a probe keeps no second index";
 
-    volume.slot = 0xFFFFFFFFu;  // no slot: the bounds component's bounds at the anchor
+    volume.captureType = 1;  // a 2D capture is no volume either
+    EXPECT_EQ(WatchedTransformSet_ResolveProbeBounds(&transform, anchor, item, &out, &a, &b), nullptr);
+    volume.captureType = 0;
+    volume.recordIndex = kProbeRecordIndexNone;  // no record: the bounds component's bounds at the anchor
     EXPECT_EQ(WatchedTransformSet_ResolveProbeBounds(&transform, anchor, item, &out, &a, &b), nullptr);
     EXPECT_EQ(out.center.y, 21.0f);
     EXPECT_EQ(out.extent.z, 3.0f);

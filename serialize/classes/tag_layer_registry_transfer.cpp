@@ -1,8 +1,6 @@
 #include "serialize/classes/tag_layer_registry_transfer.h"
 
 #include <cstring>
-#include <iterator>
-#include <vector>
 
 namespace orrery {
 namespace {
@@ -98,34 +96,9 @@ void TagLayerRegistry_BinaryReadTransfer(TagLayerRegistry* r, BinaryStreamReader
     ReadBitNames(r, reader);
 }
 
-// The layout the binary read takes, in its order: the tags loaded or added
-// after the default ones (in id order), the 32 layer names, the order layers
-// (name, id) and the bit names; each list padded to 4.
 void TagLayerRegistry_BinaryWriteTransfer(TagLayerRegistry* r, BinaryStreamWriter* writer) {
-    const auto writeStrings = [writer](const ShortString* names, size_t count) {
-        BinaryStreamWriter_Write(writer, static_cast<int32_t>(count));
-        for (size_t i = 0; i < count; ++i) BinaryStreamWriter_WriteString(writer, names[i]);
-        BinaryStreamWriter_Align(writer);
-    };
-    std::vector<ShortString> tags;
-    if (r->tagNameById != nullptr) {
-        for (auto it = r->tagNameById->lower_bound(static_cast<uint32_t>(kFirstStoredTagId));
-             it != r->tagNameById->end(); ++it) {
-            ShortString& name = tags.emplace_back();
-            ShortString_InitWithLabel(name, kMemoryLabelString);
-            ShortString_Assign(name, it->second.data(), it->second.size());
-        }
-    }
-    writeStrings(tags.data(), tags.size());
-    for (ShortString& name : tags) ShortString_Destroy(name);
-    writeStrings(r->layerNames, std::size(r->layerNames));
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(r->orderLayers.count));
-    for (const OrderLayer& layer : r->orderLayers) {
-        BinaryStreamWriter_WriteString(writer, layer.name);
-        BinaryStreamWriter_Write(writer, layer.id);
-    }
-    BinaryStreamWriter_Align(writer);
-    writeStrings(r->bitNames.data, r->bitNames.count);
+    BinaryWriteTransfer t{writer};
+    TagLayerRegistry_Transfer(*r, t);
 }
 
 void TagLayerRegistry_SchemaTreeFields(TagLayerRegistry* /*registry*/, SchemaTreeWriter* writer) {

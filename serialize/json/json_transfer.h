@@ -30,15 +30,30 @@ concept PairLike = requires(const V& v) {
     v.x;
     v.y;
 };
+template <class V>
+concept HasZ = requires(const V& v) {
+    v.z;
+};
+template <class V>
+concept HasW = requires(const V& v) {
+    v.w;
+};
+template <class V>
+inline constexpr bool IsLabeledArray = false;
+template <class E>
+inline constexpr bool IsLabeledArray<LabeledArray<E>> = true;
+// A record that is one fixed array and nothing else ({ float values[4]; }).
+template <class V>
+constexpr bool IsArrayRecord() {
+    if constexpr (requires(const V& v) { v.values; })
+        return std::is_array_v<decltype(V::values)> && sizeof(V) == sizeof(V::values);
+    else
+        return false;
+}
 
 // A matrix record: its elements are its one array member.
 template <class V>
 concept MatrixLike = requires(const V& v) { v.m; } && std::is_array_v<decltype(V::m)>;
-
-template <class V>
-struct IsLabeledArray : std::false_type {};
-template <class E>
-struct IsLabeledArray<LabeledArray<E>> : std::is_arithmetic<E> {};
 
 template <class Codec, class V>
 concept OwnJsonForm = requires(JsonValue& out, const V& v, JsonAllocator& allocator) {
@@ -62,7 +77,8 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
         }
     } else if constexpr (std::is_floating_point_v<V>) {
         out.SetDouble(static_cast<double>(value));
-    } else if constexpr (std::is_array_v<V>) {
+    } else if constexpr (std::is_array_v<V> || IsLabeledArray<V>) {
+        // Fixed arrays, and byte or short arrays stored as one field.
         out.SetArray();
         for (const auto& element : value) {
             JsonValue item;
@@ -77,22 +93,22 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
     } else if constexpr (std::is_same_v<V, RefString>) {
         const char* chars = value.chars != nullptr ? value.chars : "";
         out.SetString(chars, static_cast<rapidjson::SizeType>(std::strlen(chars)), allocator);
-    } else if constexpr (IsLabeledArray<V>::value) {
-        out.SetArray();
-        for (uint64_t i = 0; i < value.count; ++i) {
-            JsonValue item;
-            ToJson(item, value.data[i], allocator, false);
-            out.PushBack(item, allocator);
-        }
     } else if constexpr (MatrixLike<V>) {
         return ToJson(out, value.m, allocator, false);
     } else if constexpr (PairLike<V>) {
+        // Vectors of two to four components, in component order.
         out.SetArray();
-        JsonValue x, y;
-        ToJson(x, value.x, allocator, false);
-        ToJson(y, value.y, allocator, false);
-        out.PushBack(x, allocator);
-        out.PushBack(y, allocator);
+        const auto push = [&](const auto& component) {
+            JsonValue item;
+            ToJson(item, component, allocator, false);
+            out.PushBack(item, allocator);
+        };
+        push(value.x);
+        push(value.y);
+        if constexpr (HasZ<V>) push(value.z);
+        if constexpr (HasW<V>) push(value.w);
+    } else if constexpr (IsArrayRecord<V>()) {
+        return ToJson(out, value.values, allocator, false);
     } else {
         return false;
     }
@@ -111,12 +127,19 @@ struct JsonWriteTransfer : TransferBase<JsonWriteTransfer> {
     template <class Codec, class V>
     void With(const char* name, V& value, uint32_t = 0) {
         if (name == nullptr || *name == '\0') return;
-        JsonValue member;
-        if constexpr (json_transfer_detail::OwnJsonForm<Codec, V>) {
+        if constexpr (requires { Codec::Fields(value, *this); }) {
+            // A record whose codec names its fields through a transfer of
+            // their own is written as that record.
+            Struct(name, nullptr, value, [&] { Codec::Fields(value, *this); });
+        } else if constexpr (json_transfer_detail::OwnJsonForm<Codec, V>) {
+            JsonValue member;
             Codec::Json(member, value, Allocator());
             Add(name, member);
-        } else if (json_transfer_detail::ToJson(member, value, Allocator(), std::is_same_v<Codec, BoolByteCodec>)) {
-            Add(name, member);
+        } else {
+            JsonValue member;
+            if (json_transfer_detail::ToJson(member, value, Allocator(),
+                                             std::is_same_v<Codec, BoolByteCodec>))
+                Add(name, member);
         }
     }
     void Align() {}
@@ -174,25 +197,32 @@ void JsonEntry(EngineObject* object, ValueWriter* writer) {
 
 }  // namespace json_transfer_detail
 
-// The copy, remap and JSON entries of a class over its one transfer.
+// The copy, remap, JSON, schema and checked-read entries of a class over its
+// one transfer.
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
-          void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&)>
+          void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&),
+          void (*Schema)(Object&, SchemaTransfer&), void (*Checked)(Object&, CheckedReadTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesOf{
     &transfer_entry_detail::WriteEntry<Object, Write>,
     &transfer_entry_detail::ReadEntry<Object, Read>,
     &transfer_entry_detail::RemapEntry<Object, Remap>,
     &json_transfer_detail::JsonEntry<Object, Json>,
+    &transfer_entry_detail::SchemaEntry<Object, Schema>,
+    &transfer_entry_detail::CheckedEntry<Object, Checked>,
 };
 
 // The same for a class whose stored references a copy keeps as they are:
 // no remap entry.
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
-          void (*Json)(Object&, JsonWriteTransfer&)>
+          void (*Json)(Object&, JsonWriteTransfer&), void (*Schema)(Object&, SchemaTransfer&),
+          void (*Checked)(Object&, CheckedReadTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesWithoutRemapOf{
     &transfer_entry_detail::WriteEntry<Object, Write>,
     &transfer_entry_detail::ReadEntry<Object, Read>,
     nullptr,
     &json_transfer_detail::JsonEntry<Object, Json>,
+    &transfer_entry_detail::SchemaEntry<Object, Schema>,
+    &transfer_entry_detail::CheckedEntry<Object, Checked>,
 };
 
 // A class whose binary and remap entries are its own named routines (over
@@ -204,6 +234,8 @@ inline constexpr CloneTransferEntries kWithJsonEntryOf{
     Binary->binaryRead,
     Binary->remap,
     &json_transfer_detail::JsonEntry<Object, Json>,
+    Binary->schema,
+    Binary->checkedRead,
 };
 
 }  // namespace orrery
@@ -211,13 +243,16 @@ inline constexpr CloneTransferEntries kWithJsonEntryOf{
 #define ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Type, Transfer)                                         \
     (&::orrery::kStoredClassEntriesWithoutRemapOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,         \
                                                   &Transfer<::orrery::BinaryReadTransfer>,                \
-                                                  &Transfer<::orrery::JsonWriteTransfer>>)
+                                                  &Transfer<::orrery::JsonWriteTransfer>,                 \
+                                                  &Transfer<::orrery::SchemaTransfer>,                    \
+                                                  &Transfer<::orrery::CheckedReadTransfer>>)
 
 // Transfer names a function template over the back ends: (Type&, T&).
 #define ORRERY_STORED_CLASS_ENTRIES(Type, Transfer)                                                       \
     (&::orrery::kStoredClassEntriesOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,                    \
                                       &Transfer<::orrery::BinaryReadTransfer>,                           \
-                                      &Transfer<::orrery::RemapTransfer>, &Transfer<::orrery::JsonWriteTransfer>>)
+                                      &Transfer<::orrery::RemapTransfer>, &Transfer<::orrery::JsonWriteTransfer>, \
+                                      &Transfer<::orrery::SchemaTransfer>, &Transfer<::orrery::CheckedReadTransfer>>)
 
 // Instantiates a transfer declared in a header and defined in one .cpp for
 // every back end a stored class runs.
