@@ -129,6 +129,8 @@ void Objects_Install() {
     EntityActivated_InstallHooks({});
     // Scene data is kept by the lighting data of a later module.
     SceneDataServices_InstallHooks({});
+    // The registry hears scene loads and unloads from the first one on.
+    SceneDataRegistry_Create();
     OptionalHook_InstallHooks({});  // the optional routine scripts call is a host's
 }
 
@@ -145,6 +147,7 @@ void Objects_Uninstall() {
     TraceManager_DestroyGlobal();
     StorageManager_DestroyGlobal();
     RequestManager_Reset(RequestManager_Get());
+    SceneDataRegistry_Destroy();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

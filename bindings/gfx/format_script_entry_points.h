@@ -57,8 +57,8 @@ bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 
 // The engine operations the forwarding entry points hand their arguments to
 // unchanged. The self forwarders pass their error record along and raise it
-// when the operation filled it. All optional: nothing in the library
-// provides them yet, and an unset one answers zero.
+// when the operation filled it. The host's: the library has no operations
+// of its own behind them, and an unset one answers zero.
 struct ScriptForwardTarget {
     static const HookSlot<ScriptForwardTarget>& Installed();  // g_scriptForwardTarget
     int32_t (*selfFirst)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
@@ -93,7 +93,7 @@ int32_t DeviceSetting_GetValueB();
 void DeviceSetting_SetValueB(int32_t value);
 extern uint8_t g_deviceScriptSwitch;
 void DeviceSetting_SetSwitch();
-// The light side's answer for a device-table entry of 0; optional.
+// The light side's answer for a device-table entry of 0; the host's.
 struct LightSideQueryHooks {
     int32_t (*query)(int32_t index, int32_t mode) = nullptr;
 };

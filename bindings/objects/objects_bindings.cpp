@@ -130,9 +130,9 @@ void RegisterObjectsTables() {
 
 void InstallObjects() {
     AsyncOperationScript_Install();
-    // The engine routines behind these bindings' forwarders and queries: no
-    // module of the library provides them yet, so every one is optional and
-    // installed empty (a forwarder answers zero, a query finds nothing).
+    // The routines behind these bindings' forwarders and queries are a
+    // host's: installed empty, a forwarder answers zero and a query finds
+    // nothing until a host hands its own through the configuration.
     PlatformServiceRoutines_InstallHooks({});
     ManagedRefRoutines_InstallHooks({});
     ObjectRegistry_InstallHooks({});
