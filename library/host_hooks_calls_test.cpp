@@ -25,7 +25,7 @@ namespace {
 using HostSideHooksTest = ScriptCallTest;
 
 // The forwarders reach nothing and answer zero; the selection module does
-// not run, so its accessors do nothing; the object registry finds nothing.
+// not run, so its accessors do nothing.
 TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
     int native = 0;
     void* object = &native;
@@ -49,7 +49,6 @@ TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
         {"DeviceSetting_ForwardSecond", Call<int32_t>("DeviceSetting_ForwardSecond", 3, 4)},
         {"CyclingSelection_GetSetting", Call<uint32_t>("CyclingSelection_GetSetting")},
         {"CyclingSelection_GetFlagA", Call<uint8_t>("CyclingSelection_GetFlagA")},
-        {"ObjectRegistry_ResolveHandle", static_cast<int64_t>(Call<uint64_t>("ObjectRegistry_ResolveHandle", self, 3))},
     };
     for (const auto& forwarder : kForwarders) EXPECT_EQ(forwarder.answer, 0) << forwarder.name;
 
@@ -63,8 +62,6 @@ TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
     Call<void>("CyclingSelection_BeginTrue");
     Call<void>("CyclingSelection_Step", 1);
     Call<void>("CyclingSelection_SetSetting", 9u);
-    Call<void>("ObjectRegistry_SetByObject", self, reference, uint64_t{5});
-    EXPECT_EQ(Call<int32_t>("ObjectRegistry_FindHandle", self, reference), -1) << "no entry: the set went nowhere";
     EXPECT_EQ(Call<uint32_t>("CyclingSelection_GetSetting"), 0u);
     EXPECT_EQ(log.Count(), 0u);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bindings/objects/object_value_registry.h"
 #include "objects/types/class_registry.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
@@ -141,6 +142,8 @@ const OrreryScriptHost* ScriptHost_Attach() {
 void ScriptHost_Detach() {
     if (g_runtime == nullptr) return;
     ScriptMethods_Clear();
+    // The references scripts left in the object registry go with their runtime.
+    ObjectValueRegistry_Clear();
     // The handles die with the runtime; objects that outlive it start afresh.
     if (InstanceIdMap* map = InstanceIdMap_Get()) {
         for (auto& bucket : *map)

@@ -25,6 +25,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/script_methods.h"
+#include "bindings/objects/object_value_registry.h"
 #include "scripting/component_lookup.h"
 #include "core/allocation_tracking.h"
 #include "core/strings/ref_string.h"
@@ -264,6 +265,7 @@ bool StartHostScriptRuntime() {
 void StopHostScriptRuntime() {
     if (!g_hostRuntimeInstalled) return;
     ScriptMethods_Clear();
+    ObjectValueRegistry_Clear();
     g_scriptRuntime = ScriptRuntimeApi{};
     GcWriteBarrier = nullptr;
     g_hostRuntimeInstalled = false;

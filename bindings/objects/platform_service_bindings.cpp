@@ -210,10 +210,8 @@ int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
 
 PlatformListOperations g_platformLists{};
 ORRERY_HOOK_SLOT(ObjectRegistryOperations, g_objectRegistry, ObjectRegistry,
-                 ORRERY_HOST_HOOK_FIELD(ObjectRegistryOperations, find,
-                                        "a host's registry entry for an instance id; without it nothing is found: handles -1, values 0, lists empty"),
-                 ORRERY_HOST_HOOK_FIELD(ObjectRegistryOperations, set,
-                                        "a host's registry taking (id, reference, value); without it a set goes nowhere"))
+                 ORRERY_HOOK_FIELD(ObjectRegistryOperations, find),
+                 ORRERY_HOOK_FIELD(ObjectRegistryOperations, set))
 
 namespace {
 

@@ -157,8 +157,7 @@ public:
     virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
     virtual const LabeledArray<uint64_t>& Values() = 0;
 };
-// The host's: the library keeps no such registry, so without the host's
-// nothing is found and a set goes nowhere.
+// The registry start-up installs is bindings/objects/object_value_registry.h.
 struct ObjectRegistryOperations {
     ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
     void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
