@@ -40,9 +40,12 @@ struct OrreryConfiguration {
     void* logContext;
     // The managed runtime scripts run on: a filled ScriptRuntimeApi of this
     // build (scripting/script_runtime_api.h) and its write barrier. Start-up
-    // installs it and binds every registered entry point with it; shutdown
+    // installs it, binds every registered entry point with it and takes the
+    // engine's managed methods from its class Orrery.EngineCallbacks
+    // (scripting/script_methods.h: a missing one is never called); shutdown
     // clears it. attachScriptRuntime then answers null. Default: no runtime
-    // until attachScriptRuntime attaches the stand-in.
+    // until attachScriptRuntime attaches the stand-in, whose own
+    // EngineCallbacks methods return at once.
     const void* scriptRuntime;
     void (*scriptWriteBarrier)(void* owner, void* slot, void* value);
     // The host's hooks: fields describe lists as "host hook", which the
