@@ -24,15 +24,18 @@ ORRERY_HOOK_SLOT(SceneDataServices, g_sceneData, SceneDataServices,
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, removeScene),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, updateFromObjects),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, anySceneInState2),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneObject),
+                 ORRERY_HOOK_FIELD(SceneDataServices, sceneObject),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, dataParts),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, mode),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, setMode),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, mergeData),
                  ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, absorbTables),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneLoaded),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneItemRemoved),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, environmentChanged))
+                 ORRERY_HOST_HOOK_FIELD(SceneDataServices, sceneLoaded,
+                                        "a host told the handle of every scene the registry takes in; without it nobody is told"),
+                 ORRERY_HOST_HOOK_FIELD(SceneDataServices, sceneItemRemoved,
+                                        "a host told of a scene's item leaving the scene settings; without it nobody is told"),
+                 ORRERY_HOST_HOOK_FIELD(SceneDataServices, environmentChanged,
+                                        "a host handed the environment objects still live after an unload; without it nobody is told"))
 const char* const kSceneDataModeNames[2] = {"Baked", "Realtime"};
 
 namespace {
