@@ -88,7 +88,9 @@ TEST_F(StartedHooksTest, EveryFieldIsSetByStartUpOrTheHostsAndDescribeListsTheHo
 
 // The scene data registry looks a scene's objects up among the live ones:
 // an object made after start-up is found by its id, an id nothing holds is
-// not. Without a host's listeners a load goes through and nobody is told.
+// not. Without a host's listeners and scene settings (the per-scene list,
+// modes, data parts and merges are the host's) a load goes through, nobody
+// is told, and an unload, a merge and a reset change nothing they would.
 TEST_F(StartedHooksTest, TheSceneDataRegistryFindsLiveObjectsAndLoadsWithoutListeners) {
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
@@ -102,6 +104,11 @@ TEST_F(StartedHooksTest, TheSceneDataRegistryFindsLiveObjectsAndLoadsWithoutList
         EXPECT_EQ(SceneDataRegistry_FindLinked(SceneDataRegistry_Get(), 7), nullptr) << "no anchor: no data";
     }
     SceneDataRegistry_OnSceneUnloaded(7);
+    SceneDataRegistry_OnObjectsMerged(entity, entity);
+    SceneDataRegistry_OnReset();
+    EXPECT_EQ(g_sceneData->sceneSettings, nullptr);
+    EXPECT_EQ(g_sceneData->mergeData, nullptr);
+    EXPECT_EQ(g_sceneData->sceneObject(entity->instanceId), entity);
 }
 
 // Without a host's answers the player's queries answer no: the splash is
