@@ -7,12 +7,21 @@
 #include <stdint.h>
 
 #define ORRERY_EXPORT_TABLE_SYMBOL "orrery_GetExportTable"
-#define ORRERY_EXPORT_TABLE_VERSION 5u
+#define ORRERY_EXPORT_TABLE_VERSION 6u
 
 enum OrreryStatus {
     ORRERY_OK = 0,
     ORRERY_ALREADY_INITIALISED = 1,
     ORRERY_STARTUP_FAILED = 2,
+};
+
+// One hook a host hands the library: the named field of the named hook
+// boundary takes the value, a function of this build with the field's
+// signature (or, for a field that holds data, the pointer it holds).
+struct OrreryHook {
+    const char* boundary;  // "ScriptForwardTarget"
+    const char* field;     // "plainFirst"
+    const void* value;
 };
 
 // What a host may hand initialise in place of the library's defaults. A null
@@ -31,11 +40,22 @@ struct OrreryConfiguration {
     void* logContext;
     // The managed runtime scripts run on: a filled ScriptRuntimeApi of this
     // build (scripting/script_runtime_api.h) and its write barrier. Start-up
-    // installs it and binds every registered entry point with it; shutdown
+    // installs it, binds every registered entry point with it and takes the
+    // engine's managed methods from its class Orrery.EngineCallbacks
+    // (scripting/script_methods.h: a missing one is never called); shutdown
     // clears it. attachScriptRuntime then answers null. Default: no runtime
-    // until attachScriptRuntime attaches the stand-in.
+    // until attachScriptRuntime attaches the stand-in, whose own
+    // EngineCallbacks methods return at once.
     const void* scriptRuntime;
     void (*scriptWriteBarrier)(void* owner, void* slot, void* value);
+    // The host's hooks: fields describe lists as "host hook", which the
+    // library leaves empty without a host, and the stand-ins' fields, which
+    // the host's replace. They are set once every module is installed, in
+    // order (a later one for the same field wins). A boundary or field the
+    // library does not know, or one the library implements itself, fails
+    // start-up with a logged error. Default: none.
+    const struct OrreryHook* hooks;
+    size_t hookCount;
 };
 
 // Records a host passes to entry points (by address, through callEntryPoint)

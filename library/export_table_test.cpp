@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
+#include "scripting/script_methods.h"
 #include "scripting/script_runtime_api.h"
 #include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
@@ -116,9 +117,25 @@ TEST_F(ExportTableTest, ADefaultConfigurationDrawsOnTheRecordingDevice) {
     }
 }
 
+// The host runtime's engine-callbacks class and its one method.
+int g_hostCallbacksClass = 0;
+int g_hostPreCullMethod = 0;
+ScriptClass* HostClassFromName(const char* image, const char* nameSpace, const char* name) {
+    const bool callbacks = std::string(image) == kScriptMethodsImage &&
+                           std::string(nameSpace) == kScriptMethodsNamespace && std::string(name) == kScriptMethodsClass;
+    return callbacks ? reinterpret_cast<ScriptClass*>(&g_hostCallbacksClass) : nullptr;
+}
+ScriptMethod* HostFindMethod(ScriptClass* klass, const char* name) {
+    return klass == reinterpret_cast<ScriptClass*>(&g_hostCallbacksClass) && std::string(name) == "OnPreCull"
+               ? reinterpret_cast<ScriptMethod*>(&g_hostPreCullMethod)
+               : nullptr;
+}
+
 TEST_F(ExportTableTest, AHostsRuntimeIsBoundWithEveryEntryPointAndClearedAtShutdown) {
     ScriptRuntimeApi api{};
     api.ScriptRuntime_RegisterInternalCall = &RecordBoundName;
+    api.ScriptRuntime_ClassFromName = &HostClassFromName;
+    api.ScriptRuntime_ClassFindMethod = &HostFindMethod;
     OrreryConfiguration configuration{};
     configuration.size = sizeof configuration;
     configuration.scriptRuntime = &api;
@@ -127,8 +144,14 @@ TEST_F(ExportTableTest, AHostsRuntimeIsBoundWithEveryEntryPointAndClearedAtShutd
     EXPECT_EQ(table->attachScriptRuntime(), nullptr);  // the stand-in stays out
     EXPECT_GE(g_boundNames.size(), EntryPoints_Count());
     EXPECT_NE(std::find(g_boundNames.begin(), g_boundNames.end(), "Transform_SetParent"), g_boundNames.end());
+    // The engine's managed methods come from the host's runtime: the one it
+    // has, and none for the ones it lacks.
+    EXPECT_EQ(ScriptMethods_Get()->methods[kScriptMethodCameraPreCull],
+              reinterpret_cast<ScriptMethod*>(&g_hostPreCullMethod));
+    EXPECT_EQ(ScriptMethods_Get()->methods[kScriptMethodProbeEvent], nullptr);
     table->shutdown();
     EXPECT_EQ(g_scriptRuntime.ScriptRuntime_RegisterInternalCall, nullptr);
+    EXPECT_EQ(ScriptMethods_Get()->methods[kScriptMethodCameraPreCull], nullptr);
     g_boundNames.clear();
 }
 

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "bindings/objects/object_value_registry.h"
 #include "objects/types/class_registry.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
+#include "scripting/script_methods.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {
@@ -111,17 +113,37 @@ void DefineWrapperClasses() {
 
 }  // namespace
 
+namespace {
+
+// The stand-in's side of the engine's managed methods: no game scripts
+// listen, so each returns at once (the probe rotation query leaves its
+// answer no).
+void DefineEngineCallbacks() {
+    ScriptClass* callbacks =
+        g_runtime->DefineClass(kScriptMethodsImage, kScriptMethodsNamespace, kScriptMethodsClass, g_runtime->objectClass());
+    for (int32_t i = 0; i < kEngineScriptMethodCount; ++i)
+        g_runtime->AddMethod(callbacks, ScriptMethods_Name(static_cast<EngineScriptMethod>(i)),
+                             [](ScriptObject*, void**) -> ScriptObject* { return nullptr; });
+}
+
+}  // namespace
+
 const OrreryScriptHost* ScriptHost_Attach() {
     if (g_runtime == nullptr) {
         g_runtime = std::make_unique<StandInRuntime>();
         DefineWrapperClasses();
+        DefineEngineCallbacks();
         BindingTable_AttachRuntime();
+        ScriptMethods_Resolve();
     }
     return &kScriptHost;
 }
 
 void ScriptHost_Detach() {
     if (g_runtime == nullptr) return;
+    ScriptMethods_Clear();
+    // The references scripts left in the object registry go with their runtime.
+    ObjectValueRegistry_Clear();
     // The handles die with the runtime; objects that outlive it start afresh.
     if (InstanceIdMap* map = InstanceIdMap_Get()) {
         for (auto& bucket : *map)

@@ -342,9 +342,10 @@ ScriptObject* RecordPreCull(ScriptObject*, void** arguments) {
 }
 
 TEST_F(StartedLibraryTest, CullingACameraRunsTheOwnersManagedPreCullMethod) {
-    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "CullEvents", runtime->objectClass());
-    ScriptMethod*& preCull = ScriptMethods_Get()->methods[kScriptMethodCameraPreCull];
-    preCull = runtime->AddMethod(events, "PreCull", &RecordPreCull);
+    // The managed side's own pre-cull method, which the game's script fills.
+    ScriptMethod* preCull = ScriptMethods_Get()->methods[kScriptMethodCameraPreCull];
+    ASSERT_NE(preCull, nullptr);
+    preCull->callback = &RecordPreCull;
     ScriptObject* entity = NewEntity(u"eye");
     runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("Camera")));
     g_preCulled.clear();
@@ -352,15 +353,14 @@ TEST_F(StartedLibraryTest, CullingACameraRunsTheOwnersManagedPreCullMethod) {
     table->runFrame(kFrame);
     EXPECT_EQ(g_preCulled, (std::vector<EngineObject*>{ManagedToNativeObject(entity), ManagedToNativeObject(entity)}));
 
-    preCull = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+    preCull->callback = [](ScriptObject*, void**) -> ScriptObject* {
         StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "cull"));
-    });
+    };
     {
         LogCapture log;
         table->runFrame(kFrame);
         EXPECT_EQ(log.Count(), 1u);
     }
-    preCull = nullptr;
 }
 
 // A mesh drawn with a matrix is a draw node of the frame: each camera whose
@@ -557,25 +557,24 @@ TEST_F(StartedLibraryTest, AStereoRequestTellsTheStereoDeviceItsCameraChanged) {
 int g_probeChanges = 0;
 
 TEST_F(StartedLibraryTest, AProbeChangeReachesTheManagedHandler) {
-    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "ProbeEvents", runtime->objectClass());
-    ScriptMethod*& handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    ScriptMethod* handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    ASSERT_NE(handler, nullptr);
     g_probeChanges = 0;
-    handler = runtime->AddMethod(events, "OnProbesChanged", [](ScriptObject*, void**) -> ScriptObject* {
+    handler->callback = [](ScriptObject*, void**) -> ScriptObject* {
         ++g_probeChanges;
         return nullptr;
-    });
+    };
     Call<void>("ShapeContext_RaiseChanged");
     EXPECT_EQ(g_probeChanges, 1);
 
-    handler = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+    handler->callback = [](ScriptObject*, void**) -> ScriptObject* {
         StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "probes"));
-    });
+    };
     {
         LogCapture log;
         Call<void>("ShapeContext_RaiseChanged");
         EXPECT_EQ(log.Count(), 1u);
     }
-    handler = nullptr;
 }
 
 }  // namespace

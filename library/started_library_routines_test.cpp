@@ -31,26 +31,25 @@ int g_probeChanges = 0;
 // The managed side's probe-change handler hears every change a script
 // announces; one that throws is reported and the call returns.
 TEST_F(StartedLibraryRoutinesTest, AProbeChangeReachesTheManagedHandler) {
-    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "ProbeEvents", runtime->objectClass());
-    ScriptMethod*& handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
-    handler = runtime->AddMethod(events, "OnProbesChanged", [](ScriptObject*, void**) -> ScriptObject* {
+    ScriptMethod* handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    ASSERT_NE(handler, nullptr);
+    handler->callback = [](ScriptObject*, void**) -> ScriptObject* {
         ++g_probeChanges;
         return nullptr;
-    });
+    };
     g_probeChanges = 0;
     Call<void>("ShapeContext_RaiseChanged");
     Call<void>("ShapeContext_RaiseChanged");
     EXPECT_EQ(g_probeChanges, 2);
 
-    handler = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+    handler->callback = [](ScriptObject*, void**) -> ScriptObject* {
         StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "probe"));
-    });
+    };
     {
         LogCapture log;
         Call<void>("ShapeContext_RaiseChanged");
         EXPECT_EQ(log.Count(), 1u);
     }
-    handler = nullptr;
 }
 
 // A camera that clears to the sky draws the scene's sky material on the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -19,12 +20,15 @@
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "display/display_module.h"
+#include "services/hooks/hook_registry.h"
 #include "nodes/nodes_module.h"
 #include "components/properties/pass_manager.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
+#include "scripting/script_methods.h"
+#include "bindings/objects/object_value_registry.h"
 #include "scripting/component_lookup.h"
 #include "core/allocation_tracking.h"
 #include "core/strings/ref_string.h"
@@ -296,10 +300,13 @@ bool StartHostScriptRuntime() {
     GcWriteBarrier = reinterpret_cast<GcWriteBarrierFn>(g_configuration.scriptWriteBarrier);
     g_hostRuntimeInstalled = true;
     BindingTable_AttachRuntime();
+    ScriptMethods_Resolve();
     return true;
 }
 void StopHostScriptRuntime() {
     if (!g_hostRuntimeInstalled) return;
+    ScriptMethods_Clear();
+    ObjectValueRegistry_Clear();
     g_scriptRuntime = ScriptRuntimeApi{};
     GcWriteBarrier = nullptr;
     g_hostRuntimeInstalled = false;
@@ -342,6 +349,30 @@ bool StartAllocationTracking() {
     return true;
 }
 
+// The host's hooks go in once every module has installed its own, so they
+// replace the stand-ins' and fill what the library leaves to a host.
+bool StartHostHooks() {
+    if (g_configuration.hooks == nullptr) return true;
+    for (size_t i = 0; i < g_configuration.hookCount; ++i) {
+        const OrreryHook& hook = g_configuration.hooks[i];
+        const char* boundary = hook.boundary != nullptr ? hook.boundary : "";
+        const char* field = hook.field != nullptr ? hook.field : "";
+        const char* refusal = nullptr;
+        switch (HookRegistry_SetHostField(boundary, field, hook.value)) {
+            case HostHookResult::kSet: continue;
+            case HostHookResult::kUnknownBoundary: refusal = "there is no hook boundary of that name"; break;
+            case HostHookResult::kUnknownField: refusal = "the boundary has no field of that name"; break;
+            case HostHookResult::kNotReplaceable: refusal = "the library implements it itself"; break;
+        }
+        char message[320];
+        std::snprintf(message, sizeof message, "The host's hook %.100s.%.100s is refused: %s.", boundary, field,
+                      refusal);
+        LogReport_OfKind(message, __FILE__, __LINE__, kLogKindError, 0);
+        return false;
+    }
+    return true;
+}
+
 constexpr StartupStep kSteps[] = {
     {"log sink", &StartLogSink, &StopLogSink},
     {"entry points", &StartEntryPoints, &StopEntryPoints},
@@ -379,6 +410,7 @@ constexpr StartupStep kSteps[] = {
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
+    {"host hooks", &StartHostHooks, nullptr},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -35,6 +35,8 @@
 #include "objects/named_containers/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/scenes/probe_data_build.h"
+#include "objects/scenes/scene_data_registry.h"
+#include "core/containers/callback_list.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "navigation/nav_scene_queries.h"
 #include "objects/scheduling/timed_callback_queue.h"
@@ -159,6 +161,13 @@ const ModuleProbe kModules[] = {
          return g_asyncOperationOwner->isCancelled == nullptr && g_asyncOperationOwner->complete == nullptr;
      }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
+    {"objects: the scene data registry, listening for scene loads",
+     [] {
+         return SceneDataRegistry_Get() != nullptr &&
+                GlobalCallbacks_Get()->lists[kSceneLoadedListIndex].entries[0].function ==
+                    reinterpret_cast<CallbackFn>(&SceneDataRegistry_OnSceneLoaded);
+     },
+     [] { return SceneDataRegistry_Get() == nullptr && GlobalCallbacks_Get()->lists[kSceneLoadedListIndex].count == 0; }},
     {"graphics device: set up with the built-in textures on it",
      [] { return GetGraphicsDevice() != nullptr && BuiltinTextures_Get().white != nullptr; },
      [] { return GetGraphicsDevice() == nullptr; }},

@@ -127,8 +127,13 @@ void Objects_Install() {
     // Nothing in the library listens for destroyed ids or activations.
     InstanceDestroyed_InstallHooks({});
     EntityActivated_InstallHooks({});
-    // Scene data is kept by the lighting data of a later module.
-    SceneDataServices_InstallHooks({});
+    // Scene data is kept by the lighting data of a later module; the scene's
+    // objects are the live ones of the instance-id map, never loaded for it.
+    SceneDataServices scene{};
+    scene.sceneObject = [](int32_t id) { return InstanceIdMap_Lookup(&id); };
+    SceneDataServices_InstallHooks(scene);
+    // The registry hears scene loads and unloads from the first one on.
+    SceneDataRegistry_Create();
     OptionalHook_InstallHooks({});  // the optional routine scripts call is a host's
 }
 
@@ -145,6 +150,7 @@ void Objects_Uninstall() {
     TraceManager_DestroyGlobal();
     StorageManager_DestroyGlobal();
     RequestManager_Reset(RequestManager_Get());
+    SceneDataRegistry_Destroy();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

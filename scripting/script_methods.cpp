@@ -14,6 +14,28 @@ ScriptMethodTable* ScriptMethods_Get() {
     return &table;
 }
 
+const char* ScriptMethods_Name(EngineScriptMethod which) {
+    static constexpr const char* kNames[kEngineScriptMethodCount] = {
+        "OnPreCull",          "OnPreRender",   "OnPostRender",        "OnDepthTextureModeChanged",
+        "OnProbeEvent",       "QueryProbeRotation", "OnReflectionChanged",
+    };
+    return which >= 0 && which < kEngineScriptMethodCount ? kNames[which] : nullptr;
+}
+
+void ScriptMethods_Resolve() {
+    ScriptMethodTable* table = ScriptMethods_Get();
+    ScriptClass* klass = g_scriptRuntime.ScriptRuntime_ClassFromName != nullptr
+                             ? g_scriptRuntime.ScriptRuntime_ClassFromName(kScriptMethodsImage,
+                                                                           kScriptMethodsNamespace, kScriptMethodsClass)
+                             : nullptr;
+    for (int32_t i = 0; i < kEngineScriptMethodCount; ++i)
+        table->methods[i] = klass != nullptr ? ScriptRuntimeApi_ClassFindMethod(
+                                                   klass, ScriptMethods_Name(static_cast<EngineScriptMethod>(i)))
+                                             : nullptr;
+}
+
+void ScriptMethods_Clear() { *ScriptMethods_Get() = ScriptMethodTable{}; }
+
 void ScriptArguments_Begin(ScriptArguments* frame, ScriptMethod* method) {
     *frame = ScriptArguments{};
     frame->method = method;

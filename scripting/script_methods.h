@@ -34,6 +34,19 @@ struct ScriptMethodTable {
 };
 ScriptMethodTable* ScriptMethods_Get();
 
+// The managed class that holds the engine's methods, and each method's name
+// in it ("OnPreCull").
+inline constexpr char kScriptMethodsImage[] = "Orrery";
+inline constexpr char kScriptMethodsNamespace[] = "Orrery";
+inline constexpr char kScriptMethodsClass[] = "EngineCallbacks";
+const char* ScriptMethods_Name(EngineScriptMethod which);
+// Fills the table from the managed side once it is loaded: each method by
+// its name in that class, null where the class or the method is missing
+// (or no runtime is installed). Clear empties it again when the managed
+// side goes.
+void ScriptMethods_Resolve();
+void ScriptMethods_Clear();
+
 inline constexpr int32_t kScriptArgumentObject = 11;
 inline constexpr int32_t kScriptArgumentInt32 = 8;
 inline constexpr int32_t kScriptArgumentBoolOut = 2;

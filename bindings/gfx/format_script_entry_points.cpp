@@ -25,13 +25,20 @@ uint8_t g_deviceHookCallbackAdded = 0;
 const ShortString* g_deviceHookCurrentName = nullptr;
 DeviceHookProvider* g_deviceHookProvider = nullptr;
 ORRERY_HOOK_SLOT(ScriptForwardTarget, g_scriptForwardTarget, ScriptForwardTarget,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, selfFirst),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, selfSecond),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, selfThird),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, text),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, withMode),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, plainFirst),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, plainSecond))
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, selfFirst,
+                                        "a host's operation behind WrappedObject_ForwardFirst; without it the call answers 0 and raises nothing"),
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, selfSecond,
+                                        "a host's operation behind WrappedObject_ForwardSecond; without it the call answers 0 and raises nothing"),
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, selfThird,
+                                        "a host's operation behind WrappedObject_ForwardThird; without it the call answers 0 and raises nothing"),
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, text,
+                                        "a host's operation behind WrappedObject_ForwardText; without it the text is dropped"),
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, withMode,
+                                        "a host's operation behind DeviceSetting_ForwardWithMode; without it nothing happens"),
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, plainFirst,
+                                        "a host's operation behind DeviceSetting_ForwardFirst; without it the call answers 0"),
+                 ORRERY_HOST_HOOK_FIELD(ScriptForwardTarget, plainSecond,
+                                        "a host's operation behind DeviceSetting_ForwardSecond; without it the call answers 0"))
 const HookSlot<ScriptForwardTarget>& ScriptForwardTarget::Installed() { return g_scriptForwardTarget; }
 
 namespace {

@@ -57,8 +57,8 @@ bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 
 // The engine operations the forwarding entry points hand their arguments to
 // unchanged. The self forwarders pass their error record along and raise it
-// when the operation filled it. All optional: nothing in the library
-// provides them yet, and an unset one answers zero.
+// when the operation filled it. The host's: the library has no operations
+// of its own behind them, and an unset one answers zero.
 struct ScriptForwardTarget {
     static const HookSlot<ScriptForwardTarget>& Installed();  // g_scriptForwardTarget
     int32_t (*selfFirst)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);

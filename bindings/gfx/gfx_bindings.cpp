@@ -117,8 +117,9 @@ void RegisterGfxTables() {
 
 void InstallGfx() {
     ProfileOverride_InstallHooks({&ScriptCall_WithProfileOverrideObject});
+    // Both are a host's, empty until it hands its own.
     ScriptForwardTarget_InstallHooks({});
-    LightSideQuery_InstallHooks({});  // a host light side's answers
+    LightSideQuery_InstallHooks({});
 }
 
 void UninstallGfx() {

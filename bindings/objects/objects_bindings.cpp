@@ -16,6 +16,7 @@
 #include "bindings/objects/named_request_bindings.h"
 #include "bindings/objects/object_group_bindings.h"
 #include "bindings/objects/object_identity_bindings.h"
+#include "bindings/objects/object_value_registry.h"
 #include "bindings/objects/platform_service_bindings.h"
 #include "bindings/objects/preference_store_bindings.h"
 #include "bindings/objects/renderer_slot_bindings.h"
@@ -130,12 +131,12 @@ void RegisterObjectsTables() {
 
 void InstallObjects() {
     AsyncOperationScript_Install();
-    // The engine routines behind these bindings' forwarders and queries: no
-    // module of the library provides them yet, so every one is optional and
-    // installed empty (a forwarder answers zero, a query finds nothing).
+    // The routines behind these bindings' forwarders are a host's: installed
+    // empty, a forwarder answers zero until a host hands its own through the
+    // configuration.
     PlatformServiceRoutines_InstallHooks({});
     ManagedRefRoutines_InstallHooks({});
-    ObjectRegistry_InstallHooks({});
+    ObjectRegistry_InstallHooks({&ObjectValueRegistry_Find, &ObjectValueRegistry_Set});
     // No platform capture service on this platform: capture creation fails.
     PlatformCaptureFunctions_InstallHooks({});
 }
@@ -143,6 +144,7 @@ void InstallObjects() {
 void UninstallObjects() {
     PlatformCaptureFunctions_UninstallHooks();
     ObjectRegistry_UninstallHooks();
+    ObjectValueRegistry_Clear();
     ManagedRefRoutines_UninstallHooks();
     PlatformServiceRoutines_UninstallHooks();
     AsyncOperationScript_Uninstall();

@@ -210,8 +210,8 @@ int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
 
 PlatformListOperations g_platformLists{};
 ORRERY_HOOK_SLOT(ObjectRegistryOperations, g_objectRegistry, ObjectRegistry,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryOperations, find),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryOperations, set))
+                 ORRERY_HOOK_FIELD(ObjectRegistryOperations, find),
+                 ORRERY_HOOK_FIELD(ObjectRegistryOperations, set))
 
 namespace {
 
@@ -446,16 +446,25 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
 }
 
 ORRERY_HOOK_SLOT(PlatformServiceRoutines, g_platformServiceRoutines, PlatformServiceRoutines,
-                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, context),
-                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, channel),
-                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, stream),
-                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, capture),
-                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, frame),
-                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, object))
+                 ORRERY_HOST_HOOK_FIELD(PlatformServiceRoutines, context,
+                                        "the platform service's routine behind ServiceContext_Forward; without it the call answers 0"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformServiceRoutines, channel,
+                                        "the platform service's routine behind PlatformChannel_ForwardB; without it the call answers 0"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformServiceRoutines, stream,
+                                        "the platform service's routine behind ExclusiveStream_ForwardC; without it the call answers 0"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformServiceRoutines, capture,
+                                        "the platform service's routine behind PlatformCapture_ForwardD; without it the call answers 0"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformServiceRoutines, frame,
+                                        "the platform service's routine behind CaptureFrame_ForwardE; without it the call answers 0"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformServiceRoutines, object,
+                                        "the platform service's routine behind PlatformObject_ForwardF; without it the call answers 0"))
 ORRERY_HOOK_SLOT(ManagedRefRoutines, g_managedRefRoutines, ManagedRefRoutines,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, a),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, b),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, c))
+                 ORRERY_HOST_HOOK_FIELD(ManagedRefRoutines, a,
+                                        "a host's routine ManagedRefCall_A hands the object and the held reference; without it nothing runs"),
+                 ORRERY_HOST_HOOK_FIELD(ManagedRefRoutines, b,
+                                        "a host's routine ManagedRefCall_B hands the object, the held reference and a value; without it nothing runs"),
+                 ORRERY_HOST_HOOK_FIELD(ManagedRefRoutines, c,
+                                        "a host's routine ManagedRefCall_C hands the object, the held reference and two values; without it the call answers 0"))
 const HookSlot<PlatformServiceRoutines>& PlatformServiceRoutines::Installed() {
     return g_platformServiceRoutines;
 }

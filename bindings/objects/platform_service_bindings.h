@@ -157,8 +157,7 @@ public:
     virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
     virtual const LabeledArray<uint64_t>& Values() = 0;
 };
-// Both operations optional: no module keeps the registry yet, so nothing is
-// found and a set goes nowhere.
+// The registry start-up installs is bindings/objects/object_value_registry.h.
 struct ObjectRegistryOperations {
     ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
     void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
@@ -194,7 +193,7 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 
 // The service routines behind the forwarding entry points: arguments go in
 // and results come back unchanged (0 when the routine is not installed).
-// All optional: nothing in the library provides them yet.
+// The host's: the library has no platform service of its own behind them.
 struct PlatformServiceRoutines {
     static const HookSlot<PlatformServiceRoutines>& Installed();  // g_platformServiceRoutines
     int64_t (*context)(int64_t value);
@@ -217,7 +216,7 @@ inline constexpr auto& PlatformObject_ForwardF = Script_ForwardToSlot<&PlatformS
 // Engine routines that take an object and a managed reference. The entry
 // points hold the reference in a local slot (through the write barrier) for
 // the duration of the call, so a collection during the routine keeps it.
-// All optional: nothing in the library provides them yet.
+// The host's: the library has no routines of its own behind them.
 struct ManagedRefRoutines {
     static const HookSlot<ManagedRefRoutines>& Installed();  // g_managedRefRoutines
     void (*a)(void* object, ScriptObject* reference);

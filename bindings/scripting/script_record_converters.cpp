@@ -12,12 +12,18 @@ CyclingSelection* g_cyclingSelection = nullptr;
 EntryTreeOwner* g_entryTreeOwner = nullptr;
 int32_t g_globalCounter = 0;
 ORRERY_HOOK_SLOT(SelectionModuleOperations, g_selectionModule, SelectionModule,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, begin),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, forward),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, listEntries),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, shutdownEntry),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, shutdownTree),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, shutdownSelection))
+                 ORRERY_HOST_HOOK_FIELD(SelectionModuleOperations, begin,
+                                        "the selection module's begin; without the module its selection does not exist and the accessors do nothing"),
+                 ORRERY_HOST_HOOK_FIELD(SelectionModuleOperations, forward,
+                                        "the selection module's forward; without the module nothing is forwarded"),
+                 ORRERY_HOST_HOOK_FIELD(SelectionModuleOperations, listEntries,
+                                        "the selection module's entries in cycling order; without it a step finds no entries and changes nothing"),
+                 ORRERY_HOST_HOOK_FIELD(SelectionModuleOperations, shutdownEntry,
+                                        "the selection module's release of one entry; without the module there are none to release"),
+                 ORRERY_HOST_HOOK_FIELD(SelectionModuleOperations, shutdownTree,
+                                        "the selection module's release of its entry tree; without the module there is none"),
+                 ORRERY_HOST_HOOK_FIELD(SelectionModuleOperations, shutdownSelection,
+                                        "the selection module's release of its selection; without the module there is none"))
 
 namespace {
 

@@ -63,8 +63,8 @@ extern CyclingSelection* g_cyclingSelection;
 extern EntryTreeOwner* g_entryTreeOwner;
 extern int32_t g_globalCounter;
 
-// The module's own operations (engine side). All optional: the selection
-// module is not part of the library yet.
+// The module's own operations (engine side), the host's: the selection
+// module is not part of the library, so its globals stay null here.
 struct SelectionModuleOperations {
     void (*begin)(CyclingSelection* selection, bool option);
     void (*forward)(CyclingSelection* selection, uint32_t value);

@@ -35,7 +35,7 @@ void RegisterScriptingTables() {
 }
 
 void InstallScripting() {
-    SelectionModule_InstallHooks({});
+    SelectionModule_InstallHooks({});  // the selection module is a host's
 }
 
 void UninstallScripting() {

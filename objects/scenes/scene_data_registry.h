@@ -85,7 +85,8 @@ struct SceneDataServices {
     void (*updateFromObjects)(std::span<EngineObject* const> objects) = nullptr;
     // True when an entry of the loaded-scene list is in state 2.
     bool (*anySceneInState2)() = nullptr;
-    // The global scene-object map: id -> object, or null.
+    // The global scene-object map: id -> object, or null (the objects module's
+    // lookup of live objects).
     EngineObject* (*sceneObject)(int32_t instanceId) = nullptr;
     // Parts and mode of an anchor or of the settings; merge of the anchor's
     // data (the texture data too when `withTextures`); the target settings
@@ -96,7 +97,7 @@ struct SceneDataServices {
     void (*mergeData)(EngineObject* settings, EngineObject* anchor, std::span<EngineObject* const> first,
                       std::span<EngineObject* const> second, bool withTextures) = nullptr;
     void (*absorbTables)(EngineObject* target, EngineObject* source) = nullptr;
-    // Listeners.
+    // Listeners, a host's.
     void (*sceneLoaded)(uint32_t scene) = nullptr;
     void (*sceneItemRemoved)(uint32_t scene, const char* name, EngineObject* settings) = nullptr;
     void (*environmentChanged)(std::span<EngineObject* const> objects) = nullptr;

@@ -18,7 +18,7 @@ HookBoundary* g_hookRegistryHead = nullptr;
 
 }  // namespace
 
-HookBoundary::HookBoundary(const char* name, std::span<const HookField> fields, const void* storage)
+HookBoundary::HookBoundary(const char* name, std::span<const HookField> fields, void* storage)
     : name_(name), fields_(fields), storage_(storage), next_(g_hookRegistryHead) {
     g_hookRegistryHead = this;
 }
@@ -54,6 +54,20 @@ const HookBoundary* HookRegistry_Find(const char* name) {
     for (const HookBoundary* b = g_hookRegistryHead; b != nullptr; b = b->Next())
         if (std::strcmp(b->Name(), name) == 0) return b;
     return nullptr;
+}
+
+HostHookResult HookRegistry_SetHostField(const char* boundary, const char* field, const void* value) {
+    for (HookBoundary* b = g_hookRegistryHead; b != nullptr; b = b->next_) {
+        if (std::strcmp(b->name_, boundary) != 0) continue;
+        for (const HookField& f : b->fields_) {
+            if (std::strcmp(f.name, field) != 0) continue;
+            if ((f.hostNote == nullptr && !f.standIn) || f.size != sizeof value) return HostHookResult::kNotReplaceable;
+            std::memcpy(static_cast<unsigned char*>(b->storage_) + f.offset, &value, sizeof value);
+            return HostHookResult::kSet;
+        }
+        return HostHookResult::kUnknownField;
+    }
+    return HostHookResult::kUnknownBoundary;
 }
 
 }  // namespace orrery

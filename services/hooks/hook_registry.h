@@ -47,16 +47,17 @@ struct HookField {
     size_t size;
     bool optional;          // installing without it is allowed
     const char* hostNote;   // a host-side field: what a host gives, what the library does without it
+    bool standIn;           // the other side of a stand-in, which a host may replace
 };
 
 #define ORRERY_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr }
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr, false }
 #define ORRERY_STANDIN_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr }
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr, true }
 #define ORRERY_HOST_HOOK_FIELD(Hooks, field, note) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, note }
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, note, false }
 #define ORRERY_OPTIONAL_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, nullptr }
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, nullptr, false }
 
 // Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
 // (declared beside the struct), from the fields' entries.
@@ -65,6 +66,8 @@ struct HookField {
     ::orrery::HookSlot<Hooks> slot{#Hooks, k##Hooks##Fields};               \
     void Prefix##_InstallHooks(const Hooks& hooks) { slot.Install(hooks); } \
     void Prefix##_UninstallHooks() { slot.Uninstall(); }
+
+enum class HostHookResult { kSet, kUnknownBoundary, kUnknownField, kNotReplaceable };
 
 // One boundary as the registry sees it: its name, its fields and the bytes
 // of the hooks it holds now.
@@ -85,14 +88,15 @@ public:
     const HookBoundary* Next() const { return next_; }
 
 protected:
-    HookBoundary(const char* name, std::span<const HookField> fields, const void* storage);
+    HookBoundary(const char* name, std::span<const HookField> fields, void* storage);
     // Stops the process when the boundary is installed twice or a required
     // field is missing: either means start-up is wired wrongly.
     void CheckInstall() const;
 
+    friend HostHookResult HookRegistry_SetHostField(const char*, const char*, const void*);
     const char* name_;
     std::span<const HookField> fields_;
-    const void* storage_;
+    void* storage_;
     bool installed_ = false;
     HookBoundary* next_ = nullptr;
 };
@@ -100,6 +104,11 @@ protected:
 // The registered boundaries, most recently loaded first.
 const HookBoundary* HookRegistry_First();
 const HookBoundary* HookRegistry_Find(const char* name);
+
+// A host's hook in place of a stand-in's, or where the library has none:
+// the named field of the named boundary takes the pointer-sized value.
+// Fields the library implements itself are not a host's to replace.
+HostHookResult HookRegistry_SetHostField(const char* boundary, const char* field, const void* value);
 
 template <class Hooks>
 class HookSlot : public HookBoundary {

@@ -57,7 +57,7 @@ public:
 // The platform functions behind capture creation: the first makes two
 // interfaces from an identifier block and a value, the second starts the
 // second of them, the third asks the started result for an interface by id.
-// Optional: this platform has no capture service, and capture creation
+// The host's: this platform has no capture service, and capture creation
 // reports the missing functions.
 struct PlatformCaptureFunctions {
     int32_t (*create)(const uint8_t* id, int32_t value, PlatformUnknown** first, PlatformUnknown** second);
