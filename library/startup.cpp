@@ -108,15 +108,6 @@ bool StartSerializeJsonModule() {
 // back, so the records read as before start-up.
 ClassIndexRange RangeOf(const ClassRecord* record) { return {record->classIndex, record->descendantCount}; }
 
-// Classes start-up lets through without a stored form or a declaration that
-// they hold no settings: none is left.
-constexpr std::array<const char*, 0> kClassesWaitingForStoredForm{};
-
-bool IsWaitingForStoredForm(const char* name) {
-    return std::any_of(std::begin(kClassesWaitingForStoredForm), std::end(kClassesWaitingForStoredForm),
-                       [&](const char* waiting) { return std::strcmp(waiting, name) == 0; });
-}
-
 // A class with settings but no transfer would come out of every copy, save
 // and JSON text at its defaults without a word: each class says it is
 // stored (and has its transfer) or that it holds none. Every class that
@@ -128,8 +119,7 @@ bool EveryClassDeclaresItsSettings(const RuntimeTypeRegistry* registry) {
         const char* fault = nullptr;
         if (ClassRecord_IsStored(record) && ClassTransferTable_Find(record) == nullptr)
             fault = "' is declared stored but has no transfer entries";
-        else if (!ClassRecord_IsStored(record) && !ClassRecord_HoldsNoSettings(record) &&
-                 !IsWaitingForStoredForm(record->name))
+        else if (!ClassRecord_IsStored(record) && !ClassRecord_HoldsNoSettings(record))
             fault = "' is declared neither stored nor without settings";
         if (fault == nullptr) continue;
         const std::string text = std::string("Engine class '") + record->name + fault;
@@ -421,8 +411,6 @@ RecordingGraphicsDevice* Library_RecordingDevice() {
 }
 
 std::span<const StartupStep> Library_StartupSteps() { return kSteps; }
-
-std::span<const char* const> Library_ClassesWaitingForStoredForm() { return kClassesWaitingForStoredForm; }
 
 void Library_SetConfiguration(const OrreryConfiguration* configuration) {
     g_configuration = OrreryConfiguration{};

@@ -27,10 +27,4 @@ bool Library_HostScriptRuntimeConfigured();
 // after shutdown, or when the host gave a device of its own).
 RecordingGraphicsDevice* Library_RecordingDevice();
 
-// The classes start-up lets through although their declaration says neither
-// that they are stored nor that they hold no settings: those still waiting
-// for their stored form. Any other such class fails start-up, named in the
-// log, as does a class declared stored without transfer entries.
-std::span<const char* const> Library_ClassesWaitingForStoredForm();
-
 }  // namespace orrery
