@@ -8,6 +8,7 @@
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
 #include "core/memory/memory_label.h"
+#include "scripting/script_counts.h"
 #include "services/logging/format_string.h"
 #include "math/geometry_constants.h"
 #include "math/renderer_type_table.h"
@@ -331,7 +332,9 @@ void PointStrip_SetPointCount(PointStrip* strip, int32_t n) {
         n = 0;
     }
     if (static_cast<uint64_t>(n) == strip->list->items.count) return;
-    PointList_Resize(PointList_MakeUnique(&strip->list), static_cast<uint64_t>(n), kZeroVector);
+    PointList* list = PointList_MakeUnique(&strip->list);
+    Script_ReserveOrRaise(list->items, n, "a point strip of %d points");
+    PointList_Resize(list, static_cast<uint64_t>(n), kZeroVector);
     ChangeNotify_Fire(strip);
     MarkDirtyIfRegistered(strip);
 }
