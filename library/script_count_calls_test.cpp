@@ -11,6 +11,8 @@
 
 #include "animation/engine_requests.h"
 #include "audio/sound_asset.h"
+#include "components/grid/cell_grid.h"
+#include "components/grid/grid_data.h"
 #include "components/point_strip.h"
 #include "components/sprite.h"
 #include "gfx/mesh_like.h"
@@ -160,6 +162,16 @@ TEST_F(BoundedHeapTest, ACountTheHeapRefusesLeavesTheObjectAsItWas) {
     const ScriptStringView requestView = View(requestName);
     const RequestItem items[1] = {};
     RequestHandle handle{};
+    auto* cells = AddComponent<CellGridComponent>(NewEntity(u"cells"), "CellGridComponent");
+    ASSERT_NE(cells, nullptr);
+    const CellPosition cell{1, 2, 0};
+    Call<void>("CellGrid_SetAnimation", cells, &cell, 3, 1.0f);
+    const CellPosition otherCell{4, 4, 0};
+    ScriptObject* gridWrapper = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GridData")));
+    Call<void>("GridData_Create", gridWrapper);
+    auto* grid = static_cast<GridData*>(ManagedToNativeObject(gridWrapper));
+    ASSERT_NE(grid, nullptr);
+    Call<void>("GridData_HeightsOperation2", grid, 5);
 
     const auto pathPoints = [&] { return path->paths.count == 1 ? path->paths.data[0].count : uint64_t{0}; };
     const auto indexCount = [&] { return sprite->renderData.meshBlock->indexBuffer.bytes.count; };
@@ -218,6 +230,18 @@ TEST_F(BoundedHeapTest, ACountTheHeapRefusesLeavesTheObjectAsItWas) {
                  .exception;
          },
          [&] { return std::strcmp(Object_GetName(asset), "tone") == 0 && asset->channels == 2; }},
+        {"CellGrid_SetAnimation", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("CellGrid_SetAnimation", cells, &cell, INT32_MAX, 1.0f).exception; },
+         [&] { return cells->animations.size() == 1 && cells->animations.at(cell).frames.count == 3; }},
+        {"CellGrid_SetAnimation", kOutOfMemory,
+         [&] {
+             return runtime->CallInternal<void>("CellGrid_SetAnimation", cells, &otherCell, INT32_MAX, 1.0f)
+                 .exception;
+         },
+         [&] { return cells->animations.size() == 1; }},
+        {"GridData_HeightsOperation2", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("GridData_HeightsOperation2", grid, INT32_MAX).exception; },
+         [&] { return grid->heights.resolution == 5 && grid->heights.samples.count == 25; }},
         {"Request_Submit", kOutOfMemory,
          [&] {
              return runtime

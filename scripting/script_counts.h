@@ -24,4 +24,13 @@ void Script_ReserveOrRaise(LabeledArray<T>& array, int32_t count, const char* wh
     Script_RaiseRefusedCount(what, count);
 }
 
+// The same for a number of elements that follows from what the script gave
+// (a side of a square grid), which the error shows.
+template <typename T>
+void Script_ReserveOrRaise(LabeledArray<T>& array, uint64_t elements, const char* what, int32_t given) {
+    if (LabeledArray_TryReserve(array, elements)) [[likely]]
+        return;
+    Script_RaiseRefusedCount(what, given);
+}
+
 }  // namespace orrery
