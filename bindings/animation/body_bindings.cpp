@@ -34,25 +34,18 @@ void Body_InsertKey(BodyComponent* component, const int32_t* key) {
 
 // A node reference or body record the engine made names a tree; any other
 // (a zeroed one) is the invalid-operation error before the tree is read.
-void RequireTree(const TransformTree* tree, const char* message) {
-    if (tree != nullptr) [[likely]]
-        return;
-    ScriptError error{};
-    Script_MakeInvalidOperationError(&error, message);
-    FatalError(&error);
-}
 constexpr char kNoBodyTreeMessage[] = "The body record has no root node: the engine did not make it";
 
 Quaternionf* TransformTree_WorldRotation2(Quaternionf* out, const uint32_t* nodeIndex, TransformTree* const* tree) {
-    RequireTree(*tree, "The node reference names no transform tree: the engine did not make it");
+    Script_RequireMadePart(*tree, "The node reference names no transform tree: the engine did not make it");
     return orrery::TransformTree_WorldRotation2(out, nodeIndex, tree);
 }
 Quaternionf* BodyPose_WorldRotationDelta(Quaternionf* out, BodyContext* body) {
-    RequireTree(body->tree, kNoBodyTreeMessage);
+    Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
     return orrery::BodyPose_WorldRotationDelta(out, body);
 }
 void BodyPose_GoalRotation(BodyContext* body, int32_t goal, const Quaternionf* q) {
-    RequireTree(body->tree, kNoBodyTreeMessage);
+    Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
     orrery::BodyPose_GoalRotation(body, goal, q);
 }
 

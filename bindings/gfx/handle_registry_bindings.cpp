@@ -316,11 +316,8 @@ void ManagedObjects_ForwardArrayB(ScriptObject* array) { ForwardObjectArray(arra
 // An owner the engine made points at its job record; any other (a zeroed
 // one) is the invalid-operation error before anything is waited for.
 PendingJobRecord* JobsOf(const PendingJobOwner* object) {
-    if (object->jobs != nullptr) [[likely]]
-        return object->jobs;
-    ScriptError error{};
-    Script_MakeInvalidOperationError(&error, "The object holds no pending jobs: the engine did not make it");
-    FatalError(&error);
+    Script_RequireMadePart(object->jobs, "The object holds no pending jobs: the engine did not make it");
+    return object->jobs;
 }
 
 int32_t PendingJob_WaitCountA(PendingJobOwner* object) {
