@@ -120,7 +120,7 @@ inline constexpr auto& JobSystem_ConstantZero = ConstantStub<int32_t{0}>;
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(JobHandle_Combine2),
     ORRERY_ENTRY_POINT(JobHandle_Combine3),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobHandle_CombineArray, 0),
+    ORRERY_ENTRY_POINT_WITH(JobHandle_CombineArray, NullAddress<0>{}, ArrayCount<0, 1>{}),
     ORRERY_ENTRY_POINT(JobSystem_RunArgumentlessOperation),
     ORRERY_ENTRY_POINT(JobSchedule_Form1),
     ORRERY_ENTRY_POINT(JobSchedule_Form2),

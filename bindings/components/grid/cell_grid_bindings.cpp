@@ -394,7 +394,7 @@ const BindingEntry kBindings[] = {
     Binding("CellGrid_BoxFill", &BoxFill),
     Binding("CellGrid_BoxFillBounds", &BoxFillBounds),
     Binding("CellGrid_QueueRegionUpdate", &QueueRegionUpdate),
-    Binding("CellGrid_RefreshCells", &RefreshCells, NullAddress<1>{}),
+    Binding("CellGrid_RefreshCells", &RefreshCells, NullAddress<1>{}, ArrayCount<1, 2>{}),
     Binding("CellGrid_SwapCells", &SwapCells),
     Binding("CellGrid_CollectBoxObjectIds", &CollectBoxObjectIds, NullAddress<3>{}),
     Binding("CellGrid_RefreshAndClear", &RefreshAndClear),
