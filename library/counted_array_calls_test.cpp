@@ -55,6 +55,23 @@ TEST_F(CountedArrayCallsTest, ACountPastItsArrayIsTheRangeErrorAndNothingIsWritt
         {"NativeMemory_Fill", [&] { return RaisedClass("NativeMemory_Fill", static_cast<void*>(bytes), uint8_t{0x5A},
                                                        int64_t{9}); }},
         {"MeshData_AllocateArray", [&] { return RaisedClass("MeshData_AllocateArray", blocks, 3); }},
+        // Runs whose length is a product of the arguments, checked by the
+        // entry points themselves.
+        {"NativeMemory_Replicate",
+         [&] {
+             return RaisedClass("NativeMemory_Replicate", static_cast<void*>(bytes),
+                                static_cast<const void*>(name), int32_t{3}, int32_t{3});
+         }},
+        {"NativeMemory_CopyStridedChecked",
+         [&] {
+             return RaisedClass("NativeMemory_CopyStridedChecked", static_cast<void*>(bytes), int64_t{4},
+                                static_cast<const void*>(name), int64_t{1}, int32_t{1}, int32_t{3});
+         }},
+        {"NativeMemory_CopyStridedChecked",
+         [&] {
+             return RaisedClass("NativeMemory_CopyStridedChecked", static_cast<void*>(bytes), int64_t{INT64_MAX},
+                                static_cast<const void*>(name), int64_t{1}, int32_t{1}, int32_t{2});
+         }},
     };
     for (const Case& c : cases) EXPECT_EQ(c.call(), "System.ArgumentOutOfRangeException") << c.entryPoint;
     EXPECT_TRUE(AllZero(reinterpret_cast<unsigned char*>(floats), 2 * sizeof(float)));
