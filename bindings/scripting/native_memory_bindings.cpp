@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/allocation_tracking.h"
+#include "platform/code_address.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_memory.h"
 #include "scripting/script_runtime_api.h"
@@ -126,6 +127,7 @@ void* NativeFunction_Call(void* function, void* first, void* second, int32_t* st
         if (status != nullptr) *status = kNativeFunctionNull;
         return nullptr;
     }
+    if (!Platform_IsCodeAddress(function)) Script_RaiseArgumentError("The function address %p is no function", function);
     if (status != nullptr) *status = 0;
     return reinterpret_cast<NativeFunction>(function)(first, second);
 }
