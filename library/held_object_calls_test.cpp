@@ -10,6 +10,7 @@
 
 #include "components/edge_offsets.h"
 #include "gfx/gpu_buffer_object.h"
+#include "math/transform_access_array.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_container.h"
 #include "nodes/node_tree.h"
@@ -84,6 +85,13 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          {Raising<GpuBufferObject, uint32_t>("GpuBufferObject_GetUsage"),
           Raising<GpuBufferObject, bool>("GpuBufferObject_IsValid"),
           Raising<GpuBufferObject>("GpuBufferObject_SetCounterValue", uint32_t{3})}},
+        {"transform access array",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<TransformAccessArray*>("TransformAccessArray_Create", int32_t{8}, int32_t{-1});
+         },
+         "TransformAccessArray_Destroy",
+         {Raising<TransformAccessArray>("TransformAccessArray_SetCapacity", int32_t{16}),
+          Raising<TransformAccessArray, TransformHandle*>("TransformAccessArray_GetEntries")}},
         // One entry point refuses a null group, the other answers it: neither
         // takes a destroyed one.
         {"sphere group",
