@@ -3,8 +3,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <string>
 
+#include "core/containers/labeled_array_try.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/vertex_layout_cache.h"
 #include "gfx/gpu_buffer_object.h"
@@ -294,17 +296,23 @@ private:
     SharedVertexData* block_;
 };
 
-// The write path: private block, the write under a reference, rebuild asked.
+// The write path: private block, the write under a reference, rebuild asked;
+// a write that answers false changed nothing and asks for none.
 template <class Write>
-void WriteGeometry(Sprite* sprite, Write&& write) {
+bool WriteGeometry(Sprite* sprite, Write&& write) {
     SharedVertexData_Unshare(&sprite->renderData.meshBlock);
     {
         const BlockReference block(sprite->renderData.meshBlock);
-        if (block.get() == nullptr) return;
-        write(*block.get());
+        if (block.get() == nullptr) return true;
+        if constexpr (std::is_same_v<std::invoke_result_t<Write, SharedVertexData&>, bool>) {
+            if (!write(*block.get())) return false;
+        } else {
+            write(*block.get());
+        }
     }
     sprite->geometryDirty[0] = 1;
     sprite->geometryDirty[1] = 1;
+    return true;
 }
 
 // The block's sub-mesh, made when it has none.
@@ -406,24 +414,26 @@ void SpriteData_SetChannel(Sprite* sprite, int32_t channel, const void* source) 
     if (channel == kVertexChannelTexCoord0) sprite->renderData.renderFlags |= kSpriteFlagNoTexCoordUpdate;
 }
 
-void SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, uint32_t count) {
-    WriteGeometry(sprite, [&](SharedVertexData& data) {
+bool SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, uint32_t count) {
+    return WriteGeometry(sprite, [&](SharedVertexData& data) {
         LabeledArray<uint8_t>& bytes = data.indexBuffer.bytes;
         const uint64_t size = 2ull * count;
-        if (size > bytes.Capacity()) LabeledArray_Reserve(bytes, size, true);
+        if (!LabeledArray_TryReserve(bytes, size)) return false;
         bytes.count = size;
         if (size != 0) std::memcpy(bytes.data, indices, size);
         // What was written is 16-bit, whatever the block held before.
         data.indexBuffer.is32Bit = 0;
         Descriptor(data).indexCount = count;
+        return true;
     });
 }
 
-void SpriteData_SetRecords(Sprite* sprite, const void* records, uint32_t count) {
-    WriteGeometry(sprite, [&](SharedVertexData& data) {
-        if (count > data.matrices.Capacity()) LabeledArray_Realloc64A16(data.matrices, count);
+bool SpriteData_SetRecords(Sprite* sprite, const void* records, uint32_t count) {
+    return WriteGeometry(sprite, [&](SharedVertexData& data) {
+        if (!LabeledArray_TryReserve(data.matrices, count)) return false;
         data.matrices.count = count;
         if (count != 0) std::memcpy(static_cast<void*>(data.matrices.data), records, count * size_t{kSpriteRecordSize});
+        return true;
     });
 }
 

@@ -151,9 +151,10 @@ uint32_t SpriteData_WriteSkinStreams(const Sprite* sprite, GpuBufferObject* cons
 // texture coordinates also stops their recomputation from the positions.
 void SpriteData_SetChannel(Sprite* sprite, int32_t channel, const void* source);
 // count 16-bit indices (2 x count bytes, 16-bit format) and the sub-mesh's
-// index count.
-void SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, uint32_t count);
-void SpriteData_SetRecords(Sprite* sprite, const void* records, uint32_t count);
+// index count. Both answer false, with nothing written, when the heap
+// refused the room (the count may come from a script).
+bool SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, uint32_t count);
+bool SpriteData_SetRecords(Sprite* sprite, const void* records, uint32_t count);
 // The vertex storage resized to count (kept values stay), the sub-mesh's
 // vertex count set and its first vertex reset.
 void SpriteData_SetVertexCount(Sprite* sprite, uint32_t count);

@@ -19,6 +19,7 @@ GpuBufferObject* g_head = nullptr;
 uint32_t g_nextId = 1;
 
 void Link(GpuBufferObject* buffer) {
+    HeldObject_Enter(buffer);
     buffer->listPrevious = nullptr;
     buffer->listNext = g_head;
     if (g_head != nullptr) g_head->listPrevious = buffer;
@@ -26,6 +27,7 @@ void Link(GpuBufferObject* buffer) {
 }
 
 void Unlink(GpuBufferObject* buffer) {
+    HeldObject_Leave(buffer);
     if (buffer->listPrevious != nullptr)
         buffer->listPrevious->listNext = buffer->listNext;
     else if (g_head == buffer)

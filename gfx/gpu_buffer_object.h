@@ -16,6 +16,7 @@
 #include "core/memory/memory_label.h"
 #include "core/memory/ref_counted.h"
 #include "gfx/device/gpu_buffer_block.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -57,7 +58,12 @@ public:
 // Drops one reference on the owner block; the last frees it.
 void FactoryObject_Release(GpuBufferOwnerBlock* block);
 
+// Scripts hold buffer objects by address: one that names no live buffer is
+// refused before an entry point reads it.
+inline constexpr HeldKind kGpuBufferObjectHeld{"GPU buffer"};
+
 struct GpuBufferObject {
+    static constexpr const HeldKind& kHeldByScripts = kGpuBufferObjectHeld;
     uint64_t elementCount;
     uint64_t elementSize;  // bytes of one element
     uint32_t id;

@@ -29,10 +29,16 @@ NamedListObject* NamedListObject_New(uint16_t label) {
 
 namespace {
 
-void Append(NamedListObject* object, std::string_view name, std::string_view value) {
+// False when the heap refused the node (only for a count from outside the
+// engine, which asks with mayRefuse); the list is left as it was.
+bool Append(NamedListObject* object, std::string_view name, std::string_view value, bool mayRefuse = false) {
     const uint16_t label = Object_Label(object);
-    auto* node = new (MemoryLabel_Allocate(sizeof(NamedListNode), alignof(NamedListNode), label, __FILE__, __LINE__))
-        NamedListNode;
+    void* block = mayRefuse ? MemoryLabel_TryAllocate(sizeof(NamedListNode), alignof(NamedListNode), label,
+                                                      __FILE__, __LINE__)
+                            : MemoryLabel_Allocate(sizeof(NamedListNode), alignof(NamedListNode), label,
+                                                   __FILE__, __LINE__);
+    if (block == nullptr) return false;
+    auto* node = new (block) NamedListNode;
     ShortString_InitWithLabel(node->name, label);
     ShortString_InitWithLabel(node->value, label);
     ShortString_Assign(node->name, name.data(), name.size());
@@ -42,6 +48,7 @@ void Append(NamedListObject* object, std::string_view name, std::string_view val
     object->head.prev->next = node;
     object->head.prev = node;
     object->countValid = 0;
+    return true;
 }
 
 void Unlink(NamedListNode* node) {
@@ -70,6 +77,19 @@ void NamedList_Resize(NamedListObject* object, uint64_t count) {
     uint64_t held = NamedList_Count(object);
     for (; held > count; --held) Unlink(object->head.prev);
     for (; held < count; ++held) Append(object, {}, {});
+}
+
+bool NamedList_TryResize(NamedListObject* object, uint64_t count) {
+    const uint64_t held = NamedList_Count(object);
+    const uint8_t countValid = object->countValid;
+    for (uint64_t added = held; added < count; ++added) {
+        if (Append(object, {}, {}, true)) continue;
+        for (; added > held; --added) Unlink(object->head.prev);
+        object->countValid = countValid;
+        return false;
+    }
+    NamedList_Resize(object, count);
+    return true;
 }
 
 void NamedList_ClearList(NamedListNode* head) {

@@ -57,6 +57,9 @@ void NamedList_AddEntries(NamedListObject* object, const NamedEntryMap& entries)
 uint64_t NamedList_Count(const NamedListObject* object);
 // Keeps the first `count` entries, or appends unnamed ones up to it.
 void NamedList_Resize(NamedListObject* object, uint64_t count);
+// The same for a count from outside the engine: false when the heap refused
+// a node, the list as it was.
+bool NamedList_TryResize(NamedListObject* object, uint64_t count);
 // Frees every entry; the head is left as it was (the caller relinks it).
 void NamedList_ClearList(NamedListNode* head);
 // True when an entry has the name.

@@ -11,7 +11,9 @@
 // With a live target (an object of the class the entry point takes, made
 // the way a script gets one), it is called again with every other object
 // argument null and every address a zeroed record (an empty record, a null
-// string, an empty out-view), and then with every number argument -1, NaN,
+// string, an empty out-view; for an address whose count is another
+// argument, a managed array's zeroed elements, as a script passes an
+// array), and then with every number argument -1, NaN,
 // +infinity, -infinity and the largest value of its type.
 // A call may return or raise a script error; one that crashes, aborts, stops
 // with a sanitizer report or runs longer than five seconds fails the sweep,
@@ -222,6 +224,7 @@ protected:
         runtime = StandInRuntime::Current();
         ASSERT_NE(runtime, nullptr);
         scratch.assign(64 * kScratchBytes / sizeof(uint64_t), 0);
+        for (ScriptObject*& array : arrays) array = runtime->Keep(runtime->NewArray(runtime->byteClass(), kScratchBytes));
         // The wrapper a script keeps of an entity it destroyed.
         destroyed = host->newObject("GameEntity");
         ASSERT_NE(NewEntity(destroyed), nullptr);
@@ -338,12 +341,11 @@ protected:
         // record, a null string, an empty out-view. The blocks are the
         // child's own copy, so one call's writes reach no other call.
         for (uint32_t i = 1; i < signature.argumentCount; ++i) {
-            if (signature.kinds[i] == BindingArgKind::Pointer)
-                words[i] = Word(scratch.data() + i * (kScratchBytes / sizeof(uint64_t)));
+            if (signature.kinds[i] == BindingArgKind::Pointer) words[i] = Block(signature, i);
         }
         if (set == ArgumentSet::DestroyedTarget)
             words[0] = first == BindingArgKind::HeldObject ? freed : Word(destroyed);
-        if (set == ArgumentSet::EmptyTarget) words[0] = Word(scratch.data());
+        if (set == ArgumentSet::EmptyTarget) words[0] = Block(signature, 0);
         if (!HasLiveTarget(set)) return true;
 
         // The live sets: every other object null; the entry points without
@@ -357,13 +359,24 @@ protected:
         } else if (set == ArgumentSet::NullObjects) {
             return false;
         }
-        if (first == BindingArgKind::Pointer) words[0] = Word(scratch.data());
+        if (first == BindingArgKind::Pointer) words[0] = Block(signature, 0);
         for (uint32_t i = 0; i < signature.argumentCount; ++i) {
             const BindingArgKind kind = signature.kinds[i];
             if (kind == BindingArgKind::Integer || kind == BindingArgKind::Floating)
                 words[i] = NumberWord(kind, signature.sizes[i], set);
         }
         return true;
+    }
+
+    // The zeroed block for address argument i: a managed array's elements
+    // where the line names the argument's count (what a script passes for
+    // an array), else the child's own scratch.
+    uint64_t Block(const BindingSignature& signature, uint32_t i) const {
+        const BindingCountedAddresses& counted = *signature.counted;
+        for (uint32_t p = 0; p < counted.size; ++p)
+            if (counted.address[p] == i && i < std::size(arrays))
+                return Word(reinterpret_cast<const unsigned char*>(arrays[i]) + kScriptArrayDataOffset);
+        return Word(scratch.data() + i * (kScratchBytes / sizeof(uint64_t)));
     }
 
     // Runs child(i) for every i below count in a child process of its own,
@@ -479,6 +492,7 @@ protected:
     uint64_t freed = 0;
     std::vector<ScriptObject*> live;
     std::vector<uint64_t> scratch;
+    ScriptObject* arrays[8] = {};
 };
 
 TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -294,6 +295,35 @@ TEST_F(CameraCallsTest, ProjectionSettersMarkTheProjectionAsTheySay) {
     Call<void>("Camera_SetLensModel", camera, uint8_t{0});
     Call<void>("Camera_SetFieldOfView", camera, 400.0f);
     EXPECT_EQ(Call<float>("Camera_GetFieldOfView", camera), kCameraMaxFieldOfView);
+}
+
+// A script's field of view: an angle outside the engine's range is clamped
+// into it; a NaN is the argument error and the camera keeps its angle and
+// its clean projection.
+TEST_F(CameraCallsTest, AFieldOfViewOutsideTheRangeIsClampedAndNaNIsRefused) {
+    Call<void>("Camera_SetLensModel", camera, uint8_t{0});
+    struct Case {
+        float given;
+        float stored;  // NaN: refused
+    };
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{-5.0f, kCameraMinFieldOfView},
+                          {std::numeric_limits<float>::infinity(), kCameraMaxFieldOfView},
+                          {-std::numeric_limits<float>::infinity(), kCameraMinFieldOfView},
+                          {FLT_MAX, kCameraMaxFieldOfView},
+                          {kNaN, kNaN}};
+    for (const Case& c : cases) {
+        Call<void>("Camera_SetFieldOfView", camera, 60.0f);
+        camera->projectionDirty = 0;
+        if (std::isnan(c.stored)) {
+            EXPECT_EQ(RaisedClass("Camera_SetFieldOfView", camera, c.given), "System.ArgumentException");
+            EXPECT_EQ(camera->fieldOfView, 60.0f);
+            EXPECT_EQ(camera->projectionDirty, 0);
+        } else {
+            Call<void>("Camera_SetFieldOfView", camera, c.given);
+            EXPECT_EQ(camera->fieldOfView, c.stored) << c.given;
+        }
+    }
 }
 
 TEST_F(CameraCallsTest, TheEffectiveModeResolvesTheDefaultAndTheOffCentreCase) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "components/edge_offsets.h"
+#include "gfx/gpu_buffer_object.h"
+#include "math/transform_access_array.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_container.h"
 #include "nodes/node_tree.h"
@@ -74,6 +76,22 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "EdgeOffsets_Destroy",
          {Raising<const EdgeOffsets, int32_t>("EdgeOffsets_GetLeft"),
           Raising<EdgeOffsets>("EdgeOffsets_SetTop", 4)}},
+        // The release takes null and answers it; nothing takes a destroyed buffer.
+        {"GPU buffer",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<GpuBufferObject*>("GpuBufferObject_Create", 4, 0, 16, uint32_t{0});
+         },
+         "GpuBufferObject_Release",
+         {Raising<GpuBufferObject, uint32_t>("GpuBufferObject_GetUsage"),
+          Raising<GpuBufferObject, bool>("GpuBufferObject_IsValid"),
+          Raising<GpuBufferObject>("GpuBufferObject_SetCounterValue", uint32_t{3})}},
+        {"transform access array",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<TransformAccessArray*>("TransformAccessArray_Create", int32_t{8}, int32_t{-1});
+         },
+         "TransformAccessArray_Destroy",
+         {Raising<TransformAccessArray>("TransformAccessArray_SetCapacity", int32_t{16}),
+          Raising<TransformAccessArray, TransformHandle*>("TransformAccessArray_GetEntries")}},
         // One entry point refuses a null group, the other answers it: neither
         // takes a destroyed one.
         {"sphere group",
@@ -100,6 +118,16 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
         EXPECT_EQ(RaisedClass(c.destroy, static_cast<void*>(nullptr)), "");
         Call<void>(c.destroy, live);
     }
+}
+
+// A zeroed record where a buffer should be (an address the engine never
+// handed out) is refused the same way, whether the entry point takes null
+// or not.
+TEST_F(HeldObjectCallsTest, AZeroedRecordIsNoBuffer) {
+    GpuBufferObject zeroed{};
+    for (const char* name : {"GpuBufferObject_Release", "GpuBufferObject_Destroy", "GpuBufferObject_DeviceRelease"})
+        EXPECT_EQ(RaisedClass(name, &zeroed), "System.NullReferenceException") << name;
+    EXPECT_EQ(RaisedClass<uint32_t>("GpuBufferObject_GetUsage", &zeroed), "System.NullReferenceException");
 }
 
 // The error says which call's object is gone.

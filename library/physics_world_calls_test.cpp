@@ -50,6 +50,18 @@ TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
     EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), b2Vec2(0.5f, -1.5f)) << "the definition's gravity";
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, std::numeric_limits<float>::infinity(), int32_t{8}));
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, -1.0f, int32_t{8}));
+    // Iteration counts: none or fewer take the default; more than a step
+    // takes steps nothing.
+    struct Case {
+        int32_t iterations;
+        bool stepped;
+    };
+    for (const Case& c : {Case{-5, true}, Case{0, true}, Case{kPhysicsMaxStepIterations, true},
+                          Case{kPhysicsMaxStepIterations + 1, false}, Case{2000000000, false}, Case{INT32_MAX, false}}) {
+        const b2Vec2 before = PhysicsIds_Body(body)->GetLinearVelocity();
+        EXPECT_EQ(Call<bool>("PhysicsWorld_Step", &world, 0.5f, c.iterations), c.stepped) << c.iterations;
+        EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity() != before, c.stepped) << c.iterations;
+    }
     WorldDefinition2D bad = WorldDefinition2D_Default();
     bad.gravity[1] = std::numeric_limits<float>::quiet_NaN();
     LogCapture log;

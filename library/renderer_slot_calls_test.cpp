@@ -159,6 +159,16 @@ TEST_F(RendererSlotCallsTest, TheRenderersOwnSheetIsCopiedInAndOut) {
     EXPECT_EQ(out.data.data, storage) << "emptied in place, storage kept";
 }
 
+// A null sheet to copy into is the null-reference error, for the renderer's
+// own sheet and a slot's alike.
+TEST_F(RendererSlotCallsTest, ANullSheetToCopyIntoIsTheNullReferenceError) {
+    RendererComponent_SetMaterialCount(renderer, 1);
+    EXPECT_EQ(RaisedClass("Renderer_GetPropertySheet", renderer, static_cast<PropertySheet*>(nullptr)),
+              "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("Renderer_GetSlotPropertySheet", renderer, static_cast<PropertySheet*>(nullptr), 0),
+              "System.NullReferenceException");
+}
+
 // Per-slot sheets: indices outside the slots are logged on their lines and
 // change nothing; the list is sized on first use and emptied when its last
 // sheet is cleared.

@@ -4,13 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "animation/engine_requests.h"
+#include "audio/sound_asset.h"
+#include "components/grid/cell_grid.h"
+#include "components/grid/grid_data.h"
+#include "components/point_strip.h"
+#include "components/sprite.h"
+#include "gfx/mesh_like.h"
+#include "gfx/named_list_object.h"
 #include "library/bounded_heap_test_support.h"
 #include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
 #include "navigation/nav_path.h"
+#include "objects/request_pool.h"
+#include "physics2d/path_shapes_2d.h"
 
 namespace orrery {
 namespace {
@@ -108,6 +121,146 @@ TEST_F(BoundedHeapTest, AWordCountTheHeapRefusesLeavesTheArrayAsItWas) {
         return 0;
     };
     EXPECT_EXIT(RunOnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
+}
+
+// The counts of objects a script resizes, each on a heap that cannot hold
+// them: the out-of-memory error (or the range error past what a length can
+// be), with the object as it was.
+TEST_F(BoundedHeapTest, ACountTheHeapRefusesLeavesTheObjectAsItWas) {
+    if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
+    constexpr uint16_t kLabel = 31;
+    ScriptObject* listWrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("NamedList_CreateNative", listWrapper);
+    auto* list = static_cast<NamedListObject*>(ManagedToNativeObject(listWrapper));
+    ASSERT_NE(list, nullptr);
+    Call<void>("NamedList_Resize", list, uint64_t{3});
+    auto* strip = AddComponent<PointStrip>(NewEntity(u"strip"), "PointStrip");
+    ASSERT_NE(strip, nullptr);
+    Call<void>("PointStrip_SetPointCount", strip, 4);
+    auto* path = AddComponent<PolygonPathShapeComponent2D>(NewEntity(u"path"), "PolygonPathShapeComponent2D");
+    ASSERT_NE(path, nullptr);
+    const Vector2f scale{1, 1}, centre{0, 0};
+    Call<void>("PolygonPathShapeComponent2D_MakeRegular", path, 5, &scale, &centre, uint8_t{0});
+    const float rect[4] = {0, 0, 32, 16}, pivot[2] = {0.5f, 0.5f};
+    Sprite* sprite = Sprite_CreateQuick(kLabel, rect, pivot, 100, 0);
+    const uint16_t indices[3] = {0, 1, 2};
+    Call<void>("SpriteData_SetIndices", sprite, indices, 3);
+    Call<void>("Sprite_SetOutlinePathCount", sprite, 2);
+    auto* meshWrapper = static_cast<ScriptObject*>(host->newObject("Mesh"));
+    const std::u16string meshName(u"mesh");
+    const ScriptStringView meshView = View(meshName);
+    Call<void>("NamedObject_CreateForManaged", meshWrapper, &meshView);
+    auto* mesh = static_cast<MeshLike*>(ManagedToNativeObject(meshWrapper));
+    ASSERT_NE(mesh, nullptr);
+    Call<void>("MeshLike_SetSubmeshCount", mesh, 2);
+    auto* asset = static_cast<SoundAsset*>(ManagedToNativeObject(Call<ScriptObject*>("SoundAsset_CreateFromScript")));
+    ASSERT_NE(asset, nullptr);
+    const std::u16string soundName(u"tone");
+    const ScriptStringView soundView = View(soundName);
+    Call<void>("SoundAsset_Initialise", asset, &soundView, 16, uint16_t{2}, 44100, uint8_t{0});
+    const std::u16string requestName(u"job");
+    const ScriptStringView requestView = View(requestName);
+    const RequestItem items[1] = {};
+    RequestHandle handle{};
+    auto* cells = AddComponent<CellGridComponent>(NewEntity(u"cells"), "CellGridComponent");
+    ASSERT_NE(cells, nullptr);
+    const CellPosition cell{1, 2, 0};
+    Call<void>("CellGrid_SetAnimation", cells, &cell, 3, 1.0f);
+    const CellPosition otherCell{4, 4, 0};
+    ScriptObject* gridWrapper = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GridData")));
+    Call<void>("GridData_Create", gridWrapper);
+    auto* grid = static_cast<GridData*>(ManagedToNativeObject(gridWrapper));
+    ASSERT_NE(grid, nullptr);
+    Call<void>("GridData_HeightsOperation2", grid, 5);
+
+    const auto pathPoints = [&] { return path->paths.count == 1 ? path->paths.data[0].count : uint64_t{0}; };
+    const auto indexCount = [&] { return sprite->renderData.meshBlock->indexBuffer.bytes.count; };
+    struct Case {
+        const char* entryPoint;
+        const char* raised;
+        std::function<ScriptObject*()> call;
+        std::function<bool()> asItWas;
+    };
+    const char* kOutOfMemory = "System.OutOfMemoryException";
+    const std::vector<Case> cases = {
+        {"NamedList_Resize", "System.ArgumentOutOfRangeException",
+         [&] { return runtime->CallInternal<void>("NamedList_Resize", list, uint64_t{INT64_MAX}).exception; },
+         [&] { return NamedList_Count(list) == 3; }},
+        {"NamedList_Resize", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("NamedList_Resize", list, uint64_t{INT32_MAX}).exception; },
+         [&] { return NamedList_Count(list) == 3; }},
+        {"PointStrip_SetPointCount", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("PointStrip_SetPointCount", strip, INT32_MAX).exception; },
+         [&] { return strip->list->items.count == 4; }},
+        {"PolygonPathShapeComponent2D_SetPathCount", kOutOfMemory,
+         [&] {
+             return runtime->CallInternal<void>("PolygonPathShapeComponent2D_SetPathCount", path, INT32_MAX)
+                 .exception;
+         },
+         [&] { return pathPoints() == 5; }},
+        {"PolygonPathShapeComponent2D_MakeRegular", kOutOfMemory,
+         [&] {
+             return runtime
+                 ->CallInternal<void>("PolygonPathShapeComponent2D_MakeRegular", path, INT32_MAX, &scale, &centre,
+                                      uint8_t{1})
+                 .exception;
+         },
+         [&] { return pathPoints() == 5; }},
+        {"Sprite_SetOutlinePathCount", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("Sprite_SetOutlinePathCount", sprite, INT32_MAX).exception; },
+         [&] { return sprite->outlines.count == 2; }},
+        {"SpriteData_SetIndices", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("SpriteData_SetIndices", sprite, indices, INT32_MAX).exception; },
+         [&] { return indexCount() == 6; }},
+        {"SpriteData_SetRecords", kOutOfMemory,
+         [&] {
+             return runtime->CallInternal<void>("SpriteData_SetRecords", sprite, indices, INT32_MAX / 2).exception;
+         },
+         [&] { return indexCount() == 6 && sprite->renderData.meshBlock->matrices.count == 0; }},
+        {"MeshLike_SetSubmeshCount", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("MeshLike_SetSubmeshCount", mesh, INT32_MAX).exception; },
+         [&] { return mesh->data->subMeshes.count == 2; }},
+        {"SoundAsset_Initialise", kOutOfMemory,
+         [&] {
+             const std::u16string other(u"other");
+             const ScriptStringView view = View(other);
+             return runtime
+                 ->CallInternal<void>("SoundAsset_Initialise", asset, &view, INT32_MAX, uint16_t{65535}, 44100,
+                                      uint8_t{0})
+                 .exception;
+         },
+         [&] { return std::strcmp(Object_GetName(asset), "tone") == 0 && asset->channels == 2; }},
+        {"CellGrid_SetAnimation", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("CellGrid_SetAnimation", cells, &cell, INT32_MAX, 1.0f).exception; },
+         [&] { return cells->animations.size() == 1 && cells->animations.at(cell).frames.count == 3; }},
+        {"CellGrid_SetAnimation", kOutOfMemory,
+         [&] {
+             return runtime->CallInternal<void>("CellGrid_SetAnimation", cells, &otherCell, INT32_MAX, 1.0f)
+                 .exception;
+         },
+         [&] { return cells->animations.size() == 1; }},
+        {"GridData_HeightsOperation2", kOutOfMemory,
+         [&] { return runtime->CallInternal<void>("GridData_HeightsOperation2", grid, INT32_MAX).exception; },
+         [&] { return grid->heights.resolution == 5 && grid->heights.samples.count == 25; }},
+        {"Request_Submit", kOutOfMemory,
+         [&] {
+             return runtime
+                 ->CallInternal<void>("Request_Submit", &requestView, items, INT32_MAX, &requestView, &handle)
+                 .exception;
+         },
+         [&] { return handle.record == nullptr; }},
+    };
+    const auto checks = [&] {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            ScriptObject* raised = cases[i].call();
+            if (raised == nullptr || StandInRuntime::ClassName(raised->klass) != cases[i].raised) return int(2 * i + 1);
+            if (!cases[i].asItWas()) return int(2 * i + 2);
+        }
+        return 0;
+    };
+    // The exit code names the case: 2i + 1 for the error, 2i + 2 for the state.
+    EXPECT_EXIT(RunOnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
+    Object_Destroy(sprite);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/containers/labeled_array_try.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -32,22 +33,26 @@ void PathList_SetPath(PathList& list, int32_t index, const Path2D& points) {
     LabeledArray_AssignRange(path, points.begin(), points.end());
 }
 
-void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center) {
+bool PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center) {
+    Path2D points;
+    LabeledArray_Init(points, list.label);
+    if (pointCount > 0 && !LabeledArray_TryReserve(points, static_cast<uint64_t>(pointCount))) return false;
     PathList_Clear(list);
     LabeledArrayOfArrays_Resize(list, 1);
-    Path2D& path = list.data[0];
-    if (pointCount < 1) return;
-    LabeledArray_Resize(path, static_cast<uint64_t>(pointCount));
+    if (pointCount < 1) return true;
+    LabeledArray_Resize(points, static_cast<uint64_t>(pointCount));
     const float step = kFullTurn / static_cast<float>(pointCount);
     for (int32_t i = 0; i < pointCount; ++i) {
         const float angle = static_cast<float>(i) * step;
-        path.data[i] = {center.x - std::sin(angle) * radii.x, radii.y * std::cos(angle) + center.y};
+        points.data[i] = {center.x - std::sin(angle) * radii.x, radii.y * std::cos(angle) + center.y};
     }
+    list.data[0] = points;  // the new path held no storage
+    return true;
 }
 
 // The polygon's corners lie on the ellipse of its scale.
-void PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& scale, const Vector2f& center) {
-    PathList_MakeEllipse(list, sides, scale, center);
+bool PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& scale, const Vector2f& center) {
+    return PathList_MakeEllipse(list, sides, scale, center);
 }
 
 void PathList_ZeroNonFinitePoints(PathList& list) {

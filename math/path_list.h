@@ -23,13 +23,14 @@ void PathList_SetPath(PathList& list, int32_t index, const Path2D& points);
 // Frees every path; the list keeps its storage and ends empty.
 void PathList_Clear(PathList& list);
 
-// One path of pointCount points on the ellipse.
-void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center);
+// One path of pointCount points on the ellipse. False when the heap refused
+// the points (the count may come from a script): the paths as they were.
+bool PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center);
 
 // One path of a regular polygon: point k at angle k * 2pi / sides is
 // (cx - sin * sx, cy + cos * sy), so the first point is straight above the
-// centre. Fewer than one side leaves one empty path.
-void PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& scale, const Vector2f& center);
+// centre. Fewer than one side leaves one empty path. False as for an ellipse.
+bool PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& scale, const Vector2f& center);
 
 // Every point with an infinite or NaN coordinate becomes (0, 0).
 void PathList_ZeroNonFinitePoints(PathList& list);

@@ -75,11 +75,13 @@ TransformAccessArray* TransformAccessArray_New(int32_t capacity, int32_t desired
     array->desiredJobCount = desiredJobCount;
     if (capacity != 0) TransformAccessArray_Reserve(array, capacity);
     array->needsRebuild = 1;
+    HeldObject_Enter(array);
     return array;
 }
 
 void TransformAccessArray_Delete(TransformAccessArray* array) {
     if (array == nullptr) return;
+    HeldObject_Leave(array);
     TransformAccessArray_CompleteFence(array);
     if (array->entries != nullptr) {
         UnregisterAll(array);

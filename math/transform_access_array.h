@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "math/transform_component.h"
+#include "objects/identity/held_objects.h"
 #include "services/jobs/job_fence.h"
 
 namespace orrery {
@@ -26,7 +27,12 @@ inline constexpr int32_t kTransformAccessArrayInvalidLine = 544;
 inline constexpr const char kTransformAccessArrayInvalidMessage[] =
     "A transform access that names no transform was added; its element stays empty";
 
+// Scripts hold access arrays by address: one destroyed, or an address the
+// engine never made, is refused before an entry point reads it.
+inline constexpr HeldKind kTransformAccessArrayHeld{"transform access array"};
+
 struct TransformAccessArray {
+    static constexpr const HeldKind& kHeldByScripts = kTransformAccessArrayHeld;
     uint32_t reserved0;            // 0 from creation
     uint32_t reserved1;            // 0 from creation
     uint32_t count;                // elements

@@ -84,9 +84,11 @@ void NodeTagTable_Construct(NodeTagTable* table) {
     LabeledArray_Init(table->names, kNodesLabel);
     LabeledArray_Init(table->keys, kNodesLabel);
     table->reserved = 0;
+    HeldObject_Enter(table);
 }
 
 void NodeTagTable_Destruct(NodeTagTable* table) {
+    HeldObject_Leave(table);
     for (ShortString& name : table->names) ShortString_Destroy(name);
     LabeledArray_FreeAndReset(table->names);
     LabeledArray_FreeAndReset(table->keys);

@@ -8,6 +8,7 @@
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery::nodes {
 
@@ -34,7 +35,12 @@ bool NodeTagSet_Remove(NodeTagSet* set, int32_t id);
 void NodeTagSet_Clear(NodeTagSet* set);
 void NodeTagSet_Free(NodeTagSet* set);
 
+// Scripts hold a tag table by address (a container's, or one of its own);
+// its entry points answer a null one.
+inline constexpr HeldKind kNodeTagTableHeld{"node tag table", /*entryPointsTakeNull=*/true};
+
 struct NodeTagTable {
+    static constexpr const HeldKind& kHeldByScripts = kNodeTagTableHeld;
     DenseHashMapU64<int32_t> ids;      // name hash to id
     LabeledArray<ShortString> names;   // id i is names[i - 1]
     LabeledArray<uint64_t> keys;       // the hash of each name, same order

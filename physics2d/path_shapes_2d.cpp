@@ -104,11 +104,12 @@ bool PolygonPathShapeComponent2D_SetPath(PolygonPathShapeComponent2D* c, int32_t
     return true;
 }
 
-void PolygonPathShapeComponent2D_MakeRegular(PolygonPathShapeComponent2D* c, int32_t sides, const Vector2f& scale,
+bool PolygonPathShapeComponent2D_MakeRegular(PolygonPathShapeComponent2D* c, int32_t sides, const Vector2f& scale,
                                              const Vector2f& center, bool rebuild) {
     if (c->paths.label == 0) LabeledArray_Init(c->paths, 1);
-    PathList_MakeRegularPolygon(c->paths, sides, scale, center);
+    if (!PathList_MakeRegularPolygon(c->paths, sides, scale, center)) return false;
     if (rebuild) SanitiseRebuildNotify(c);
+    return true;
 }
 
 void GeneratedPathShapeComponent2D_SetGenerationMode(GeneratedPathShapeComponent2D* c, int32_t mode) {

@@ -60,8 +60,8 @@ bool PolygonPathShapeComponent2D_GetPath(const PolygonPathShapeComponent2D* comp
 bool PolygonPathShapeComponent2D_SetPath(PolygonPathShapeComponent2D* component, int32_t index,
                                          const Vector2f* points, int32_t count);
 // A regular polygon as the one path; when rebuild is set: zeroing, rebuild,
-// notification.
-void PolygonPathShapeComponent2D_MakeRegular(PolygonPathShapeComponent2D* component, int32_t sides,
+// notification. False when the heap refused the points: nothing changed.
+bool PolygonPathShapeComponent2D_MakeRegular(PolygonPathShapeComponent2D* component, int32_t sides,
                                              const Vector2f& scale, const Vector2f& center, bool rebuild);
 
 class GeneratedPathShapeComponent2D : public ShapeComponent2D {

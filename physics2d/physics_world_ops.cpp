@@ -84,7 +84,9 @@ void PhysicsWorld_Destroy(uint32_t key) {
 
 bool PhysicsWorld_Step(uint32_t key, float dt, int32_t iterations) {
     PhysicsWorld2D* world = WorldOf(key);
-    if (world == nullptr || world->world->IsLocked() || !std::isfinite(dt) || dt < 0.0f) return false;
+    if (world == nullptr || world->world->IsLocked() || !std::isfinite(dt) || dt < 0.0f ||
+        iterations > kPhysicsMaxStepIterations)
+        return false;
     if (const PhysicsWorldRecord* record = RecordOf(key); record != nullptr && PhysicsWorldRecord_IsPaused(*record, key))
         return false;
     return PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D_Get(), world, dt, iterations);

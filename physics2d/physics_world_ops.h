@@ -31,9 +31,11 @@ int32_t PhysicsWorld_ApplyRadialImpulse(uint32_t world, const float* magnitude, 
 // value the library refuses (reported) or all world slots are taken.
 uint32_t PhysicsWorld_Create(const WorldDefinition2D* definition);
 void PhysicsWorld_Destroy(uint32_t world);
-// Advances the world by dt (finite, not negative) with the iteration count;
-// false for an invalid key, a world stepping already, a paused world or a
-// refused dt.
+// Advances the world by dt (finite, not negative) with the iteration count
+// (none or fewer: the default); false for an invalid key, a world stepping
+// already, a paused world, a refused dt or more iterations than a step
+// takes, which would hold the caller for as long as the count says.
+inline constexpr int32_t kPhysicsMaxStepIterations = 1000;
 bool PhysicsWorld_Step(uint32_t world, float dt, int32_t iterations);
 // The bodies of the world, its own fixed body not counted (0: invalid key).
 int32_t PhysicsWorld_GetBodyCount(uint32_t world);

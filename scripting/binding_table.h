@@ -74,6 +74,22 @@ enum class BindingCallStatus : uint8_t {
     // A record or out address after the first was null where the entry point
     // does not take a null one; the entry point did not run.
     ArgumentNull,
+    // A count was past the end of the managed array its address lies in
+    // (BindingSignature::counted); the entry point did not run.
+    CountPastArray,
+};
+
+// The address arguments whose element count is another argument, as a
+// table line records them (ArrayCount): the call path refuses a positive count
+// of more elements than the managed object the address lies in holds from
+// there. An address in native memory (no managed object holds it) is the
+// script's to vouch for and passes as it is.
+struct BindingCountedAddresses {
+    static constexpr size_t kMax = 4;
+    uint32_t size = 0;
+    uint8_t address[kMax] = {};
+    uint8_t count[kMax] = {};
+    uint32_t elementBytes[kMax] = {};
 };
 
 // What a table line knows of its entry point's type, taken from the function
@@ -106,6 +122,7 @@ struct BindingSignature {
     // is the first argument (the record the call works on), as a null
     // argument otherwise.
     uint64_t addressMayBeNull;
+    const BindingCountedAddresses* counted;  // never null; size 0 for none
     // Resolves every engine-object word to its native object and, unless a
     // required target is missing, calls `function` with one word per
     // parameter; the result, when there is one and `result` is not null, is
@@ -316,7 +333,37 @@ inline bool AnyRequiredAddressNull(const uint64_t* arguments, std::index_sequenc
     return ((((Required >> I) & 1) != 0 && arguments[I] == 0) || ...);
 }
 
-template <bool CheckFirst, uint64_t Required, class R, class... A, size_t... I>
+// The count word as a number of elements: negative for a negative count of
+// a signed type, the largest for an unsigned one past what int64 holds.
+template <class T>
+inline int64_t CountFromWord(uint64_t word) {
+    static_assert(std::is_integral_v<T>, "a counted address's count is an integer");
+    const T count = FromWord<T>(word);
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) == sizeof(uint64_t))
+        return count > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(count);
+    else
+        return static_cast<int64_t>(count);
+}
+
+template <BindingCountedAddresses Counted, class... A>
+inline bool AnyCountPastArray(const uint64_t* arguments) {
+    using Types = std::tuple<A...>;
+    bool past = false;
+    [&]<size_t... P>(std::index_sequence<P...>) {
+        ((past = past || [&] {
+              constexpr size_t kAddress = Counted.address[P], kCount = Counted.count[P];
+              const int64_t count = CountFromWord<std::tuple_element_t<kCount, Types>>(arguments[kCount]);
+              if (count <= 0 || arguments[kAddress] == 0) return false;
+              const int64_t room =
+                  ScriptRuntimeApi_BytesAfter(reinterpret_cast<const void*>(static_cast<uintptr_t>(arguments[kAddress])));
+              return room >= 0 && count > room / int64_t{Counted.elementBytes[P]};
+          }()),
+         ...);
+    }(std::make_index_sequence<Counted.size>{});
+    return past;
+}
+
+template <bool CheckFirst, uint64_t Required, BindingCountedAddresses Counted, class R, class... A, size_t... I>
 BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result,
                             std::index_sequence<I...> indices) {
     if constexpr (CheckFirst) {
@@ -338,6 +385,10 @@ BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* res
             return BindingCallStatus::ArgumentNull;
         }
     }
+    if constexpr (Counted.size != 0) {
+        if (AnyCountPastArray<Counted, A...>(arguments)) [[unlikely]]
+            return BindingCallStatus::CountPastArray;
+    }
     auto* typed = reinterpret_cast<R (*)(A...)>(function);
     if constexpr (std::is_void_v<R>) {
         (void)result;
@@ -353,14 +404,17 @@ BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* res
 template <bool TargetMayBeNull, class... A>
 inline constexpr bool kTargetMayBeNull = (TargetMayBeNull || FirstHeldTakesNull<A...>()) && HasTarget<A...>();
 
-template <bool TargetMayBeNull, uint64_t AddressMayBeNull, class R, class... A>
+template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted, class R, class... A>
 BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) {
     constexpr bool kCheckFirst = !kTargetMayBeNull<TargetMayBeNull, A...> && HasTarget<A...>();
-    return CallWords<kCheckFirst, RequiredAddresses<AddressMayBeNull, std::decay_t<A>...>(), R,
+    return CallWords<kCheckFirst, RequiredAddresses<AddressMayBeNull, std::decay_t<A>...>(), Counted, R,
                      std::decay_t<A>...>(function, arguments, result, std::index_sequence_for<A...>{});
 }
 
-template <bool TargetMayBeNull, uint64_t AddressMayBeNull, class R, class... A>
+template <BindingCountedAddresses Counted>
+inline constexpr BindingCountedAddresses kCounted = Counted;
+
+template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted, class R, class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -377,7 +431,8 @@ inline constexpr BindingSignature kSignature = {
     kTargetMayBeNull<TargetMayBeNull, A...>,
     TargetIsOfClass<A...>(),
     AddressMayBeNull,
-    &Call<TargetMayBeNull, AddressMayBeNull, R, A...>,
+    &kCounted<Counted>,
+    &Call<TargetMayBeNull, AddressMayBeNull, Counted, R, A...>,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -402,29 +457,6 @@ struct BindingEntry {
 };
 using BindingTable = std::span<const BindingEntry>;
 
-// A table line for an entry point under its managed name.
-template <class R, class... A>
-inline BindingEntry Binding(const char* name, R (*function)(A...)) {
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, 0, R, A...>};
-}
-template <class R, class... A>
-inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, 0, R, A...>};
-}
-// The same for an entry point that gives a null target a meaning (or a
-// destroyed object's): the entry point receives null.
-template <class R, class... A>
-inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...)) {
-    static_assert(binding_detail::HasTarget<A...>(),
-                  "only an entry point whose first argument is an object has a target");
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, 0, R, A...>};
-}
-template <class R, class... A>
-inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept) {
-    static_assert(binding_detail::HasTarget<A...>(),
-                  "only an entry point whose first argument is an object has a target");
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, 0, R, A...>};
-}
 // The argument indices (from 0) of record or out addresses a table line lets
 // be null, where the entry point gives a null address a meaning (an
 // optional array, a null string meaning none, an answer of its own): the call
@@ -432,34 +464,87 @@ inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) 
 template <size_t... Index>
 struct NullAddress {};
 
-template <class R, class... A, size_t... Index>
-inline BindingEntry Binding(const char* name, R (*function)(A...), NullAddress<Index...>) {
-    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
-    return BindingEntry{name, reinterpret_cast<void*>(function),
-                        &binding_detail::kSignature<false, kMask, R, A...>};
+// An address argument (index from 0) whose element count is the integer
+// argument at Count: the call path refuses a count past the managed array
+// the address lies in. ElementBytes 0 takes the size the address points at.
+template <size_t Address, size_t Count, size_t ElementBytes = 0>
+struct ArrayCount {};
+
+namespace binding_detail {
+
+template <class... A, size_t... Index>
+constexpr uint64_t OptionMask(NullAddress<Index...>) {
+    return AddressMask<A...>({Index...});
 }
-template <class R, class... A, size_t... Index>
-inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept, NullAddress<Index...>) {
-    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
-    return BindingEntry{name, reinterpret_cast<void*>(function),
-                        &binding_detail::kSignature<false, kMask, R, A...>};
+template <class... A, size_t Address, size_t Count, size_t ElementBytes>
+constexpr uint64_t OptionMask(ArrayCount<Address, Count, ElementBytes>) {
+    return 0;
 }
-template <class R, class... A, size_t... Index>
-inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...), NullAddress<Index...>) {
-    static_assert(binding_detail::HasTarget<A...>(),
+
+template <class... A, size_t... Index>
+constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
+template <class... A, size_t Address, size_t Count, size_t ElementBytes>
+constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
+    using Types = std::tuple<std::decay_t<A>...>;
+    static_assert(Address < sizeof...(A) && Count < sizeof...(A), "a counted address names two arguments");
+    static_assert(kKinds<std::decay_t<A>...>[Address] == BindingArgKind::Pointer,
+                  "only a record or out address has a count");
+    static_assert(std::is_integral_v<std::tuple_element_t<Count, Types>>, "a count is an integer argument");
+    using Pointee = std::remove_cv_t<std::remove_pointer_t<std::tuple_element_t<Address, Types>>>;
+    static_assert(ElementBytes != 0 || !std::is_void_v<Pointee>, "an untyped address names its element size");
+    if (counted.size == BindingCountedAddresses::kMax) throw "too many counted addresses on one line";
+    counted.address[counted.size] = static_cast<uint8_t>(Address);
+    counted.count[counted.size] = static_cast<uint8_t>(Count);
+    if constexpr (ElementBytes != 0)
+        counted.elementBytes[counted.size] = ElementBytes;
+    else
+        counted.elementBytes[counted.size] = sizeof(Pointee);
+    ++counted.size;
+}
+
+template <class... Options, class... A>
+constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
+    BindingCountedAddresses counted;
+    (AddCounted<A...>(counted, Options{}), ...);
+    return counted;
+}
+template <class... Options, class... A>
+constexpr uint64_t MaskOf(std::tuple<A...>*) {
+    return (uint64_t{0} | ... | OptionMask<A...>(Options{}));
+}
+
+template <bool TargetMayBeNull, class... Options, class R, class... A>
+inline BindingEntry Line(const char* name, R (*function)(A...)) {
+    static_assert(!TargetMayBeNull || HasTarget<A...>(),
                   "only an entry point whose first argument is an object has a target");
-    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
+    constexpr uint64_t kMask = MaskOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
+    constexpr BindingCountedAddresses kCountedAddresses =
+        CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     return BindingEntry{name, reinterpret_cast<void*>(function),
-                        &binding_detail::kSignature<true, kMask, R, A...>};
+                        &kSignature<TargetMayBeNull, kMask, kCountedAddresses, R, A...>};
 }
-template <class R, class... A, size_t... Index>
-inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept,
-                                          NullAddress<Index...>) {
-    static_assert(binding_detail::HasTarget<A...>(),
-                  "only an entry point whose first argument is an object has a target");
-    constexpr uint64_t kMask = binding_detail::AddressMask<A...>({Index...});
-    return BindingEntry{name, reinterpret_cast<void*>(function),
-                        &binding_detail::kSignature<true, kMask, R, A...>};
+
+}  // namespace binding_detail
+
+// A table line for an entry point under its managed name, with the options
+// its line records (NullAddress, ArrayCount).
+template <class R, class... A, class... Options>
+inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
+    return binding_detail::Line<false, Options...>(name, function);
+}
+template <class R, class... A, class... Options>
+inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept, Options...) {
+    return binding_detail::Line<false, Options...>(name, static_cast<R (*)(A...)>(function));
+}
+// The same for an entry point that gives a null target a meaning (or a
+// destroyed object's): the entry point receives null.
+template <class R, class... A, class... Options>
+inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...), Options...) {
+    return binding_detail::Line<true, Options...>(name, function);
+}
+template <class R, class... A, class... Options>
+inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept, Options...) {
+    return binding_detail::Line<true, Options...>(name, static_cast<R (*)(A...)>(function));
 }
 // A table line whose managed name is the entry point's own identifier.
 #define ORRERY_ENTRY_POINT(function) ::orrery::Binding(#function, &function)
@@ -480,6 +565,10 @@ inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) 
     ::orrery::BindingWithNullTarget(#function, &function, ::orrery::NullAddress<__VA_ARGS__>{})
 #define ORRERY_SCRIPT_ENTRY_NULL_TARGET_AND_ADDRESS(function, ...) \
     ::orrery::BindingWithNullTarget(#function, &::orrery::script::function, ::orrery::NullAddress<__VA_ARGS__>{})
+// The forms for an entry point whose line records further options
+// (NullAddress<...>{}, ArrayCount<...>{}) listed after it.
+#define ORRERY_ENTRY_POINT_WITH(function, ...) ::orrery::Binding(#function, &function, __VA_ARGS__)
+#define ORRERY_SCRIPT_ENTRY_WITH(function, ...) ::orrery::Binding(#function, &::orrery::script::function, __VA_ARGS__)
 
 // One binding folder: the engine module it binds, every table it registers
 // (in the folder's own order), and the hooks through which engine modules

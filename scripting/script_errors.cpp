@@ -174,6 +174,12 @@ ScriptError* Script_MakeInvalidOperationError(ScriptError* out, const char* mess
     return MakeOfKind(out, kInvalidOperationErrorKind, message);
 }
 
+void Script_RaiseInvalidOperation(const char* message) {
+    ScriptError error{};
+    Script_MakeInvalidOperationError(&error, message);
+    FatalError(&error);
+}
+
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
                            const int32_t* intArgument) {
     out.clear();

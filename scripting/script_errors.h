@@ -140,6 +140,15 @@ ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source
 // Raises the null-reference error for the named argument.
 [[noreturn]] void Script_RaiseNullObject(const char* name);
 
+[[noreturn]] void Script_RaiseInvalidOperation(const char* message);
+// Raises the invalid-operation error when a part a record the engine made
+// always holds is null: the record is not one the engine made (a zeroed
+// one), and nothing behind it may be read.
+inline void Script_RequireMadePart(const void* part, const char* message) {
+    if (part == nullptr) [[unlikely]]
+        Script_RaiseInvalidOperation(message);
+}
+
 // Raises the null-reference error for the named argument when the native
 // object an entry point received is null (a null or destroyed wrapper).
 // Inline: nearly every entry point checks its object on every call.

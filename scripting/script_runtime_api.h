@@ -166,6 +166,10 @@ struct ScriptRuntimeApi {
     ScriptClass* (*ScriptRuntime_FieldType)(ScriptField* field);
     // The element class of a one-dimensional array type; null for any other type.
     ScriptClass* (*ScriptRuntime_TypeElementClass)(ScriptClass* arrayType);
+    // Optional: the bytes from the address to the end of the managed object
+    // holding it (an array's last element, for an array), or -1 when no
+    // managed object holds it (native memory).
+    int64_t (*ScriptRuntime_BytesAfter)(const void* address);
 };
 
 // The text a runtime call receives, with the value and the pointer of the
@@ -330,6 +334,12 @@ inline ScriptClass* ScriptRuntimeApi_TypeElementClass(ScriptClass* arrayType) {
     return g_scriptRuntime.ScriptRuntime_TypeElementClass != nullptr && arrayType != nullptr
                ? g_scriptRuntime.ScriptRuntime_TypeElementClass(arrayType)
                : nullptr;
+}
+// The bytes a managed object holds from the address on, -1 for an address
+// in no managed object (or a runtime that does not tell).
+inline int64_t ScriptRuntimeApi_BytesAfter(const void* address) {
+    return g_scriptRuntime.ScriptRuntime_BytesAfter != nullptr ? g_scriptRuntime.ScriptRuntime_BytesAfter(address)
+                                                               : -1;
 }
 // Garbage-collector handles the engine keeps for managed owners: not pinned,
 // so the collector may move what they name.

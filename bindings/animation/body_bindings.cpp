@@ -32,6 +32,23 @@ void Body_InsertKey(BodyComponent* component, const int32_t* key) {
     if (!orrery::Body_InsertKey(component, key)) Script_RaiseException("The body's key list is full");
 }
 
+// A node reference or body record the engine made names a tree; any other
+// (a zeroed one) is the invalid-operation error before the tree is read.
+constexpr char kNoBodyTreeMessage[] = "The body record has no root node: the engine did not make it";
+
+Quaternionf* TransformTree_WorldRotation2(Quaternionf* out, const uint32_t* nodeIndex, TransformTree* const* tree) {
+    Script_RequireMadePart(*tree, "The node reference names no transform tree: the engine did not make it");
+    return orrery::TransformTree_WorldRotation2(out, nodeIndex, tree);
+}
+Quaternionf* BodyPose_WorldRotationDelta(Quaternionf* out, BodyContext* body) {
+    Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
+    return orrery::BodyPose_WorldRotationDelta(out, body);
+}
+void BodyPose_GoalRotation(BodyContext* body, int32_t goal, const Quaternionf* q) {
+    Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
+    orrery::BodyPose_GoalRotation(body, goal, q);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -42,9 +59,9 @@ namespace {
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Quaternion_RotateVector),
     ORRERY_ENTRY_POINT(Quaternion_Normalize),
-    ORRERY_ENTRY_POINT(TransformTree_WorldRotation2),
-    ORRERY_ENTRY_POINT(BodyPose_WorldRotationDelta),
-    ORRERY_ENTRY_POINT(BodyPose_GoalRotation),
+    ORRERY_SCRIPT_ENTRY(TransformTree_WorldRotation2),
+    ORRERY_SCRIPT_ENTRY(BodyPose_WorldRotationDelta),
+    ORRERY_SCRIPT_ENTRY(BodyPose_GoalRotation),
     ORRERY_ENTRY_POINT(BodyPose_CenterOfMass),
     ORRERY_ENTRY_POINT(BodyPose_BlobRotation),
     ORRERY_ENTRY_POINT(Component_SetAngle),

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "audio/sound_asset.h"
+#include "core/memory/memory_label.h"
 #include "bindings/audio/audio_script_support.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_counts.h"
 
 namespace orrery {
 namespace script {
@@ -30,6 +32,14 @@ void SoundAsset_GetName(SoundAsset* asset, ScriptStringView* result) {
 }
 void SoundAsset_Initialise(SoundAsset* asset, ScriptStringView* name, int32_t frames, uint16_t channels,
                            int32_t frequency, uint8_t stream) {
+    // The sound is kept whole, a float per channel and frame: one the heap
+    // cannot hold is the out-of-memory error before the asset is touched.
+    if (frames > 0 && channels > 0) {
+        const uint64_t bytes = uint64_t(frames) * channels * sizeof(float);
+        void* room = MemoryLabel_TryAllocate(bytes, alignof(float), kSoundAssetLabel, __FILE__, __LINE__);
+        if (room == nullptr) Script_RaiseRefusedCount("a sound of %d frames", frames);
+        MemoryLabel_Release(room, kSoundAssetLabel, __FILE__, __LINE__);
+    }
     ScriptTextArg text(name);
     orrery::SoundAsset_Initialise(asset, text.c_str(), frames, channels, frequency, Script_BoolArgument(stream));
 }

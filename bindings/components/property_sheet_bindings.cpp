@@ -375,7 +375,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetObject),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetResource),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetUsageObject),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PropertySheet_SetBuffer, 2),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetBuffer),
     ORRERY_TYPED_PROPERTY_ENTRIES("PropertySheet_", Get, SheetStore),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetCurve),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetGradient),

@@ -10,6 +10,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
 #include "services/logging/log_report.h"
@@ -70,11 +71,13 @@ constexpr char kFreedResultArrayMessage[] =
 namespace script {
 
 void SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, int32_t count) {
-    ::orrery::SpriteData_SetIndices(sprite, indices, CheckedCount(indices, count));
+    if (!::orrery::SpriteData_SetIndices(sprite, indices, CheckedCount(indices, count)))
+        Script_RaiseRefusedCount("a sprite mesh of %d indices", count);
 }
 
 void SpriteData_SetRecords(Sprite* sprite, const void* records, int32_t count) {
-    ::orrery::SpriteData_SetRecords(sprite, records, CheckedCount(records, count));
+    if (!::orrery::SpriteData_SetRecords(sprite, records, CheckedCount(records, count)))
+        Script_RaiseRefusedCount("a sprite mesh of %d records", count);
 }
 
 void SpriteData_SetVertexCount(Sprite* sprite, int32_t count) {

@@ -6,6 +6,7 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_counts.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -80,6 +81,7 @@ void Sprite_GetOutlinePathView(const Sprite* s, int32_t index, ScriptArraySpan* 
 void Sprite_SetOutlinePathCount(Sprite* s, int32_t count) {
     // A negative count names no size: the paths stay as they are.
     if (count < 0) return;
+    Script_ReserveOrRaise(s->outlines, count, "a sprite outline of %d paths");
     LabeledArrayOfArrays_Resize(s->outlines, static_cast<uint64_t>(count));
 }
 

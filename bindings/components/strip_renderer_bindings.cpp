@@ -8,6 +8,7 @@
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
 #include "core/memory/memory_label.h"
+#include "scripting/script_counts.h"
 #include "services/logging/format_string.h"
 #include "math/geometry_constants.h"
 #include "math/renderer_type_table.h"
@@ -331,7 +332,9 @@ void PointStrip_SetPointCount(PointStrip* strip, int32_t n) {
         n = 0;
     }
     if (static_cast<uint64_t>(n) == strip->list->items.count) return;
-    PointList_Resize(PointList_MakeUnique(&strip->list), static_cast<uint64_t>(n), kZeroVector);
+    PointList* list = PointList_MakeUnique(&strip->list);
+    Script_ReserveOrRaise(list->items, n, "a point strip of %d points");
+    PointList_Resize(list, static_cast<uint64_t>(n), kZeroVector);
     ChangeNotify_Fire(strip);
     MarkDirtyIfRegistered(strip);
 }
@@ -431,9 +434,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(RingStrip_SetPoints),
     ORRERY_SCRIPT_ENTRY(RingStrip_AddPoints),
     ORRERY_SCRIPT_ENTRY(RingStrip_AddPoint),
-    ORRERY_SCRIPT_ENTRY(RingStrip_SetPointsRaw),
+    ORRERY_SCRIPT_ENTRY_WITH(RingStrip_SetPointsRaw, ArrayCount<1, 2>{}),
     ORRERY_SCRIPT_ENTRY(RingStrip_GetPointsRaw),
-    ORRERY_SCRIPT_ENTRY(RingStrip_AddPointsRaw),
+    ORRERY_SCRIPT_ENTRY_WITH(RingStrip_AddPointsRaw, ArrayCount<1, 2>{}),
     ORRERY_SCRIPT_ENTRY(RingStrip_GetPointsB),
     ORRERY_SCRIPT_ENTRY(RingStrip_GetPointsBRaw),
     ORRERY_SCRIPT_ENTRY(RingStrip_BakeMesh),
@@ -454,7 +457,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PointStrip_Simplify),
     ORRERY_SCRIPT_ENTRY(PointStrip_GetPoints),
     ORRERY_SCRIPT_ENTRY(PointStrip_SetPoints),
-    ORRERY_SCRIPT_ENTRY(PointStrip_SetPointsRaw),
+    ORRERY_SCRIPT_ENTRY_WITH(PointStrip_SetPointsRaw, ArrayCount<1, 2>{}),
     ORRERY_SCRIPT_ENTRY(PointStrip_GetPointsRaw),
     ORRERY_SCRIPT_ENTRY(PointStrip_BakeMesh),
     Binding("PointStrip_GetPointFlagA", &script::GetPointFlag<&PointStrip::pointFlagA>),

@@ -130,20 +130,20 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GpuBufferObject_Create),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(GpuBufferObject_Release, 0),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(GpuBufferObject_IsValid, 0),
+    ORRERY_ENTRY_POINT_NULL_TARGET(GpuBufferObject_Release),
+    ORRERY_ENTRY_POINT_NULL_TARGET(GpuBufferObject_IsValid),
     ORRERY_ENTRY_POINT(GpuBufferObject_GetUsage),
     ORRERY_ENTRY_POINT(GpuBufferObject_IsStructured),
     ORRERY_ENTRY_POINT(GpuBufferObject_GetId),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(GpuBufferObject_SetData, 0),
+    ORRERY_ENTRY_POINT_NULL_TARGET(GpuBufferObject_SetData),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetDataManaged),
     ORRERY_ENTRY_POINT(GpuBufferObject_GetData),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(GpuBufferObject_GetNativePointer, 0),
+    ORRERY_ENTRY_POINT_NULL_TARGET(GpuBufferObject_GetNativePointer),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetCounterRange),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetCounterA),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetName),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetCounterValue),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(GpuBufferObject_CopyCount, 1),
+    ORRERY_SCRIPT_ENTRY(GpuBufferObject_CopyCount),
 };
 
 }  // namespace

@@ -313,13 +313,20 @@ void ManagedObjects_ForwardArrayB(ScriptObject* array) { ForwardObjectArray(arra
 
 // The job is waited for but its fence kept: the owner clears it when it
 // takes the results.
+// An owner the engine made points at its job record; any other (a zeroed
+// one) is the invalid-operation error before anything is waited for.
+PendingJobRecord* JobsOf(const PendingJobOwner* object) {
+    Script_RequireMadePart(object->jobs, "The object holds no pending jobs: the engine did not make it");
+    return object->jobs;
+}
+
 int32_t PendingJob_WaitCountA(PendingJobOwner* object) {
-    PendingJobRecord* jobs = object->jobs;
+    PendingJobRecord* jobs = JobsOf(object);
     if (jobs->fenceA.job != nullptr) JobFence_Complete(JobScheduler_Global(), jobs->fenceA, 1);
     return jobs->countA;
 }
 int32_t PendingJob_WaitCountB(PendingJobOwner* object) {
-    PendingJobRecord* jobs = object->jobs;
+    PendingJobRecord* jobs = JobsOf(object);
     if (jobs->fenceB.job != nullptr) JobFence_Complete(JobScheduler_Global(), jobs->fenceB, 1);
     return jobs->countB;
 }

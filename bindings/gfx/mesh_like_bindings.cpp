@@ -14,6 +14,7 @@
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -109,6 +110,8 @@ void MeshLike_SetSubmeshCount(MeshLike* mesh, int32_t count) {
                          "A mesh cannot have %d submeshes", count);
         return;
     }
+    MeshLike_PrepareWrite(mesh);
+    Script_ReserveOrRaise(mesh->data->subMeshes, count, "a mesh of %d submeshes");
     MeshLike_SetSubmeshCount(mesh, static_cast<uint32_t>(count));
 }
 

@@ -5,6 +5,7 @@
 #include "bindings/gfx/keyword_state_bindings.h"
 #include "gfx/named_list_object.h"
 #include "objects/identity/change_notification.h"
+#include "scripting/script_counts.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
@@ -88,7 +89,18 @@ void NamedList_RefreshCount(NamedListObject* object) {
 }
 
 namespace script {
-void NamedList_Resize(NamedListObject* object, uint64_t count) { ::orrery::NamedList_Resize(Required(object), count); }
+// The count is a list length: past what one can be it is the range error;
+// entries the heap refuses are the out-of-memory error, the list as it was.
+void NamedList_Resize(NamedListObject* object, uint64_t count) {
+    Required(object);
+    ScriptError error{};
+    if (count > uint64_t{INT32_MAX}) {
+        Script_MakeOutOfRangeError(&error, "A list holds 0 to 2147483647 entries, not %d", static_cast<int32_t>(count));
+        FatalError(&error);
+    }
+    if (!::orrery::NamedList_TryResize(object, count))
+        Script_RaiseRefusedCount("a list of %d entries", static_cast<int32_t>(count));
+}
 }  // namespace script
 
 // Registered and set up before it is bound, and not set up again after:

@@ -182,7 +182,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(UnorderedWrite_BindTexture),
     ORRERY_SCRIPT_ENTRY(UnorderedWrite_BindBuffer),
     ORRERY_SCRIPT_ENTRY(UnorderedWrite_ClearAll),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(GpuBuffer_DevicePairOperation, 1),
+    ORRERY_SCRIPT_ENTRY(GpuBuffer_DevicePairOperation),
     ORRERY_SCRIPT_ENTRY(Device_GetGraphicsSettingA),
     ORRERY_SCRIPT_ENTRY(Device_ForwardInt),
     ORRERY_SCRIPT_ENTRY(SurfaceRecord_GetLoadAction),

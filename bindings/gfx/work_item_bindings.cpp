@@ -264,8 +264,8 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Draw_Procedural),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Draw_ProceduralIndexed, 1),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(Draw_ProceduralIndirect, 1),
+    ORRERY_SCRIPT_ENTRY(Draw_ProceduralIndexed),
+    ORRERY_SCRIPT_ENTRY(Draw_ProceduralIndirect),
     ORRERY_SCRIPT_ENTRY(Draw_ProceduralIndexedIndirect),
     ORRERY_SCRIPT_ENTRY(WorkItem_CreateA),
     ORRERY_SCRIPT_ENTRY(WorkItem_CreateB),

@@ -164,7 +164,7 @@ void TransformAccessArray_Set(TransformAccessArray* array, uint32_t index, const
 BindingTable TransformAccessArrayBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(TransformAccessArray_Create),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(TransformAccessArray_Destroy, 0),
+        ORRERY_ENTRY_POINT_NULL_TARGET(TransformAccessArray_Destroy),
         ORRERY_ENTRY_POINT(TransformAccessArray_SetTransforms),
         ORRERY_ENTRY_POINT(TransformAccessArray_Update),
         ORRERY_ENTRY_POINT(TransformAccessArray_AddComponent),

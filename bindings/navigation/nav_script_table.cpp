@@ -62,8 +62,10 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavQuery::PathSearchCallA", &NavQuery_PathSearchCallA),
     Binding("Orrery.AI.NavQuery::PathSearchCallB", &NavQuery_PathSearchCallB),
     Binding("Orrery.AI.NavQuery::GetPathResult", &NavQuery_GetPathResult),
-    Binding("Orrery.AI.NavQuery::MoveLocations", &NavQuery_MoveLocations),
-    Binding("Orrery.AI.NavQuery::MoveLocationsSameMask", &NavQuery_MoveLocationsSameMask),
+    Binding("Orrery.AI.NavQuery::MoveLocations", &NavQuery_MoveLocations, ArrayCount<1, 4>{}, ArrayCount<2, 4>{},
+            ArrayCount<3, 4>{}),
+    Binding("Orrery.AI.NavQuery::MoveLocationsSameMask", &NavQuery_MoveLocationsSameMask, ArrayCount<1, 3>{},
+            ArrayCount<2, 3>{}),
     Binding("Orrery.AI.NavQuery::MoveLocation", &NavQuery_MoveLocation),
     Binding("Orrery.AI.NavQuery::Raycast", &NavQuery_Raycast),
     // Paths.

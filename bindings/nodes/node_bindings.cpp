@@ -627,7 +627,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Node_GetSecondValue),
     ORRERY_SCRIPT_ENTRY(Node_ApplyFirstValue),
     Binding("NodeTagTable_Create", &ScriptForwarder<&nodes::NodeTagTable_Create>::Call),
-    Binding("NodeTagTable_Destroy", &ScriptForwarder<&nodes::NodeTagTable_Destroy>::Call, NullAddress<0>{}),
+    Binding("NodeTagTable_Destroy", &ScriptForwarder<&nodes::NodeTagTable_Destroy>::Call),
     ORRERY_SCRIPT_ENTRY(NodeTagTable_InternName),
     ORRERY_SCRIPT_ENTRY(NodeTagTable_FindName),
     ORRERY_SCRIPT_ENTRY(NodeTagTable_GetNameOf),

@@ -23,13 +23,7 @@ inline constexpr auto& CallbackObjectB_GetFloat = Forward<&orrery::CallbackObjec
 
 // A call whose callback the script's record does not hold is the
 // invalid-operation error before anything is cached or allocated.
-void RequireCallback(const void* callback, const char* message) {
-    if (callback != nullptr) [[likely]]
-        return;
-    ScriptError error{};
-    Script_MakeInvalidOperationError(&error, message);
-    FatalError(&error);
-}
+void RequireCallback(const void* callback, const char* message) { Script_RequireMadePart(callback, message); }
 bool CallbackObjectB_SetFloat(CallbackObjectB* object, float value) {
     RequireCallback(reinterpret_cast<const void*>(object->setFloat),
                     "The callback object has no float callback");

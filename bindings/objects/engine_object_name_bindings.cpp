@@ -80,8 +80,8 @@ BindingTable EngineObjectNameBindings() {
         ORRERY_ENTRY_POINT(InstanceId_ResolveOfClass),
         ORRERY_ENTRY_POINT(GpuBufferObject_CreateMapped),
         // The same steps as the first set's release.
-        Binding("GpuBufferObject_Destroy", &GpuBufferObject_Release, NullAddress<0>{}),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(GpuBufferObject_GetIdValue, 0),
+        BindingWithNullTarget("GpuBufferObject_Destroy", &GpuBufferObject_Release),
+        ORRERY_ENTRY_POINT_NULL_TARGET(GpuBufferObject_GetIdValue),
         Binding("GpuBufferObject_CopyCountTo", &GpuBufferObject_CopyCount),
         Binding("GpuBufferObject_DeviceRelease", &GpuBufferObject_ReleaseDeviceBuffer),
         ORRERY_ENTRY_POINT(SlotTableHandle_IsActive),

@@ -480,7 +480,7 @@ BindingTable EntityComponentBindings() {
         ORRERY_ENTRY_POINT(GameEntity_GetActiveSelf),
         ORRERY_ENTRY_POINT(GameEntity_SetActive),
         ORRERY_ENTRY_POINT(GameEntity_SetActiveFlags),
-        ORRERY_ENTRY_POINT(GameEntity_SetActiveByIds),
+        ORRERY_ENTRY_POINT_WITH(GameEntity_SetActiveByIds, ArrayCount<0, 1>{}),
     };
     return kTable;
 }

@@ -397,9 +397,9 @@ BindingTable ObjectIdentityBindings() {
         ORRERY_ENTRY_POINT(InstanceId_ToManaged),
         ORRERY_ENTRY_POINT(InstanceId_IsLoaded),
         ORRERY_ENTRY_POINT(InstanceId_IsAliveOrLoadable),
-        ORRERY_ENTRY_POINT(InstanceIds_AreAliveOrLoadable),
+        ORRERY_ENTRY_POINT_WITH(InstanceIds_AreAliveOrLoadable, ArrayCount<0, 1>{}, ArrayCount<2, 1>{}),
         ORRERY_ENTRY_POINT(InstanceIds_ToManagedList),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(InstanceIds_ForEach, 0, 2),
+        ORRERY_ENTRY_POINT_WITH(InstanceIds_ForEach, NullAddress<0, 2>{}, ArrayCount<0, 1>{}, ArrayCount<2, 1>{}),
         ORRERY_ENTRY_POINT(Object_GetGlobalInstance),
         ORRERY_ENTRY_POINT(Object_NamesToManaged),
         // The engine's own lookups and destroy paths take native arguments.

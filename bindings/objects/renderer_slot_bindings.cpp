@@ -119,7 +119,9 @@ void Renderer_SetPropertySheet(Renderer* r, const PropertySheet* sheet) {
     ChangeNotify_Fire(r);
 }
 
+// The sheet to copy into is the script's own: a null one is its error.
 void Renderer_GetPropertySheet(const Renderer* r, PropertySheet* out) {
+    Script_RequireObject(out, "sheet");
     if (r->propertyBlock == nullptr)
         ClearOut(out);
     else
@@ -139,6 +141,7 @@ void Renderer_SetSlotPropertySheet(Renderer* r, const PropertySheet* sheet, int3
 
 // An index without an entry reads as a null entry: the out sheet is emptied.
 void Renderer_GetSlotPropertySheet(const Renderer* r, PropertySheet* out, int32_t index) {
+    Script_RequireObject(out, "sheet");
     if (!SlotIndexFits(r, index, kGetSlotSheetLine)) return;
     const uint64_t at = static_cast<uint64_t>(index);
     if (at < r->materialRefs.count && r->materialRefs[at] != nullptr)

@@ -3,6 +3,7 @@
 #include "objects/request_pool.h"
 #include "objects/request_queue.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -64,8 +65,11 @@ RequestRecord* NewRequest(int32_t kind, RequestCompletion completion) {
     return record;
 }
 
-void CopyItems(RequestRecord* record, const RequestItem* items, int32_t count) {
+// `room` holds at least count items (taken before the record was).
+void CopyItems(RequestRecord* record, const RequestItem* items, int32_t count, LabeledArray<RequestItem>& room) {
     LabeledArray<RequestItem>& owned = record->descriptor.items;
+    if (static_cast<uint64_t>(count) > owned.Capacity()) LabeledArray_MoveAssign(owned, room);
+    LabeledArray_Free(room);
     LabeledArray_Resize(owned, static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i) owned.data[i] = items[i];
     record->items = {owned.data, count, 0};
@@ -87,18 +91,24 @@ JobHandle WithOpenFence(const JobHandle& given, const JobHandle& openFence) {
     return joined;
 }
 
-void CheckItems(const RequestItem* items, int32_t count) {
+// Checks the items and takes room for them before any record is: a count
+// the heap refuses queues nothing.
+LabeledArray<RequestItem> CheckedItemRoom(const RequestItem* items, int32_t count) {
     if (count < 0 || (items == nullptr && count > 0)) RaiseArgument(kItemsMessage);
+    LabeledArray<RequestItem> room;
+    LabeledArray_Init(room, kRequestLabel);
+    Script_ReserveOrRaise(room, count, "a request of %d items");
+    return room;
 }
 
 void Request_Submit(const ScriptStringView* name, const RequestItem* items, int32_t count,
                     const ScriptStringView* second, RequestHandle* out) {
-    CheckItems(items, count);
+    LabeledArray<RequestItem> room = CheckedItemRoom(items, count);
     ScriptTextArg text(name);
     { ScriptTextArg unused(second); }
     RequestRecord* record = NewRequest(kRequestKindPlain, CompleteRequest);
     SetName(&record->descriptor, text);
-    CopyItems(record, items, count);
+    CopyItems(record, items, count, room);
     *out = Queue(record);
 }
 
@@ -129,9 +139,9 @@ void Request_SubmitOnObject(const RequestHandle* object, uint64_t parameter, con
 
 void Request_SubmitItemsOnObject(const RequestHandle* object, const RequestItems* items, RequestHandle* out) {
     RequestObjectRecord* target = ObjectOrRaise(object);
-    CheckItems(items->items, items->count);
+    LabeledArray<RequestItem> room = CheckedItemRoom(items->items, items->count);
     RequestRecord* record = NewRequest(kRequestKindPlain, CompleteRequest);
-    CopyItems(record, items->items, items->count);
+    CopyItems(record, items->items, items->count, room);
     record->descriptor.objectId = target->open.objectId;
     record->descriptor.dependency = target->openFence;
     *out = Queue(record);

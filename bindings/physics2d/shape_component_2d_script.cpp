@@ -1,5 +1,6 @@
 #include "bindings/physics2d/shape_component_2d_script.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bindings/physics2d/shape_results_2d_script.h"
@@ -35,8 +36,11 @@ void ShapeComponent2D_GetRecord64(ShapeComponent2D* c, ShapeRecord64_2D* out) {
 }
 // The library shapes from index first on (at most most, 0: all) into the
 // group's lists, and the component's 64-byte record into the group.
+// At most is a bound, not a size: room is taken for no more shapes than the
+// component has.
 int32_t ShapeComponent2D_GetShapes(ShapeComponent2D* c, ShapeGroup2D* group, int32_t first, int32_t most) {
-    return ShapeGroup2D_Exchange(group, most, [&](HeldShapeGroup2D& held, LabeledArray<ShapeRecord2D>* shapes,
+    const int32_t room = std::min(most, ShapeComponent2D_ShapeCount(c));
+    return ShapeGroup2D_Exchange(group, room, [&](HeldShapeGroup2D& held, LabeledArray<ShapeRecord2D>* shapes,
                                                   LabeledArray<b2Vec2>* points) {
         const int32_t count = ShapeComponent2D_ReadShapesEngine(c, shapes, points, first, most);
         ShapeComponent2D_ReadRecord64Engine(c, &held.record);

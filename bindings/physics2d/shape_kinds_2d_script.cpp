@@ -9,6 +9,7 @@
 #include "physics2d/shape_kinds_2d.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/script_counts.h"
 
 namespace orrery {
 namespace {
@@ -166,6 +167,10 @@ void PolygonPathShapeComponent2D_SetPoints(PolygonPathShapeComponent2D* c, const
     orrery::PolygonPathShapeComponent2D_SetPoints(c, SpanPoints<Vector2f>(points), SpanCount(points));
 }
 void PolygonPathShapeComponent2D_SetPathCount(PolygonPathShapeComponent2D* c, int32_t count) {
+    if (count > 0) {
+        if (c->paths.label == 0) LabeledArray_Init(c->paths, 1);
+        Script_ReserveOrRaise(c->paths, count, "a shape of %d paths");
+    }
     ValidatedCall([&](ScriptError* slot) { return Negative(slot, count, "Path count"); },
                   [&] { return orrery::PolygonPathShapeComponent2D_SetPathCount(c, count); }, false);
 }
@@ -211,7 +216,8 @@ void PolygonPathShapeComponent2D_SetPathFromList(PolygonPathShapeComponent2D* c,
 }
 void PolygonPathShapeComponent2D_MakeRegular(PolygonPathShapeComponent2D* c, int32_t sides,
                                              const Vector2f* scale, const Vector2f* centre, uint8_t rebuild) {
-    orrery::PolygonPathShapeComponent2D_MakeRegular(c, sides, *scale, *centre, Script_BoolArgument(rebuild));
+    if (!orrery::PolygonPathShapeComponent2D_MakeRegular(c, sides, *scale, *centre, Script_BoolArgument(rebuild)))
+        Script_RaiseRefusedCount("a regular polygon of %d sides", sides);
 }
 int32_t ShapeComponent2D_QueryWithObject(ShapeComponent2D* c, EngineObject* object, const void* valueA,
                                          const void* valueB, uint8_t flag1, uint8_t flag2, uint8_t flag3) {
@@ -438,8 +444,10 @@ const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(GeneratedPathShapeComponent2D_GetPathToList),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GetShapeCount),
     ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeListShapeComponent2D_CopyOut, 1, 3),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapes),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShape),
+    Binding("ShapeListShapeComponent2D_SetShapes", &entry::ShapeListShapeComponent2D_SetShapes, ArrayCount<1, 2>{},
+            ArrayCount<3, 4>{}),
+    Binding("ShapeListShapeComponent2D_SetShape", &entry::ShapeListShapeComponent2D_SetShape, ArrayCount<1, 2>{},
+            ArrayCount<3, 4>{}),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GroupOperation),
     ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeListShapeComponent2D_SetFromGroup, 1),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapeFromGroup),

@@ -55,7 +55,12 @@ float Camera_GetFarPlane(const Camera* c) { return c->farClip; }
 void Camera_SetNearPlane(Camera* c, float value) { ::orrery::Camera_StoreNearPlane(c, value); }
 void Camera_SetFarPlane(Camera* c, float value) { ::orrery::Camera_StoreFarPlane(c, value); }
 float Camera_GetFieldOfView(Camera* c) { return ::orrery::Camera_GetFieldOfViewXR(c); }
-void Camera_SetFieldOfView(Camera* c, float value) { ::orrery::Camera_StoreFieldOfView(c, value); }
+// Out-of-range angles are clamped to the engine's; a NaN is no angle at all
+// and is the script's argument error, the camera as it was.
+void Camera_SetFieldOfView(Camera* c, float value) {
+    if (std::isnan(value)) Script_RaiseArgumentError("The field of view is not a number");
+    ::orrery::Camera_StoreFieldOfView(c, value);
+}
 int32_t Camera_GetModeSetting(const Camera* c) { return c->renderingPath; }
 void Camera_SetModeSetting(Camera* c, int32_t value) { StoreThenNotify(c, c->renderingPath, value); }
 int32_t Camera_GetEffectiveMode(Camera* c) { return ::orrery::Camera_ResolveMode(c); }

@@ -7,6 +7,7 @@
 #include "scripting/binding_records.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_diagnostics.h"
+#include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
 #include "services/jobs/main_thread.h"
 #include "services/logging/log_report.h"
@@ -147,6 +148,10 @@ void Interface_InvokeWithObject(ScriptInterfaceObject* object, ScriptObject* man
 }
 
 ScriptObject* Lookup_ObjectByKey(const ObjectLookupRecord* record, const uint32_t* key) {
+    // A record the engine made holds a table, empty or not; any other (a
+    // zeroed one) is the invalid-operation error before it is searched.
+    if (record != nullptr)
+        Script_RequireMadePart(record->objects.buckets, "The lookup record holds no table: the engine did not make it");
     const EngineObject* found = record != nullptr && key != nullptr ? Lookup_FindByKey(record, *key) : nullptr;
     if (found == nullptr || found->instanceId == 0) return nullptr;
     const int32_t id = found->instanceId;

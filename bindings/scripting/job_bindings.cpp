@@ -64,33 +64,33 @@ void JobHandle_CombineArray(const JobHandle* handles, int32_t count, JobHandle* 
 void JobSystem_CompleteAll() { JobSystem_WaitIdle(JobSystem_Global()); }
 inline constexpr auto& JobSystem_RunArgumentlessOperation = ForwardingStub<&JobSystem_CompleteAll>::Call;
 
-const JobScheduleParameters* ParametersOf(uint64_t word) {
-    return reinterpret_cast<const JobScheduleParameters*>(static_cast<uintptr_t>(word));
+// The parameters word is the address of the script's parameter record: a
+// null one is the scheduler's own argument-null error.
+void JobSchedule_Form1(const JobScheduleParameters* parameters, JobHandle* out) {
+    ErrorSlotCall([&](ScriptErrorSlot* error) { JobScheduler_Schedule1(out, parameters, 0, error); });
 }
 
-void JobSchedule_Form1(uint64_t parameters, JobHandle* out) {
-    ErrorSlotCall([&](ScriptErrorSlot* error) { JobScheduler_Schedule1(out, ParametersOf(parameters), 0, error); });
-}
-
-void JobSchedule_Form2(uint64_t parameters, int32_t firstCount, int32_t secondCount, JobHandle* out) {
+void JobSchedule_Form2(const JobScheduleParameters* parameters, int32_t firstCount, int32_t secondCount,
+                       JobHandle* out) {
     ErrorSlotCall([&](ScriptErrorSlot* error) {
-        JobScheduler_Schedule2(out, ParametersOf(parameters), 0, 0, firstCount, secondCount, error);
+        JobScheduler_Schedule2(out, parameters, 0, 0, firstCount, secondCount, error);
     });
 }
 
-void JobSchedule_Form3(uint64_t parameters, int32_t count, uint64_t value, uint64_t /*unused*/, JobHandle* out) {
+void JobSchedule_Form3(const JobScheduleParameters* parameters, int32_t count, uint64_t value, uint64_t /*unused*/,
+                       JobHandle* out) {
     ErrorSlotCall(
-        [&](ScriptErrorSlot* error) { JobScheduler_Schedule3(out, ParametersOf(parameters), count, value, error); });
+        [&](ScriptErrorSlot* error) { JobScheduler_Schedule3(out, parameters, count, value, error); });
 }
 
-void JobSchedule_Form4(uint64_t parameters, uint64_t value, JobHandle* out) {
+void JobSchedule_Form4(const JobScheduleParameters* parameters, uint64_t value, JobHandle* out) {
     ErrorSlotCall(
-        [&](ScriptErrorSlot* error) { JobScheduler_Schedule4(out, ParametersOf(parameters), value, error); });
+        [&](ScriptErrorSlot* error) { JobScheduler_Schedule4(out, parameters, value, error); });
 }
 
-void JobSchedule_Form5(uint64_t parameters, uint64_t value, int32_t count, JobHandle* out) {
+void JobSchedule_Form5(const JobScheduleParameters* parameters, uint64_t value, int32_t count, JobHandle* out) {
     ErrorSlotCall(
-        [&](ScriptErrorSlot* error) { JobScheduler_Schedule5(out, ParametersOf(parameters), value, count, error); });
+        [&](ScriptErrorSlot* error) { JobScheduler_Schedule5(out, parameters, value, count, error); });
 }
 
 uint64_t JobTypeInfo_Create(ScriptObject* jobType, ScriptObject* secondType, ScriptObject* first,
@@ -120,13 +120,13 @@ inline constexpr auto& JobSystem_ConstantZero = ConstantStub<int32_t{0}>;
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(JobHandle_Combine2),
     ORRERY_ENTRY_POINT(JobHandle_Combine3),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobHandle_CombineArray, 0),
+    ORRERY_ENTRY_POINT_WITH(JobHandle_CombineArray, NullAddress<0>{}, ArrayCount<0, 1>{}),
     ORRERY_ENTRY_POINT(JobSystem_RunArgumentlessOperation),
-    ORRERY_ENTRY_POINT(JobSchedule_Form1),
-    ORRERY_ENTRY_POINT(JobSchedule_Form2),
-    ORRERY_ENTRY_POINT(JobSchedule_Form3),
-    ORRERY_ENTRY_POINT(JobSchedule_Form4),
-    ORRERY_ENTRY_POINT(JobSchedule_Form5),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobSchedule_Form1, 0),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobSchedule_Form2, 0),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobSchedule_Form3, 0),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobSchedule_Form4, 0),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(JobSchedule_Form5, 0),
     ORRERY_ENTRY_POINT(JobTypeInfo_Create),
     ORRERY_ENTRY_POINT(ThreadJobWord_IsJobThread),
     ORRERY_ENTRY_POINT(ThreadJobWord_Get),

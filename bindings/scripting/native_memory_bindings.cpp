@@ -1,14 +1,40 @@
 #include "bindings/scripting/native_memory_bindings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/allocation_tracking.h"
+#include "platform/code_address.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_memory.h"
+#include "scripting/script_runtime_api.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
 namespace {
+
+// The bytes a strided run of count elements touches from its first, the
+// largest int64 when that does not fit (a stride backwards is left to the
+// copy's own checks).
+int64_t StridedSpan(int64_t stride, int32_t elementSize, int32_t count) {
+    if (count <= 0 || elementSize <= 0 || stride < 0) return 0;
+    const int64_t steps = count - 1;
+    if (steps != 0 && stride > (INT64_MAX - elementSize) / steps) return INT64_MAX;
+    return steps * stride + elementSize;
+}
+
+// A run of bytes past the end of the managed array its address lies in is
+// the range error before anything is copied; native memory is the script's
+// to vouch for, as with the counted addresses of the table lines.
+void RequireRoom(const void* address, int64_t bytes, const char* what) {
+    if (address == nullptr || bytes <= 0) return;
+    const int64_t room = ScriptRuntimeApi_BytesAfter(address);
+    if (room < 0 || bytes <= room) return;
+    ScriptError error{};
+    Script_MakeOutOfRangeError(&error, what, static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX)));
+    FatalError(&error);
+}
 
 // The kinds whose blocks scripts track, each counted in the row below it.
 bool IsTrackedKind(int32_t kind) { return kind == 3 || kind == 4; }
@@ -39,6 +65,10 @@ void NativeMemory_CopyChecked(void* destination, const void* source, int64_t siz
 
 void NativeMemory_CopyStridedChecked(void* destination, int64_t destinationStride, const void* source,
                                      int64_t sourceStride, int32_t elementSize, int32_t count) {
+    RequireRoom(destination, StridedSpan(destinationStride, elementSize, count),
+                "The copy's %d bytes run past the end of the destination array");
+    RequireRoom(source, StridedSpan(sourceStride, elementSize, count),
+                "The copy's %d bytes run past the end of the source array");
     ErrorSlotCall([&](ScriptErrorSlot* error) {
         NativeMemory_CopyStrided(destination, destinationStride, source, sourceStride, elementSize, count, error);
     });
@@ -55,6 +85,8 @@ int32_t NativeMemory_RuntimeOpChecked(const void* first, const void* second, int
 // Negative sizes and counts write nothing.
 void NativeMemory_Replicate(void* destination, const void* source, int32_t size, int32_t count) {
     if (count <= 0 || size <= 0) return;
+    RequireRoom(destination, int64_t{size} * count, "The %d bytes run past the end of the destination array");
+    RequireRoom(source, size, "The %d bytes run past the end of the source array");
     ErrorSlotCall([&](ScriptErrorSlot* error) {
         if (destination == nullptr)
             Script_MakeArgumentNullError(error, "The destination address is null");
@@ -95,6 +127,7 @@ void* NativeFunction_Call(void* function, void* first, void* second, int32_t* st
         if (status != nullptr) *status = kNativeFunctionNull;
         return nullptr;
     }
+    if (!Platform_IsCodeAddress(function)) Script_RaiseArgumentError("The function address %p is no function", function);
     if (status != nullptr) *status = 0;
     return reinterpret_cast<NativeFunction>(function)(first, second);
 }
@@ -133,12 +166,16 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(NativeMemory_TrackedFree),
     ORRERY_ENTRY_POINT(NativeMemory_AllocateUntracked),
     ORRERY_ENTRY_POINT(NativeMemory_FreeUntracked),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(NativeMemory_CopyChecked, 0, 1),
-    ORRERY_ENTRY_POINT(NativeMemory_CopyStridedChecked),
-    ORRERY_ENTRY_POINT(NativeMemory_CopyBufferedChecked),
-    ORRERY_ENTRY_POINT(NativeMemory_RuntimeOpChecked),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(NativeMemory_Replicate, 0, 1),
-    ORRERY_ENTRY_POINT_NULL_ADDRESS(NativeMemory_Fill, 0),
+    ORRERY_ENTRY_POINT_WITH(NativeMemory_CopyChecked, NullAddress<0, 1>{}, ArrayCount<0, 2, 1>{},
+                            ArrayCount<1, 2, 1>{}),
+    // Each address holds one element at least; the entry points check the
+    // whole run.
+    ORRERY_ENTRY_POINT_WITH(NativeMemory_CopyStridedChecked, ArrayCount<0, 4, 1>{}, ArrayCount<2, 4, 1>{}),
+    ORRERY_ENTRY_POINT_WITH(NativeMemory_CopyBufferedChecked, ArrayCount<0, 2, 1>{}, ArrayCount<1, 2, 1>{}),
+    ORRERY_ENTRY_POINT_WITH(NativeMemory_RuntimeOpChecked, ArrayCount<0, 2, 1>{}, ArrayCount<1, 2, 1>{}),
+    ORRERY_ENTRY_POINT_WITH(NativeMemory_Replicate, NullAddress<0, 1>{}, ArrayCount<0, 2, 1>{},
+                            ArrayCount<1, 2, 1>{}),
+    ORRERY_ENTRY_POINT_WITH(NativeMemory_Fill, NullAddress<0>{}, ArrayCount<0, 2, 1>{}),
     ORRERY_ENTRY_POINT_NULL_ADDRESS(NativeMemory_StoreReference, 1),
     ORRERY_ENTRY_POINT_NULL_ADDRESS(Tracking_Add, 0),
     ORRERY_ENTRY_POINT(Tracking_Remove),

@@ -331,7 +331,7 @@ BindingTable TransferRequestEntries_Bindings() {
         ORRERY_ENTRY_POINT(TransferRequest_Release),
         ORRERY_ENTRY_POINT(TransferRequest_Begin),
         ORRERY_ENTRY_POINT(TransferRequest_SetLimit),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(DataHandler_CreateFromBytes, 1),
+        ORRERY_ENTRY_POINT_WITH(DataHandler_CreateFromBytes, NullAddress<1>{}, ArrayCount<1, 2>{}),
         ORRERY_ENTRY_POINT(FileHandler_Create),
         ORRERY_ENTRY_POINT(DataHandler_GetText),
         ORRERY_ENTRY_POINT(DataHandler_SetText),

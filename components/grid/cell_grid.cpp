@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/containers/labeled_array_try.h"
 #include "objects/types/class_declaration.h"
 #include "services/frame/time_service.h"
 #include "services/logging/log_report.h"
@@ -323,11 +324,15 @@ CellAnimationMap::iterator CellGrid_FindAnimation(CellAnimationMap* animations, 
     return animations->find(*position);
 }
 
-void CellGrid_SetAnimation(CellGridComponent* grid, const CellPosition* position, int32_t frameCount, float speed) {
+bool CellGrid_SetAnimation(CellGridComponent* grid, const CellPosition* position, int32_t frameCount, float speed) {
     auto [it, inserted] = grid->animations.try_emplace(*position);
     CellAnimation& record = it->second;
     if (inserted) LabeledArray_Init(record.frames, grid->firstObjects.label);
     const uint64_t n = frameCount > 0 ? static_cast<uint64_t>(frameCount) : 0;
+    if (!LabeledArray_TryReserve(record.frames, n)) {
+        if (inserted) grid->animations.erase(it);
+        return false;
+    }
     LabeledArray_Resize(record.frames, n);
     for (uint64_t i = 0; i < n; ++i) record.frames.data[i] = static_cast<int32_t>(i);
     record.speed = speed;
@@ -336,6 +341,7 @@ void CellGrid_SetAnimation(CellGridComponent* grid, const CellPosition* position
     record.timeOffset = 0.0f;
     record.value = 0;
     CellGrid_AnimationChanged(grid, position);
+    return true;
 }
 
 double CellAnimation_Now(const CellAnimation*) { return Time_SecondsSinceStart(); }

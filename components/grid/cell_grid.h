@@ -251,7 +251,9 @@ void ChangedCellSet_Clear(ChangedCellSet* set);
 using CellAnimationMap = std::map<CellPosition, CellAnimation, CellPositionLess>;
 CellAnimationMap::iterator CellGrid_FindAnimation(CellAnimationMap* animations, const CellPosition* position);
 // Makes (or replaces) the cell's animation record: frameCount frames, speed.
-void CellGrid_SetAnimation(CellGridComponent* grid, const CellPosition* position, int32_t frameCount,
+// False when the heap refused the frames (the count may come from a
+// script): the cell's record as it was.
+bool CellGrid_SetAnimation(CellGridComponent* grid, const CellPosition* position, int32_t frameCount,
                            float speed);
 double CellAnimation_Now(const CellAnimation* record);
 bool CellAnimation_IsPlaying(const CellAnimation* record, float frameRate);

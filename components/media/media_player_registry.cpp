@@ -78,11 +78,13 @@ void MediaPlayerRegistry_Create() {
     registry->shared = new MediaPlayerReleaseShared{};
     LabeledArray_Init(registry->shared->pending, kMemoryLabelMedia);
     g_mediaPlayerRegistry = registry;
+    HeldObject_Enter(registry);
 }
 
 void MediaPlayerRegistry_Destroy() {
     MediaPlayerRegistry* registry = g_mediaPlayerRegistry;
     if (registry == nullptr) return;
+    HeldObject_Leave(registry);
     MediaPlayerReleaseShared* shared = registry->shared;
     // The deferred path finishes before its record goes: its jobs may still
     // be queued.

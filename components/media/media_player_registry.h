@@ -15,6 +15,7 @@
 #include "core/containers/ordered_tree.h"
 #include "core/threading/futex_mutex.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -45,7 +46,12 @@ struct MediaHandleEntry {
 };
 using MediaHandleNode = OrderedTreeNode<MediaHandleEntry>;
 
+// Scripts hold the registry by address: one that is not the live registry
+// (a zeroed record, the registry after shutdown) is refused before it is read.
+inline constexpr HeldKind kMediaPlayerRegistryHeld{"media player registry"};
+
 struct MediaPlayerRegistry {
+    static constexpr const HeldKind& kHeldByScripts = kMediaPlayerRegistryHeld;
     OrderedTree handleMap;  // back-end address -> its handle block
     LabeledArray<MediaPlayerBackend*> active;
     LabeledArray<MediaPlayerBackend*> secondary;  // a subset of active

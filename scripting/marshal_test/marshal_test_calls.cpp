@@ -1,8 +1,10 @@
 #include "scripting/marshal_test/marshal_test_calls.h"
 
+#include "platform/code_address.h"
 #include "scripting/binding_array.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_handler.h"
 
 namespace orrery {
@@ -117,6 +119,8 @@ int32_t MarshalTest_InvokeDelegate(ScriptObject* delegate) {
 intptr_t MarshalTest_CallFunctionPointer(intptr_t (*function)(intptr_t, intptr_t, intptr_t, intptr_t,
                                                               intptr_t),
                                          intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e) {
+    if (!Platform_IsCodeAddress(reinterpret_cast<const void*>(function)))
+        Script_RaiseArgumentError("The function address %p is no function", reinterpret_cast<const void*>(function));
     return function(a, b, c, d, e);
 }
 

@@ -409,6 +409,7 @@ struct StandInRuntimeTable {
     static ScriptClass* TypeElementClass(ScriptClass* type) {
         return type->kind == ScriptTypeKind::Array && type->rank == 1 ? type->elementClass : nullptr;
     }
+    static int64_t BytesAfter(const void* address) { return R().BytesAfter(address); }
     static void ApplyIntOption(int32_t value) { R().option_ = value; }
     static int32_t QueryOption() { return R().option_; }
 };
@@ -465,6 +466,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_ClassNextField = &T::ClassNextField;
     api.ScriptRuntime_FieldType = &T::FieldType;
     api.ScriptRuntime_TypeElementClass = &T::TypeElementClass;
+    api.ScriptRuntime_BytesAfter = &T::BytesAfter;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
     api.ScriptRuntime_QueryOption = &T::QueryOption;
     // The two optional actions are left out: the engine must cope without them.
@@ -929,6 +931,9 @@ ScriptCallResult<void> StandInRuntime::Call(ScriptCallSite site, std::span<const
     if (status == BindingCallStatus::ArgumentNull) [[unlikely]]
         outcome.exception =
             NewException("System", "ArgumentNullException", NullArgumentMessage(entry, arguments));
+    else if (status == BindingCallStatus::CountPastArray) [[unlikely]]
+        outcome.exception =
+            NewException("System", "ArgumentOutOfRangeException", CountPastArrayMessage(entry, arguments));
     else if (status != BindingCallStatus::Called) [[unlikely]]
         outcome.exception = NewException("System", "NullReferenceException", MissingTargetMessage(entry.name, status));
     return outcome;
@@ -944,6 +949,23 @@ std::string StandInRuntime::NullArgumentMessage(const BindingEntry& entry,
         ++index;
     // Counted from 1, as a script's reader counts parameters.
     return "Value cannot be null. (Parameter " + std::to_string(index + 1) + " of " + entry.name + ")";
+}
+
+std::string StandInRuntime::CountPastArrayMessage(const BindingEntry& entry,
+                                                  std::span<const uint64_t> arguments) {
+    const BindingCountedAddresses& counted = *entry.signature->counted;
+    uint32_t pair = 0;
+    while (pair + 1 < counted.size) {
+        const int64_t room =
+            BytesAfter(reinterpret_cast<const void*>(static_cast<uintptr_t>(arguments[counted.address[pair]])));
+        const uint64_t count = arguments[counted.count[pair]];
+        if (room >= 0 && count > static_cast<uint64_t>(room) / counted.elementBytes[pair]) break;
+        ++pair;
+    }
+    // Counted from 1, as a script's reader counts parameters.
+    return "The count is past the end of the array it counts. (Parameter " +
+           std::to_string(counted.count[pair] + 1) + " of " + entry.name + ", counting parameter " +
+           std::to_string(counted.address[pair] + 1) + ")";
 }
 
 ScriptObject* StandInRuntime::SignatureMismatch(const BindingEntry& entry) {
@@ -1194,6 +1216,21 @@ std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
 
 bool StandInRuntime::IsLive(const ScriptObject* object) const {
     return objects_.count(const_cast<ScriptObject*>(object)) != 0;
+}
+
+int64_t StandInRuntime::BytesAfter(const void* address) const {
+    const auto* byte = static_cast<const unsigned char*>(address);
+    auto after = objects_.upper_bound(reinterpret_cast<ScriptObject*>(const_cast<unsigned char*>(byte)));
+    if (after == objects_.begin()) return -1;
+    const auto& [object, size] = *std::prev(after);
+    const auto* start = reinterpret_cast<const unsigned char*>(object);
+    const unsigned char* end = start + size;
+    // An array ends at its last element, not at the block's padding.
+    if (object->klass != nullptr && object->klass->kind == ScriptTypeKind::Array && object->klass->rank == 1 &&
+        object->klass->elementClass != nullptr)
+        end = start + kScriptArrayDataOffset +
+              uint64_t(std::max(ScriptArray_RawLength(object), 0)) * object->klass->elementClass->SlotSize();
+    return byte >= start && byte < end ? end - byte : -1;
 }
 
 bool StandInRuntime::ReadsAsCollected(const ScriptObject* object) const {

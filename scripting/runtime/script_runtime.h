@@ -290,6 +290,9 @@ public:
     // The message of the argument-null error of a null record or out
     // address the entry point does not take, naming the first such argument.
     static std::string NullArgumentMessage(const BindingEntry& entry, std::span<const uint64_t> arguments);
+    // The message of the range error of a count past its array, naming the
+    // count and the address it counts.
+    std::string CountPastArrayMessage(const BindingEntry& entry, std::span<const uint64_t> arguments);
 
     // What the runtime does after a call with the results the engine handed
     // back: a string result view becomes a managed string (its buffer freed),
@@ -322,6 +325,9 @@ public:
     size_t Collect();
     size_t LiveObjectCount() const { return objects_.size(); }
     bool IsLive(const ScriptObject* object) const;
+    // Bytes from the address to the end of the live object holding it, -1
+    // when none does (ScriptRuntime_BytesAfter).
+    int64_t BytesAfter(const void* address) const;
 
     // Collect before every managed allocation. Starts as the environment says
     // (ORRERY_GC_STRESS); tests may switch it.

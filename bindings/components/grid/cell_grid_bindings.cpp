@@ -11,6 +11,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "scripting/binding_array.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_counts.h"
 
 namespace orrery {
 namespace {
@@ -299,6 +300,10 @@ void RefreshCells(Grid* grid, const CellPosition* positions, int32_t count) {
     if (positions == nullptr || count <= 0) return;
     CellGrid_RefreshCells(grid, positions, count);
 }
+void SetAnimation(Grid* grid, Position position, int32_t frameCount, float speed) {
+    if (!CellGrid_SetAnimation(grid, position, frameCount, speed))
+        Script_RaiseRefusedCount("a cell animation of %d frames", frameCount);
+}
 void SwapCells(Grid* grid, Position a, Position b) {
     const CellPosition4 wa = CellPosition_Widen(*a), wb = CellPosition_Widen(*b);
     CellGrid_TwoPositionOperation(grid, &wa, &wb);
@@ -389,7 +394,7 @@ const BindingEntry kBindings[] = {
     Binding("CellGrid_BoxFill", &BoxFill),
     Binding("CellGrid_BoxFillBounds", &BoxFillBounds),
     Binding("CellGrid_QueueRegionUpdate", &QueueRegionUpdate),
-    Binding("CellGrid_RefreshCells", &RefreshCells, NullAddress<1>{}),
+    Binding("CellGrid_RefreshCells", &RefreshCells, NullAddress<1>{}, ArrayCount<1, 2>{}),
     Binding("CellGrid_SwapCells", &SwapCells),
     Binding("CellGrid_CollectBoxObjectIds", &CollectBoxObjectIds, NullAddress<3>{}),
     Binding("CellGrid_RefreshAndClear", &RefreshAndClear),
@@ -397,7 +402,7 @@ const BindingEntry kBindings[] = {
     Binding("CellGrid_ClearCell", &CellGrid_ClearCell),
     Binding("CellGrid_ClearAll", &CellGrid_ClearAll),
     Binding("CellGrid_CompressBounds", &CellGrid_CompressBounds),
-    Binding("CellGrid_SetAnimation", &CellGrid_SetAnimation),
+    Binding("CellGrid_SetAnimation", &SetAnimation),
     Binding("CellGrid_SetThirdObjectAt", &CellGrid_SetThirdObjectAt),
     Binding("CellGrid_RefreshAll", &CellGrid_RefreshAll),
 };

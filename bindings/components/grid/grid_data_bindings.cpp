@@ -17,6 +17,7 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
 #include "services/platform/crt_math.h"
 
@@ -293,7 +294,13 @@ int32_t GetValidResolution(Data*, int32_t n) { return GridData_ValidResolution(n
 // The forwarders: the heights part and the other arguments as they came
 // (operations 7 and 8 take their flag as 0 or 1).
 void Operation1(Data* data, int32_t a) { GridHeights_Operation1(&data->heights, a); }
-void Operation2(Data* data, int32_t a) { GridHeights_Operation2(&data->heights, a); }
+// A resolution of r takes r x r samples: a grid the heap refuses is the
+// out-of-memory error, the heights as they were.
+void Operation2(Data* data, int32_t a) {
+    const uint64_t side = a > 0 ? static_cast<uint64_t>(a) : 0;
+    Script_ReserveOrRaise(data->heights.samples, side * side, "a height grid of resolution %d", a);
+    GridHeights_Operation2(&data->heights, a);
+}
 float Operation3(Data* data, float u, float w) { return GridHeights_Operation3(&data->heights, u, w); }
 float Operation4(Data* data, int32_t x, int32_t y) { return GridHeights_Operation4(&data->heights, x, y); }
 void Operation5(Data* data, int32_t x, int32_t y, float v) { GridHeights_Operation5(&data->heights, x, y, v); }
