@@ -61,6 +61,35 @@ TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, int32_t{8}));
 }
 
+// The solver runs its velocity count over every contact: a count past its
+// limit is refused before the world moves, in a step and in the settings'
+// two counts; 0 or below takes the world's own counts, and a time step that
+// is not finite steps nothing.
+TEST_F(PhysicsWorldCallsTest, SolverCountsPastTheLimitAreRefusedBeforeAnythingMoves) {
+    const uint64_t body = DiscBody(world, {0, 0});
+    const b2Vec2 velocity = PhysicsIds_Body(body)->GetLinearVelocity();
+    for (const int32_t count : {10001, 2000000000, INT32_MAX}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(RaisedClass<bool>("PhysicsWorld_Step", &world, 0.5f, count), "System.ArgumentOutOfRangeException");
+        EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), velocity);
+        for (const char* setter : {"StaticSettings_SetCountSettingA", "StaticSettings_SetCountSettingB"})
+            EXPECT_EQ(RaisedClass(setter, count), "System.ArgumentOutOfRangeException") << setter;
+    }
+    EXPECT_EQ(Raised("PhysicsWorld_Step", &world, 0.5f, int32_t{10001}),
+              "The solver iteration count 10001 is more than 10000");
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingA"), 8);
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingB"), 3);
+    for (const float dt : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+        EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, dt, int32_t{8}));
+    EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), velocity);
+    for (const int32_t count : {-5, INT32_MIN, 0, 10000}) EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, count)) << count;
+    Call<void>("StaticSettings_SetCountSettingA", int32_t{-5});
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingA"), 1) << "kept at 1 or more";
+    Call<void>("StaticSettings_SetCountSettingA", int32_t{10000});
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingA"), 10000);
+    Call<void>("StaticSettings_SetCountSettingA", int32_t{8});
+}
+
 TEST_F(PhysicsWorldCallsTest, WorldSettingsAndCountsFollowTheLibraryWorld) {
     b2World* library = PhysicsIds_World(world);
     Vector2f gravity{};
