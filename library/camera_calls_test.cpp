@@ -317,6 +317,7 @@ TEST_F(CameraCallsTest, ValuesThatWouldBreakTheProjectionOrTheClearAreRefused) {
         {"Camera_SetAspect", kInf, &camera->aspect},
         {"Camera_SetOrthographicSize", kNaN, &camera->orthographicSize},
         {"Camera_SetOrthographicSize", -kInf, &camera->orthographicSize},
+        {"Camera_SetOrderValue", kNaN, &camera->orderValue},
     };
     camera->aspectIsAutomatic = 1;
     for (const Case& c : cases) {

@@ -149,7 +149,10 @@ void Camera_ResetAxis(Camera* c) { c->projectDefaultsSet = 1; }
 
 // Order and aspect.
 float Camera_GetOrderValue(const Camera* c) { return c->orderValue; }
+// The render loop sorts its cameras by this value: a NaN one has no place
+// in that order. An infinite one sorts first or last.
 void Camera_SetOrderValue(Camera* c, float value) {
+    Script_RequireNumber(value, "orderValue");
     NotifyThenStore(c, c->orderValue, value);
     // The ordered list keeps its cameras sorted on insertion: an active camera
     // takes its place again, also when the value did not change.
