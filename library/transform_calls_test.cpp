@@ -632,6 +632,19 @@ TEST_F(TransformCallsTest, NonFiniteValuesAreRefusedAndTheNodeKeepsItsRecord) {
         EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0);
     }
     EXPECT_EQ(Raised("Transform_SetLocalScale", child, &badPosition), "The value inf passed as 'value' is not a finite number");
+    // The moves and turns that take a vector or a rotation refuse the same.
+    const Vector3f notFinite{0.0f, kNaN, 0.0f};
+    for (const char* name : {"Transform_ForwardPositionOpA", "Transform_ForwardPositionOpB"}) {
+        EXPECT_EQ(RaisedClass(name, child, &notFinite), "System.ArgumentException") << name;
+        EXPECT_EQ(RaisedClass(name, child, &badPosition), "System.ArgumentException") << name;
+    }
+    EXPECT_EQ(RaisedClass("Transform_ApplyTwoVectors", child, &finite, &notFinite), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Transform_ApplyTwoVectors", child, &badPosition, &start), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Transform_Forward", child, &badRotation, true), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Transform_SetVectorByMode", child, &badPosition, int32_t{0}), "System.ArgumentException");
+    EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0);
+    Call<void>("Transform_SetVectorByMode", child, &notFinite, int32_t{0});
+    EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0) << "a NaN direction is too short to turn to";
 
     const Quaternionf notANumber{kNaN, 0.0f, 0.0f, 1.0f};
     Call<void>("Transform_SetLocalRotation", child, &notANumber);

@@ -242,6 +242,7 @@ void Transform_SetRotation(ScriptObject* transform, const Quaternionf* value) {
 void Transform_Forward(ScriptObject* transform, const Quaternionf* rotation, bool inWorld) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(rotation, "rotation");
+    Transform_RequireBoundedRotation(*rotation, "rotation");
     TransformOps_ComponentOp(self, rotation, inWorld);
 }
 
@@ -253,6 +254,10 @@ void Transform_GetVectorByMode(ScriptObject* transform, int32_t mode, Vector3f* 
 void Transform_SetVectorByMode(ScriptObject* transform, const Vector3f* direction, int32_t mode) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(direction, "direction");
+    // A NaN direction is too short to turn to and changes nothing; an
+    // infinite one would normalise to NaN.
+    for (const float v : {direction->x, direction->y, direction->z})
+        if (std::isinf(v)) Script_RaiseNotFinite(v, "direction");
     TransformOps_SetVectorByMode(self, direction, mode);
 }
 
@@ -277,12 +282,14 @@ int32_t Transform_QueryC(ScriptObject* transform) {
 void Transform_ForwardPositionOpA(ScriptObject* transform, const Vector3f* offset) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(offset, "offset");
+    Transform_RequireFiniteVector(*offset, "offset");
     TransformOps_PositionOpA(self, offset);
 }
 
 void Transform_ForwardPositionOpB(ScriptObject* transform, const Vector3f* offset) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(offset, "offset");
+    Transform_RequireFiniteVector(*offset, "offset");
     TransformOps_PositionOpB(self, offset);
 }
 
@@ -290,6 +297,8 @@ void Transform_ApplyTwoVectors(ScriptObject* transform, const Vector3f* position
     TransformComponent* self = TransformOf(transform, "transform");
     const Vector3f a = InputOf(position, "position");
     const Vector3f b = InputOf(scale, "scale");
+    Transform_RequireFiniteVector(a, "position");
+    Transform_RequireFiniteVector(b, "scale");
     TransformOps_ApplyTwoVectors(self, a, b);
 }
 
