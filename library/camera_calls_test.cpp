@@ -333,6 +333,25 @@ TEST_F(CameraCallsTest, ValuesThatWouldBreakTheProjectionOrTheClearAreRefused) {
     EXPECT_EQ(Raised("Camera_SetAspect", camera, kNaN), "The value passed as 'aspect' is not a number");
     EXPECT_EQ(Raised("Camera_SetFarPlane", camera, kInf), "The value inf passed as 'farPlane' is not a finite number");
 
+    // The lens: a NaN focal length, a sensor size or a shift not finite.
+    Call<void>("Camera_SetLensModel", camera, uint8_t{1});
+    EXPECT_EQ(RaisedClass("Camera_SetFocalLength", camera, kNaN), "System.ArgumentException");
+    for (const char* setter : {"Camera_SetSensorSize", "Camera_SetLensShift"}) {
+        for (const float bad : {kNaN, kInf}) {
+            for (int slot = 0; slot < 2; ++slot) {
+                float pair[2] = {1.0f, 1.0f};
+                pair[slot] = bad;
+                EXPECT_EQ(RaisedClass(setter, camera, static_cast<const float*>(pair)), "System.ArgumentException")
+                    << setter << " " << slot << " " << bad;
+            }
+        }
+    }
+    EXPECT_EQ(changes->Take(), 1) << "the lens model only";
+    EXPECT_TRUE(std::isfinite(camera->fieldOfView));
+    EXPECT_TRUE(std::isfinite(camera->focalLength));
+    Call<void>("Camera_SetLensModel", camera, uint8_t{0});
+    changes->Take();
+
     for (const int32_t mode : {0, 5, 99, -1, INT32_MIN}) {
         EXPECT_EQ(RaisedClass("Camera_SetClearMode", camera, mode), "System.ArgumentOutOfRangeException") << mode;
         EXPECT_EQ(Call<int32_t>("Camera_GetClearMode", camera), 1);
