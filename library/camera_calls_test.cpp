@@ -326,6 +326,87 @@ TEST_F(CameraCallsTest, AFieldOfViewOutsideTheRangeIsClampedAndNaNIsRefused) {
     }
 }
 
+// What would make the camera's matrices NaN, or name a clear no code makes,
+// is refused with nothing stored, no notification and the projection left
+// clean; what a clamp or the render check already answers is kept.
+TEST_F(CameraCallsTest, ValuesThatWouldBreakTheProjectionOrTheClearAreRefused) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* setter;
+        float value;
+        const float* field;
+    };
+    const Case cases[] = {
+        {"Camera_SetNearPlane", kNaN, &camera->nearClip},
+        {"Camera_SetNearPlane", kInf, &camera->nearClip},
+        {"Camera_SetFarPlane", kNaN, &camera->farClip},
+        {"Camera_SetFarPlane", kInf, &camera->farClip},
+        {"Camera_SetFarPlane", -kInf, &camera->farClip},
+        {"Camera_SetFieldOfView", kNaN, &camera->fieldOfView},
+        {"Camera_SetAspect", kNaN, &camera->aspect},
+        {"Camera_SetAspect", kInf, &camera->aspect},
+        {"Camera_SetOrthographicSize", kNaN, &camera->orthographicSize},
+        {"Camera_SetOrthographicSize", -kInf, &camera->orthographicSize},
+        {"Camera_SetOrderValue", kNaN, &camera->orderValue},
+    };
+    camera->aspectIsAutomatic = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(c.value));
+        const float kept = *c.field;
+        camera->projectionDirty = camera->nonObliqueDirty = 0;
+        EXPECT_EQ(RaisedClass(c.setter, camera, c.value), "System.ArgumentException");
+        EXPECT_EQ(*c.field, kept);
+        EXPECT_EQ(changes->Take(), 0);
+        EXPECT_EQ(camera->projectionDirty + camera->nonObliqueDirty, 0);
+    }
+    EXPECT_EQ(camera->aspectIsAutomatic, 1) << "a refused aspect leaves the automatic one";
+    EXPECT_EQ(Raised("Camera_SetAspect", camera, kNaN), "The value passed as 'aspect' is not a number");
+    EXPECT_EQ(Raised("Camera_SetFarPlane", camera, kInf), "The value inf passed as 'farPlane' is not a finite number");
+
+    // The lens: a NaN focal length, a sensor size or a shift not finite.
+    Call<void>("Camera_SetLensModel", camera, uint8_t{1});
+    EXPECT_EQ(RaisedClass("Camera_SetFocalLength", camera, kNaN), "System.ArgumentException");
+    for (const char* setter : {"Camera_SetSensorSize", "Camera_SetLensShift"}) {
+        for (const float bad : {kNaN, kInf}) {
+            for (int slot = 0; slot < 2; ++slot) {
+                float pair[2] = {1.0f, 1.0f};
+                pair[slot] = bad;
+                EXPECT_EQ(RaisedClass(setter, camera, static_cast<const float*>(pair)), "System.ArgumentException")
+                    << setter << " " << slot << " " << bad;
+            }
+        }
+    }
+    EXPECT_EQ(changes->Take(), 1) << "the lens model only";
+    EXPECT_TRUE(std::isfinite(camera->fieldOfView));
+    EXPECT_TRUE(std::isfinite(camera->focalLength));
+    Call<void>("Camera_SetLensModel", camera, uint8_t{0});
+    changes->Take();
+
+    for (const int32_t mode : {0, 5, 99, -1, INT32_MIN}) {
+        EXPECT_EQ(RaisedClass("Camera_SetClearMode", camera, mode), "System.ArgumentOutOfRangeException") << mode;
+        EXPECT_EQ(Call<int32_t>("Camera_GetClearMode", camera), 1);
+    }
+    EXPECT_EQ(changes->Take(), 0);
+    for (const int32_t mode : {4, 3, 2, 1}) {
+        Call<void>("Camera_SetClearMode", camera, mode);
+        EXPECT_EQ(camera->clearFlags, mode);
+    }
+
+    // An infinite angle is clamped as any other; a near plane behind the
+    // camera or past the far plane is kept, and the camera does not render.
+    Call<void>("Camera_SetFieldOfView", camera, kInf);
+    EXPECT_EQ(camera->fieldOfView, kCameraMaxFieldOfView);
+    Call<void>("Camera_SetFieldOfView", camera, -kInf);
+    EXPECT_EQ(camera->fieldOfView, kCameraMinFieldOfView);
+    Call<void>("Camera_SetFieldOfView", camera, 60.0f);
+    ASSERT_TRUE(Camera_CanRender(camera));
+    Call<void>("Camera_SetNearPlane", camera, -1.0f);
+    EXPECT_EQ(camera->nearClip, -1.0f);
+    EXPECT_FALSE(Camera_CanRender(camera));
+    Call<void>("Camera_SetNearPlane", camera, 2.0f * camera->farClip);
+    EXPECT_FALSE(Camera_CanRender(camera));
+}
+
 TEST_F(CameraCallsTest, TheEffectiveModeResolvesTheDefaultAndTheOffCentreCase) {
     CapabilityRecord saved = g_capabilityRecord;
     g_capabilityRecord.supportsDeferred = 1;

@@ -100,8 +100,9 @@ TEST_F(GridPartCallsTest, TheScatterGridItsModeAndItsValues) {
     EXPECT_EQ(Call<int32_t>("GridData_GetScatterPatchCount", data), 4);
     EXPECT_EQ(data->scatter.patches.count, 16u);
     EXPECT_EQ(Call<int32_t>("GridData_GetScatterValueLimit", data), 255);
-    // Counts whose square passes 32 bits, or negative ones, store nothing.
-    for (const int32_t bad : {-1, 46341, INT32_MAX})
+    // Counts the stored form reads as 0 (outside 0..4097) store nothing and
+    // allocate nothing: 46340 would ask for two billion patches.
+    for (const int32_t bad : {-1, 4098, 46340, 46341, INT32_MAX})
         EXPECT_EQ(RaisedClass("GridData_SetScatterResolution", data, bad, int32_t{2}), "System.ArgumentException")
             << bad;
     EXPECT_EQ(data->scatter.patchCount, 4);

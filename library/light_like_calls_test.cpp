@@ -155,6 +155,9 @@ TEST_F(LightLikeCallsTest, RangedModesRaiseBeforeTheBlockIsTouched) {
         {"LightLike_SetShadowKind", 3, false},       {"LightLike_SetShadowResolution", 4, false},
         {"LightLike_SetShadowResolution", -2, false}, {"LightLike_SetShadowResolution", -1, true},
         {"LightLike_SetShadowResolution", 3, true},  {"LightLike_SetAuxMode", 2, true},
+        // Codes past the last kind are no light at all.
+        {"LightLike_SetKind", 8, false},             {"LightLike_SetKind", -1, false},
+        {"LightLike_SetKind", INT32_MAX, false},     {"LightLike_SetKind", 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(c.value));
@@ -171,6 +174,42 @@ TEST_F(LightLikeCallsTest, RangedModesRaiseBeforeTheBlockIsTouched) {
     EXPECT_EQ(light->settings->shadow.resolution, 3);
     EXPECT_EQ(light->settings->auxMode, 2);
     EXPECT_EQ(sharer->settings->shadow.resolution, -1);
+    EXPECT_EQ(light->settings->type, 7);
+}
+
+// A range and an intensity are kept at 0 or more (a NaN and -infinity end
+// at 0 too); +infinity there, and an angle that is not finite, would break
+// the light's bounds or its cone and are refused before the block is touched.
+TEST_F(LightLikeCallsTest, ValuesThatWouldBreakTheLightAreRefusedBeforeTheBlockIsTouched) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    LightComponent* sharer = SharingLight();
+    struct Case {
+        const char* setter;
+        float value;
+    };
+    const Case refused[] = {
+        {"LightLike_SetRange", kInf},          {"LightLike_SetIntensity", kInf},
+        {"LightLike_SetSpotAngle", kNaN},      {"LightLike_SetSpotAngle", kInf},
+        {"LightLike_SetSpotAngle", -kInf},     {"LightLike_SetInnerSpotAngle", kNaN},
+        {"LightLike_SetInnerSpotAngle", kInf},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(c.value));
+        EXPECT_EQ(RaisedClass(c.setter, light, c.value), "System.ArgumentException");
+        EXPECT_EQ(light->settings, sharer->settings);
+    }
+    EXPECT_EQ(Raised("LightLike_SetSpotAngle", light, kNaN), "The value passed as 'value' is not a number");
+
+    for (const float bad : {kNaN, -kInf, -1.0f}) {
+        SCOPED_TRACE(bad);
+        Call<void>("LightLike_SetRange", light, bad);
+        EXPECT_EQ(light->settings->range, 0.0f);
+        Call<void>("LightLike_SetIntensity", light, bad);
+        EXPECT_EQ(light->settings->intensity, 0.0f);
+    }
+    Call<void>("LightLike_SetSpotAngle", light, 40.0f);
+    EXPECT_EQ(light->settings->spotAngle, 40.0f);
 }
 
 TEST_F(LightLikeCallsTest, TheShadowBiasIsClampedAndAChangedValueIsLogged) {

@@ -69,9 +69,17 @@ TEST_F(NamedRequestCallsTest, ARequestLivesUntilTheScriptAndItsJobHaveBothReleas
     EXPECT_STREQ(ShortString_CStr(request->name), "level-two");
     EXPECT_EQ(AllocatorHub_LabelStats(kNamedRequestLabel).blocks, blocks + 1);
 
-    // Released by the script while the job still holds it.
+    // Released by the script while the job still holds it. The script holds
+    // no request from then on: a second release, or a poll, is the
+    // null-reference error and cannot free the request under its job.
     Call<void>("NamedRequest_Release", request);
     EXPECT_EQ(request->refCount.load(), 1);
+    EXPECT_EQ(AllocatorHub_LabelStats(kNamedRequestLabel).blocks, blocks + 1);
+    EXPECT_EQ(RaisedClass("NamedRequest_Release", request), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass<uint8_t>("NamedRequest_IsDone", request), "System.NullReferenceException");
+    EXPECT_EQ(request->refCount.load(), 1);
+    NamedRequest_ReleaseByScript(request);
+    EXPECT_EQ(request->refCount.load(), 1) << "the script's reference is dropped once";
     EXPECT_EQ(AllocatorHub_LabelStats(kNamedRequestLabel).blocks, blocks + 1);
     g_gateOpen = true;
     WaitForBlocks(blocks);

@@ -146,6 +146,46 @@ TEST_F(NodesCallsTest, AddNodeReservesHandlesAndRecordsFourSlots) {
     EXPECT_EQ(tree->commands.size, 64u);
 }
 
+// A list records into its tree's command stream: once the tree is destroyed
+// every recording or running call on the list raises, the queries answer an
+// empty list, and the list is still destroyed cleanly; a list destroyed
+// first leaves the tree's other lists bound.
+TEST_F(NodesCallsTest, AListThatOutlivesItsTreeRefusesEveryCall) {
+    TreeNodeHandle* otherRoot = nullptr;
+    int32_t* otherVersion = nullptr;
+    NodeTree* other = Call<NodeTree*>("NodeTree_Create", uint64_t{0}, &otherRoot, &otherVersion);
+    NodeCommandList* first = Call<NodeCommandList*>("NodeCommandList_Create", uint64_t{0}, other, &kTag, int32_t{0});
+    NodeCommandList* second = Call<NodeCommandList*>("NodeCommandList_Create", uint64_t{0}, other, &kTag, int32_t{64});
+    NodeCommandList* third = Call<NodeCommandList*>("NodeCommandList_Create", uint64_t{0}, other, &kTag, int32_t{0});
+    Call<void>("NodeCommandList_Destroy", second);
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordCode16", first));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordCode16", third));
+    EXPECT_EQ(Call<int32_t>("NodeCommandList_GetPendingBytes", first), 16);
+    Call<void>("NodeTree_Destroy", other);
+
+    constexpr char kGone[] = "The node tree of the command list was destroyed";
+    const TreeNodeHandle node{2, 1};
+    TreeNodeHandle added{};
+    for (NodeCommandList* stale : {first, third}) {
+        EXPECT_EQ(Raised("NodeCommandList_RecordCode16", stale), kGone);
+        EXPECT_EQ(Raised("NodeCommandList_AddNode", stale, root, &added), kGone);
+        EXPECT_EQ(Raised("NodeCommandList_RecordNodeCode4", stale, &node), kGone);
+        EXPECT_EQ(Raised("NodeCommandList_BuildTree", stale, root, int32_t{2}, int32_t{2}, int32_t{-1}), kGone);
+        EXPECT_EQ(Raised("NodeCommandList_BuildNodes", stale, root, int32_t{3}, int32_t{2}, int32_t{2}), kGone);
+        EXPECT_EQ(Raised("NodeCommandList_Execute", stale), kGone);
+        EXPECT_EQ(Raised("NodeCommandList_ExecuteFor", stale, 1.0f), kGone);
+        EXPECT_EQ(Call<int32_t>("NodeCommandList_GetPendingBytes", stale), 0);
+        EXPECT_EQ(Call<int32_t>("NodeCommandList_GetCapacity", stale), 0);
+        EXPECT_TRUE(Call<bool>("NodeCommandList_IsDone", stale));
+        EXPECT_FALSE(Call<bool>("NodeCommandList_IsExecuting", stale));
+        Call<void>("NodeCommandList_Clear", stale);
+        Call<void>("NodeCommandList_Destroy", stale);
+    }
+    // The fixture's list is still bound to its own tree.
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordCode16", list));
+    EXPECT_EQ(tree->commandLists, list);
+}
+
 TEST_F(NodesCallsTest, RecordedCommandsRunStepByStepAndWithinABudget) {
     TreeNodeHandle a{}, b{};
     Call<bool>("NodeCommandList_AddNode", list, root, &a);

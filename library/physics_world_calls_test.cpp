@@ -50,17 +50,12 @@ TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
     EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), b2Vec2(0.5f, -1.5f)) << "the definition's gravity";
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, std::numeric_limits<float>::infinity(), int32_t{8}));
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, -1.0f, int32_t{8}));
-    // Iteration counts: none or fewer take the default; more than a step
-    // takes steps nothing.
-    struct Case {
-        int32_t iterations;
-        bool stepped;
-    };
-    for (const Case& c : {Case{-5, true}, Case{0, true}, Case{kPhysicsMaxStepIterations, true},
-                          Case{kPhysicsMaxStepIterations + 1, false}, Case{2000000000, false}, Case{INT32_MAX, false}}) {
+    // Iteration counts: none or fewer take the default, up to a step's
+    // limit they are the step's (past it, see the refusal below).
+    for (const int32_t iterations : {-5, 0, kPhysicsMaxStepIterations}) {
         const b2Vec2 before = PhysicsIds_Body(body)->GetLinearVelocity();
-        EXPECT_EQ(Call<bool>("PhysicsWorld_Step", &world, 0.5f, c.iterations), c.stepped) << c.iterations;
-        EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity() != before, c.stepped) << c.iterations;
+        EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, iterations)) << iterations;
+        EXPECT_NE(PhysicsIds_Body(body)->GetLinearVelocity(), before) << iterations;
     }
     WorldDefinition2D bad = WorldDefinition2D_Default();
     bad.gravity[1] = std::numeric_limits<float>::quiet_NaN();
@@ -71,6 +66,35 @@ TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
     EXPECT_FALSE(Call<bool>("PhysicsWorldHandle_IsValid", &world));
     EXPECT_FALSE(PhysicsIds_BodyIsValid(body));
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, int32_t{8}));
+}
+
+// The solver runs its velocity count over every contact: a count past its
+// limit is refused before the world moves, in a step and in the settings'
+// two counts; 0 or below takes the world's own counts, and a time step that
+// is not finite steps nothing.
+TEST_F(PhysicsWorldCallsTest, SolverCountsPastTheLimitAreRefusedBeforeAnythingMoves) {
+    const uint64_t body = DiscBody(world, {0, 0});
+    const b2Vec2 velocity = PhysicsIds_Body(body)->GetLinearVelocity();
+    for (const int32_t count : {kPhysicsMaxStepIterations + 1, 2000000000, INT32_MAX}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(RaisedClass<bool>("PhysicsWorld_Step", &world, 0.5f, count), "System.ArgumentOutOfRangeException");
+        EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), velocity);
+        for (const char* setter : {"StaticSettings_SetCountSettingA", "StaticSettings_SetCountSettingB"})
+            EXPECT_EQ(RaisedClass(setter, count), "System.ArgumentOutOfRangeException") << setter;
+    }
+    EXPECT_EQ(Raised("PhysicsWorld_Step", &world, 0.5f, int32_t{1001}),
+              "The solver iteration count 1001 is more than 1000");
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingA"), 8);
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingB"), 3);
+    for (const float dt : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+        EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, dt, int32_t{8}));
+    EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), velocity);
+    for (const int32_t count : {-5, INT32_MIN, 0, kPhysicsMaxStepIterations}) EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, count)) << count;
+    Call<void>("StaticSettings_SetCountSettingA", int32_t{-5});
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingA"), 1) << "kept at 1 or more";
+    Call<void>("StaticSettings_SetCountSettingA", kPhysicsMaxStepIterations);
+    EXPECT_EQ(Call<int32_t>("StaticSettings_GetCountSettingA"), kPhysicsMaxStepIterations);
+    Call<void>("StaticSettings_SetCountSettingA", int32_t{8});
 }
 
 TEST_F(PhysicsWorldCallsTest, WorldSettingsAndCountsFollowTheLibraryWorld) {

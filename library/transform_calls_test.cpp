@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -556,6 +558,97 @@ TEST_F(TransformCallsTest, StaleAccessesRaiseInEveryForwardingCall) {
               "System.NullReferenceException");
     EXPECT_EQ(RaisedClass("TransformAccess_ConvertBatch2", &reset, TransformVectorSpan{&v, 1}, TransformVectorSpan{&v, 1}),
               "System.NullReferenceException");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A position or a scale that is not finite, or a rotation with an infinite
+// component, is refused by every setter of the three families and the node
+// keeps its record; a NaN rotation is the tree's to absorb, as its fallback.
+TEST_F(TransformCallsTest, NonFiniteValuesAreRefusedAndTheNodeKeepsItsRecord) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    ScriptObject* root = Transform(u"root");
+    ScriptObject* child = Transform(u"child", root);
+    const Vector3f start{1.0f, 2.0f, 3.0f};
+    Call<void>("Transform_SetLocalPosition", child, &start);
+    const TransformAccess access = AccessOf(child);
+    const TransformHandle node = Native(child)->transform;
+    const LocalTransform& record = node.tree->localTransforms[node.index];
+    enum Family { kComponent, kAccess, kNodeRef };
+    struct Setter {
+        const char* name;
+        Family family;
+        bool rotation;
+    };
+    const Setter setters[] = {
+        {"Transform_SetPosition", kComponent, false},          {"Transform_SetLocalPosition", kComponent, false},
+        {"Transform_SetLocalScale", kComponent, false},        {"Transform_SetRotation", kComponent, true},
+        {"Transform_SetLocalRotation", kComponent, true},      {"TransformAccess_SetPosition", kAccess, false},
+        {"TransformAccess_SetLocalPosition", kAccess, false},  {"TransformAccess_SetLocalScale", kAccess, false},
+        {"TransformAccess_SetRotation", kAccess, true},        {"TransformAccess_SetLocalRotation", kAccess, true},
+        {"TransformNodeRef_SetPosition", kNodeRef, false},     {"TransformNodeRef_SetLocalPosition", kNodeRef, false},
+        {"TransformNodeRef_SetLocalScale", kNodeRef, false},   {"TransformNodeRef_SetRotation", kNodeRef, true},
+        {"TransformNodeRef_SetLocalRotation", kNodeRef, true},
+    };
+    const auto raised = [&](const Setter& s, const float* value) {
+        const auto* vector = reinterpret_cast<const Vector3f*>(value);
+        const auto* rotation = reinterpret_cast<const Quaternionf*>(value);
+        switch (s.family) {
+            case kComponent:
+                return s.rotation ? RaisedClass(s.name, child, rotation) : RaisedClass(s.name, child, vector);
+            case kAccess:
+                return s.rotation ? RaisedClass(s.name, &access, rotation) : RaisedClass(s.name, &access, vector);
+            default:
+                return s.rotation ? RaisedClass(s.name, &node, rotation) : RaisedClass(s.name, &node, vector);
+        }
+    };
+    const LocalTransform kept = record;
+    for (const Setter& s : setters) {
+        for (const float bad : {kNaN, kInf, -kInf}) {
+            if (s.rotation && std::isnan(bad)) continue;
+            for (int lane = 0; lane < (s.rotation ? 4 : 3); ++lane) {
+                SCOPED_TRACE(std::string(s.name) + " lane " + std::to_string(lane) + " " + std::to_string(bad));
+                float value[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                value[lane] = bad;
+                EXPECT_EQ(raised(s, value), "System.ArgumentException");
+                EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0);
+            }
+        }
+    }
+    const Vector3f finite{0.0f, 0.0f, 0.0f};
+    const Quaternionf unit{0.0f, 0.0f, 0.0f, 1.0f};
+    const Vector3f badPosition{kInf, 0.0f, 0.0f};
+    const Quaternionf badRotation{0.0f, -kInf, 0.0f, 1.0f};
+    for (const char* name : {"TransformNodeRef_SetPositionAndRotation", "TransformNodeRef_SetLocalPositionAndRotation"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RaisedClass(name, &node, &badPosition, &unit), "System.ArgumentException");
+        EXPECT_EQ(Raised(name, &node, &finite, &badRotation),
+                  "The value -inf passed as 'rotation' is not a finite number");
+        EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0);
+    }
+    EXPECT_EQ(Raised("Transform_SetLocalScale", child, &badPosition), "The value inf passed as 'value' is not a finite number");
+    // The moves and turns that take a vector or a rotation refuse the same.
+    const Vector3f notFinite{0.0f, kNaN, 0.0f};
+    for (const char* name : {"Transform_ForwardPositionOpA", "Transform_ForwardPositionOpB"}) {
+        EXPECT_EQ(RaisedClass(name, child, &notFinite), "System.ArgumentException") << name;
+        EXPECT_EQ(RaisedClass(name, child, &badPosition), "System.ArgumentException") << name;
+    }
+    EXPECT_EQ(RaisedClass("Transform_ApplyTwoVectors", child, &finite, &notFinite), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Transform_ApplyTwoVectors", child, &badPosition, &start), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Transform_Forward", child, &badRotation, true), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Transform_SetVectorByMode", child, &badPosition, int32_t{0}), "System.ArgumentException");
+    EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0);
+    Call<void>("Transform_SetVectorByMode", child, &notFinite, int32_t{0});
+    EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0) << "a NaN direction is too short to turn to";
+
+    const Quaternionf notANumber{kNaN, 0.0f, 0.0f, 1.0f};
+    Call<void>("Transform_SetLocalRotation", child, &notANumber);
+    EXPECT_EQ(std::memcmp(&record.rotation, &kFallbackQuaternion, sizeof kFallbackQuaternion), 0);
 }
 
 }  // namespace

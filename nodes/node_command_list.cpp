@@ -15,13 +15,7 @@ constexpr uint64_t kSlot = 8;
 const NodeErrorDescriptor kNodeErrorDamagedRecord{NodeErrorKind::Operation,
                                                   "The node command stream holds a damaged record"};
 
-NodeCommandStream* StreamOf(NodeCommandList* list, NodeError* error) {
-    if (list == nullptr || list->stream == nullptr || list->stream->tree == nullptr) {
-        NodeError_Set(error, kNodeErrorNullCommandList);
-        return nullptr;
-    }
-    return list->stream;
-}
+NodeCommandStream* StreamOf(NodeCommandList* list, NodeError* error) { return NodeCommandList_Stream(list, error); }
 
 bool RequireNode(TreeNodeHandle node, NodeError* error,
                  const NodeErrorDescriptor& descriptor = kNodeErrorNullNode) {
@@ -235,6 +229,8 @@ NodeCommandList* NodeCommandList_Create(uint64_t owner, NodeTree* tree, uint32_t
     list->owner = owner;
     list->stream = &tree->commands;
     list->creatorTag = creatorTag;
+    list->nextOfTree = tree->commandLists;
+    tree->commandLists = list;
     if (initialCapacity > 0) NodeCommandStream_EnsureCapacity(list->stream, static_cast<uint64_t>(initialCapacity));
     HeldObject_Enter(list);
     return list;
@@ -243,9 +239,36 @@ NodeCommandList* NodeCommandList_Create(uint64_t owner, NodeTree* tree, uint32_t
 void NodeCommandList_Destroy(NodeCommandList* list) {
     if (list == nullptr) return;
     HeldObject_Leave(list);
+    if (list->stream != nullptr) {
+        NodeCommandList** link = &list->stream->tree->commandLists;
+        while (*link != nullptr && *link != list) link = &(*link)->nextOfTree;
+        if (*link == list) *link = list->nextOfTree;
+    }
     if (list->owner != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
         ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(list->owner));
     MemoryLabel_Release(list, kNodeTreeLabel, kFile, __LINE__);
+}
+
+NodeCommandStream* NodeCommandList_Stream(NodeCommandList* list, NodeError* error) {
+    if (list != nullptr && list->stream == nullptr) {
+        NodeError_Set(error, kNodeErrorCommandListTreeGone);
+        return nullptr;
+    }
+    if (list == nullptr || list->stream->tree == nullptr) {
+        NodeError_Set(error, kNodeErrorNullCommandList);
+        return nullptr;
+    }
+    return list->stream;
+}
+
+void NodeCommandLists_Unbind(NodeTree* tree) {
+    for (NodeCommandList* list = tree->commandLists; list != nullptr;) {
+        NodeCommandList* next = list->nextOfTree;
+        list->stream = nullptr;
+        list->nextOfTree = nullptr;
+        list = next;
+    }
+    tree->commandLists = nullptr;
 }
 
 namespace {

@@ -45,9 +45,16 @@ inline constexpr HeldKind kNodeCommandListHeld{"node command list", /*entryPoint
 struct NodeCommandList {
     static constexpr const HeldKind& kHeldByScripts = kNodeCommandListHeld;
     uint64_t owner;
-    NodeCommandStream* stream;
+    NodeCommandStream* stream;  // null once its tree is destroyed
     uint32_t creatorTag;
+    NodeCommandList* nextOfTree;  // the tree's next bound list
 };
+
+// Called as the tree is destroyed: its lists keep no stream.
+void NodeCommandLists_Unbind(NodeTree* tree);
+// The stream the list records into; null with the error set for a null
+// list and for one whose tree is destroyed.
+NodeCommandStream* NodeCommandList_Stream(NodeCommandList* list, NodeError* error);
 
 // Grows the buffer (zero-filled) to hold bytes; the size stays.
 void NodeCommandStream_Grow(NodeCommandStream* stream, uint64_t bytes);

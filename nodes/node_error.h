@@ -48,6 +48,7 @@ int NodeError_Format(const NodeError& error, char* buffer, uint64_t size);
     inline constexpr NodeErrorDescriptor name{NodeErrorKind::kind, message};
 ORRERY_NODE_ERROR(kNodeErrorNullTree, NullObject, "The node tree is null")
 ORRERY_NODE_ERROR(kNodeErrorNullCommandList, NullObject, "The node command list is null")
+ORRERY_NODE_ERROR(kNodeErrorCommandListTreeGone, Operation, "The node tree of the command list was destroyed")
 ORRERY_NODE_ERROR(kNodeErrorNullView, NullObject, "The node view is null")
 ORRERY_NODE_ERROR(kNodeErrorNullViewModel, NullObject, "The node view model is null")
 ORRERY_NODE_ERROR(kNodeErrorNullNode, NullHandle, "The node handle is null")

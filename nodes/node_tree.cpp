@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "nodes/node_command_list.h"
 #include "nodes/node_tree_extension.h"
 
 namespace orrery {
@@ -169,6 +170,7 @@ void NodeTree_Construct(NodeTree* tree) {
 
 void NodeTree_Destruct(NodeTree* tree) {
     HeldObject_Leave(tree);
+    NodeCommandLists_Unbind(tree);
     NodeTree_DestroyExtensions(tree);
     for (TreeNodeRecord& record : tree->nodes) ChildList_Free(record.children);
     LabeledArray_FreeAndReset(tree->nodes);

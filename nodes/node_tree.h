@@ -61,6 +61,7 @@ static_assert(offsetof(TreeNodeRecord, children) == 8);
 inline constexpr int32_t kNodeRecordAlive = 1;
 
 struct NodeTree;
+struct NodeCommandList;
 class NodeTreeExtension;
 
 // A tree's extension of one type (entry id − 1 holds type id).
@@ -104,6 +105,10 @@ struct NodeTree {
     LabeledArray<NodeProperty> properties;
     LabeledArray<NodeTreeExtensionEntry> extensions;
     ShortString name;  // the tree's own text, empty until a script names it
+    // The command lists recording into `commands`, linked through the lists;
+    // destruction unbinds them, so a list that outlives its tree refuses
+    // every call instead of writing freed memory.
+    NodeCommandList* commandLists;
 };
 // What a script's tree object is given to hold it.
 inline constexpr uint64_t kNodeTreeObjectSize = 376;

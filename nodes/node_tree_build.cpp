@@ -163,11 +163,9 @@ int32_t NodeTree_BuildTree(NodeTree* tree, TreeNodeHandle root, int32_t branchin
 
 int32_t NodeCommandList_BuildTree(NodeCommandList* list, TreeNodeHandle root, int32_t branching, int32_t depth,
                                   int32_t maxCount, NodeError* error) {
-    if (list == nullptr || list->stream == nullptr || list->stream->tree == nullptr) {
-        NodeError_Set(error, kNodeErrorNullCommandList);
-        return 0;
-    }
-    return BuildTree(Creator{list->stream->tree, list}, root, branching, depth, maxCount, error);
+    const NodeCommandStream* stream = NodeCommandList_Stream(list, error);
+    if (stream == nullptr) return 0;
+    return BuildTree(Creator{stream->tree, list}, root, branching, depth, maxCount, error);
 }
 
 void NodeTree_BuildNodes(NodeTree* tree, TreeNodeHandle root, int32_t count, int32_t branching, int32_t depth,
@@ -181,11 +179,9 @@ void NodeTree_BuildNodes(NodeTree* tree, TreeNodeHandle root, int32_t count, int
 
 void NodeCommandList_BuildNodes(NodeCommandList* list, TreeNodeHandle root, int32_t count, int32_t branching,
                                 int32_t depth, NodeError* error) {
-    if (list == nullptr || list->stream == nullptr || list->stream->tree == nullptr) {
-        NodeError_Set(error, kNodeErrorNullCommandList);
-        return;
-    }
-    BuildNodes(Creator{list->stream->tree, list}, root, count, branching, depth, error);
+    const NodeCommandStream* stream = NodeCommandList_Stream(list, error);
+    if (stream == nullptr) return;
+    BuildNodes(Creator{stream->tree, list}, root, count, branching, depth, error);
 }
 
 void NodeTree_RenumberChildren(NodeTree* tree, TreeNodeHandle root, int32_t reverse, NodeError* error) {

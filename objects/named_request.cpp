@@ -69,6 +69,12 @@ void NamedRequest_Release(NamedRequest* request) {
     if (request->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) DestroyRequest(request);
 }
 
+void NamedRequest_ReleaseByScript(NamedRequest* request) {
+    if (request->scriptReleased.exchange(1, std::memory_order_acq_rel) != 0) return;
+    HeldObject_Leave(request);
+    NamedRequest_Release(request);
+}
+
 NamedRequestResolver NamedRequest_SetResolver(NamedRequestResolver resolver) {
     return g_resolver.exchange(resolver, std::memory_order_acq_rel);
 }

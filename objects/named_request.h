@@ -6,7 +6,7 @@
 //
 //   NamedRequest* r = NamedRequest_Create("level", 5);   // count 2, job queued
 //   while (!NamedRequest_IsDone(r)) ...
-//   NamedRequest_Release(r);                             // the job holds the other
+//   NamedRequest_ReleaseByScript(r);                     // the job holds the other
 //
 // The request manager keeps 40-byte entries addressed by 1-based ids and a
 // queue of pointers submitted from other threads, which its main-thread
@@ -45,6 +45,7 @@ struct NamedRequest {
     ShortString name;
     std::atomic<int32_t> refCount;
     RecursiveMutex lock;  // guards result and done
+    std::atomic<uint8_t> scriptReleased;  // the script's one reference is gone
 };
 
 // Null only when the allocation fails; then no job is scheduled.
@@ -52,6 +53,11 @@ NamedRequest* NamedRequest_Create(const char* name, size_t length);
 uint8_t NamedRequest_IsDone(NamedRequest* request);
 int32_t NamedRequest_GetResult(NamedRequest* request);
 void NamedRequest_Release(NamedRequest* request);
+// Drops the script's reference, once: from then on the script holds no
+// request (its calls are refused), while the job may still hold its own. A
+// second release by the script drops nothing, so it cannot free the request
+// under its job.
+void NamedRequest_ReleaseByScript(NamedRequest* request);
 
 // What the job asks for a request's result; installed by the service that
 // answers named requests (null: every request answers 0).

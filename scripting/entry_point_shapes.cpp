@@ -42,6 +42,11 @@ void Script_RaiseArgumentError(const char* format, ...) {
     FatalError(&error);
 }
 
+void Script_RaiseNotFinite(float value, const char* argument) {
+    if (std::isnan(value)) Script_RaiseArgumentError(kScriptNotANumberMessage, argument);
+    Script_RaiseArgumentError(kScriptNotFiniteMessage, static_cast<double>(value), argument);
+}
+
 void Script_RaiseException(const char* message) {
     ScriptError error{};
     Script_MakeExceptionFromMessage(&error, message);

@@ -228,6 +228,21 @@ inline constexpr auto& Script_SetSelfField = entry_point_shapes_internal::Access
 [[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void Script_RaiseException(const char* message);
 
+// Settings that end in matrices, bounds or a simulation refuse what would
+// poison them, with the argument error naming the argument; the state is
+// left as it was. One test inline, the raise out of line.
+inline constexpr char kScriptNotANumberMessage[] = "The value passed as '%s' is not a number";
+inline constexpr char kScriptNotFiniteMessage[] = "The value %g passed as '%s' is not a finite number";
+[[noreturn]] void Script_RaiseNotFinite(float value, const char* argument);
+inline void Script_RequireNumber(float value, const char* argument) {
+    if (std::isnan(value)) [[unlikely]]
+        Script_RaiseNotFinite(value, argument);
+}
+inline void Script_RequireFinite(float value, const char* argument) {
+    if (!std::isfinite(value)) [[unlikely]]
+        Script_RaiseNotFinite(value, argument);
+}
+
 // The native object of a managed wrapper argument: a null wrapper or one
 // whose object is gone raises the null-reference error for the argument, an
 // object outside the class raises the argument error (neither returns).

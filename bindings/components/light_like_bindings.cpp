@@ -1,7 +1,9 @@
 #include "bindings/components/light_like_bindings.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "scripting/command_buffer_wrappers.h"
 #include "components/light_registry.h"
@@ -79,6 +81,18 @@ struct ForwardedFloat {
     static float Get(LightComponent* light) { return Access(*light->settings); }
     static void Set(LightComponent* light, float value) { Setter(light, value); }
 };
+// The same for a value whose setter would store what breaks the light's
+// bounds or shading: a range and an intensity clamp below at 0 (a NaN or
+// -infinity with them), so only +infinity is refused; an angle must be finite.
+template <auto Access, void (*Setter)(LightComponent*, float), bool ClampsBelow>
+struct CheckedFloat {
+    static float Get(LightComponent* light) { return Access(*light->settings); }
+    static void Set(LightComponent* light, float value) {
+        if (ClampsBelow ? value == std::numeric_limits<float>::infinity() : !std::isfinite(value))
+            Script_RaiseNotFinite(value, "value");
+        Setter(light, value);
+    }
+};
 template <auto Access, void (*Setter)(LightComponent*, const float*)>
 struct ForwardedVector {
     using T = FieldType<Access>;
@@ -99,12 +113,14 @@ using P = LightWritePolicy;
 ORRERY_LIGHT_ACCESSORS(Color, ForwardedVector<&BlockField<&LightSettings::colour>, &SetColour>)
 ORRERY_LIGHT_ACCESSORS(CullingMask, Field<&BlockField<&LightSettings::cullingMask>, P::Notify>)
 ORRERY_LIGHT_ACCESSORS(RenderingLayers, Field<&BlockField<&LightSettings::renderingLayers>, P::Notify>)
-ORRERY_LIGHT_ACCESSORS(Intensity, ForwardedFloat<&BlockField<&LightSettings::intensity>, &LightSettings_SetIntensity>)
-ORRERY_LIGHT_ACCESSORS(Range, ForwardedFloat<&BlockField<&LightSettings::range>, &LightSettings_SetRange>)
+ORRERY_LIGHT_ACCESSORS(Intensity,
+                       CheckedFloat<&BlockField<&LightSettings::intensity>, &LightSettings_SetIntensity, true>)
+ORRERY_LIGHT_ACCESSORS(Range, CheckedFloat<&BlockField<&LightSettings::range>, &LightSettings_SetRange, true>)
 ORRERY_LIGHT_ACCESSORS(AreaSize, RecordField<&BlockField<&LightSettings::areaSize>, P::Refresh>)
-ORRERY_LIGHT_ACCESSORS(SpotAngle, ForwardedFloat<&BlockField<&LightSettings::spotAngle>, &LightSettings_SetSpotAngle>)
-ORRERY_LIGHT_ACCESSORS(InnerSpotAngle,
-                       ForwardedFloat<&BlockField<&LightSettings::innerSpotAngle>, &LightSettings_SetInnerSpotAngle>)
+ORRERY_LIGHT_ACCESSORS(SpotAngle,
+                       CheckedFloat<&BlockField<&LightSettings::spotAngle>, &LightSettings_SetSpotAngle, false>)
+ORRERY_LIGHT_ACCESSORS(InnerSpotAngle, CheckedFloat<&BlockField<&LightSettings::innerSpotAngle>,
+                                                    &LightSettings_SetInnerSpotAngle, false>)
 ORRERY_LIGHT_ACCESSORS(ShapeExtent, ForwardedVector<&BlockField<&LightSettings::shapeExtent>, &SetShapeExtent>)
 ORRERY_LIGHT_ACCESSORS(ShadowKind, RangedField<&ShadowField<&ShadowSettings::shadowType>, 0, 2>)
 ORRERY_LIGHT_ACCESSORS(BakingOutput, RecordField<&BlockField<&LightSettings::outputRecord>, P::Partial>)
@@ -137,6 +153,13 @@ ORRERY_LIGHT_ACCESSORS(ExtraFlag, Field<&BlockField<&LightSettings::extraFlag>, 
 #undef ORRERY_LIGHT_ACCESSORS
 
 int32_t LightLike_GetKind(LightComponent* light) { return light->settings->type; }
+// Codes past the last light kind are no light: every light routine would
+// skip the light and log it each frame.
+void SetKind(LightComponent* light, int32_t kind) {
+    if (kind < 0 || kind > kLightTypeMax)
+        Script_RaiseArgumentError("The light kind %d is outside 0..%d", kind, kLightTypeMax);
+    LightLike_SetKind(light, kind);
+}
 
 float LightLike_GetEffectiveRange(LightComponent* light) {
     return LightSettings_EffectiveExtent(light->settings);
@@ -228,7 +251,8 @@ const BindingEntry kBindings[] = {
     ORRERY_LIGHT_ENTRIES(Color),
     ORRERY_LIGHT_ENTRIES(CullingMask),
     ORRERY_LIGHT_ENTRIES(RenderingLayers),
-    ORRERY_LIGHT_ENTRIES(Kind),
+    ORRERY_ENTRY_POINT(LightLike_GetKind),
+    Binding("LightLike_SetKind", &SetKind),
     ORRERY_LIGHT_ENTRIES(Intensity),
     ORRERY_LIGHT_ENTRIES(Range),
     ORRERY_LIGHT_ENTRIES(AreaSize),

@@ -1,5 +1,6 @@
 #include "bindings/math/transform_access_bindings.h"
 
+#include "bindings/math/transform_input_checks.h"
 #include "scripting/wrapped_natives.h"
 #include "math/transform_ops.h"
 #include "objects/identity/instance_id_map.h"
@@ -104,6 +105,7 @@ void TransformAccess_GetLocalPosition(const TransformAccess* access, Vector3f* o
 }
 
 void TransformAccess_SetLocalPosition(const TransformAccess* access, const Vector3f* value) {
+    Transform_RequireFiniteVector(*value, "value");
     TransformOps_SetLocalPosition(Checked(access), Float4{value->x, value->y, value->z, 0.0f});
 }
 
@@ -112,6 +114,7 @@ void TransformAccess_GetLocalRotation(const TransformAccess* access, Quaternionf
 }
 
 void TransformAccess_SetLocalRotation(const TransformAccess* access, const Quaternionf* value) {
+    Transform_RequireBoundedRotation(*value, "value");
     SettledNode(access);
     TransformOps_SetLocalRotation(access, Float4{value->x, value->y, value->z, value->w});
 }
@@ -121,6 +124,7 @@ void TransformAccess_GetLocalScale(const TransformAccess* access, Vector3f* out)
 }
 
 void TransformAccess_SetLocalScale(const TransformAccess* access, const Vector3f* value) {
+    Transform_RequireFiniteVector(*value, "value");
     SettledNode(access);
     TransformOps_SetLocalScale(access, Float4{value->x, value->y, value->z, 0.0f});
 }
@@ -156,6 +160,7 @@ void TransformAccess_GetPosition(const TransformAccess* access, Vector3f* out) {
 }
 
 void TransformAccess_SetPosition(const TransformAccess* access, const Vector3f* value) {
+    Transform_RequireFiniteVector(*value, "value");
     TransformOps_SetPosition(Checked(access), Float4{value->x, value->y, value->z, 0.0f});
 }
 
@@ -165,6 +170,7 @@ void TransformAccess_GetRotation(const TransformAccess* access, Quaternionf* out
 }
 
 void TransformAccess_SetRotation(const TransformAccess* access, const Quaternionf* value) {
+    Transform_RequireBoundedRotation(*value, "value");
     TransformOps_SetRotation(Checked(access), Float4{value->x, value->y, value->z, value->w});
 }
 

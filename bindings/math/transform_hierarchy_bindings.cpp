@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bindings/math/transform_input_checks.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 
@@ -99,6 +100,7 @@ ScriptObject* Transform_GetParent(ScriptObject* transform) {
 void Transform_SetLocalPosition(ScriptObject* transform, const Vector3f* value) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(value, "value");
+    Transform_RequireFiniteVector(*value, "value");
     TransformOps_SetLocalPosition(self, Float4{value->x, value->y, value->z, 0.0f});
 }
 
@@ -146,6 +148,7 @@ void Transform_GetLocalRotation(ScriptObject* transform, Quaternionf* out) {
 void Transform_SetLocalRotation(ScriptObject* transform, const Quaternionf* value) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(value, "value");
+    Transform_RequireBoundedRotation(*value, "value");
     const TransformAccess access = AccessOf(self);
     TransformOps_SetLocalRotation(&access, Float4{value->x, value->y, value->z, value->w});
 }
@@ -158,6 +161,7 @@ void Transform_GetLocalScale(ScriptObject* transform, Vector3f* out) {
 void Transform_SetLocalScale(ScriptObject* transform, const Vector3f* value) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(value, "value");
+    Transform_RequireFiniteVector(*value, "value");
     const TransformAccess access = AccessOf(self);
     TransformOps_SetLocalScale(&access, Float4{value->x, value->y, value->z, 0.0f});
 }
@@ -222,6 +226,7 @@ void Transform_RotateLocal(ScriptObject* transform, const Vector3f* axis, float 
 void Transform_SetPosition(ScriptObject* transform, const Vector3f* value) {
     TransformComponent* self = TransformOf(transform, "transform");
     const Vector3f v = InputOf(value, "value");
+    Transform_RequireFiniteVector(v, "value");
     const TransformAccess access = AccessOf(self);
     TransformOps_SetPosition(&access, Float4{v.x, v.y, v.z, 0.0f});
 }
@@ -229,6 +234,7 @@ void Transform_SetPosition(ScriptObject* transform, const Vector3f* value) {
 void Transform_SetRotation(ScriptObject* transform, const Quaternionf* value) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(value, "value");
+    Transform_RequireBoundedRotation(*value, "value");
     const TransformAccess access = AccessOf(self);
     TransformOps_SetRotation(&access, Float4{value->x, value->y, value->z, value->w});
 }
@@ -236,6 +242,7 @@ void Transform_SetRotation(ScriptObject* transform, const Quaternionf* value) {
 void Transform_Forward(ScriptObject* transform, const Quaternionf* rotation, bool inWorld) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(rotation, "rotation");
+    Transform_RequireBoundedRotation(*rotation, "rotation");
     TransformOps_ComponentOp(self, rotation, inWorld);
 }
 
@@ -247,6 +254,10 @@ void Transform_GetVectorByMode(ScriptObject* transform, int32_t mode, Vector3f* 
 void Transform_SetVectorByMode(ScriptObject* transform, const Vector3f* direction, int32_t mode) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(direction, "direction");
+    // A NaN direction is too short to turn to and changes nothing; an
+    // infinite one would normalise to NaN.
+    for (const float v : {direction->x, direction->y, direction->z})
+        if (std::isinf(v)) Script_RaiseNotFinite(v, "direction");
     TransformOps_SetVectorByMode(self, direction, mode);
 }
 
@@ -271,12 +282,14 @@ int32_t Transform_QueryC(ScriptObject* transform) {
 void Transform_ForwardPositionOpA(ScriptObject* transform, const Vector3f* offset) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(offset, "offset");
+    Transform_RequireFiniteVector(*offset, "offset");
     TransformOps_PositionOpA(self, offset);
 }
 
 void Transform_ForwardPositionOpB(ScriptObject* transform, const Vector3f* offset) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(offset, "offset");
+    Transform_RequireFiniteVector(*offset, "offset");
     TransformOps_PositionOpB(self, offset);
 }
 
@@ -284,6 +297,8 @@ void Transform_ApplyTwoVectors(ScriptObject* transform, const Vector3f* position
     TransformComponent* self = TransformOf(transform, "transform");
     const Vector3f a = InputOf(position, "position");
     const Vector3f b = InputOf(scale, "scale");
+    Transform_RequireFiniteVector(a, "position");
+    Transform_RequireFiniteVector(b, "scale");
     TransformOps_ApplyTwoVectors(self, a, b);
 }
 

@@ -1,5 +1,6 @@
 #include "bindings/math/transform_node_ref_bindings.h"
 
+#include "bindings/math/transform_input_checks.h"
 #include "scripting/wrapped_natives.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -24,8 +25,15 @@ TransformHandle NodeOf(const TransformHandle* ref) {
 
 // Setters take a float4 whose fourth lane is 0; the trailing 0 they receive
 // asks for no extra change bits.
-Float4 Widen(const Vector3f* value) { return Float4{value->x, value->y, value->z, 0.0f}; }
-Float4 Widen(const Quaternionf* value) { return Float4{value->x, value->y, value->z, value->w}; }
+// Values are checked as they are widened, after the node.
+Float4 Widen(const Vector3f* value, const char* argument = "value") {
+    Transform_RequireFiniteVector(*value, argument);
+    return Float4{value->x, value->y, value->z, 0.0f};
+}
+Float4 Widen(const Quaternionf* value, const char* argument = "value") {
+    Transform_RequireBoundedRotation(*value, argument);
+    return Float4{value->x, value->y, value->z, value->w};
+}
 
 void CopyOut(const Float4& value, Vector3f* out) { *out = Vector3f{value.x, value.y, value.z}; }
 void CopyOut(const Float4& value, Quaternionf* out) { *out = Quaternionf{value.x, value.y, value.z, value.w}; }
@@ -37,8 +45,8 @@ const LocalTransform& RecordOf(TransformHandle node) { return *TransformHandle_L
 void TransformNodeRef_SetPositionAndRotation(const TransformHandle* ref, const Vector3f* position,
                                              const Quaternionf* rotation) {
     const TransformHandle node = NodeOf(ref);
-    Float4 p = Widen(position);
-    Float4 r = Widen(rotation);
+    Float4 p = Widen(position, "position");
+    Float4 r = Widen(rotation, "rotation");
     if (node.index != 0) {
         const TransformHandle parent{node.tree, static_cast<uint32_t>(node.tree->parentIndices[node.index])};
         TransformTree_WorldToLocalPositionRotation(parent, &p, &r);
@@ -48,7 +56,9 @@ void TransformNodeRef_SetPositionAndRotation(const TransformHandle* ref, const V
 
 void TransformNodeRef_SetLocalPositionAndRotation(const TransformHandle* ref, const Vector3f* position,
                                                   const Quaternionf* rotation) {
-    TransformTree_SetPositionRotation(NodeOf(ref), Widen(position), Widen(rotation), 0);
+    const TransformHandle node = NodeOf(ref);
+    const Float4 p = Widen(position, "position");
+    TransformTree_SetPositionRotation(node, p, Widen(rotation, "rotation"), 0);
 }
 
 void TransformNodeRef_GetPositionAndRotation(const TransformHandle* ref, Vector3f* position, Quaternionf* rotation) {

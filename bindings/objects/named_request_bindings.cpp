@@ -43,7 +43,7 @@ NamedRequest* NamedRequest_Create(const ScriptStringView* name) {
 }
 uint8_t NamedRequest_IsDone(NamedRequest* request) { return ::orrery::NamedRequest_IsDone(request); }
 int32_t NamedRequest_GetResult(NamedRequest* request) { return ::orrery::NamedRequest_GetResult(request); }
-void NamedRequest_Release(NamedRequest* request) { ::orrery::NamedRequest_Release(request); }
+void NamedRequest_Release(NamedRequest* request) { ::orrery::NamedRequest_ReleaseByScript(request); }
 
 void RequestManager_Update() { ::orrery::RequestManager_Update(RequestManager_Get()); }
 void RequestManager_Submit(void* pointer) { ::orrery::RequestManager_Submit(RequestManager_Get(), pointer); }

@@ -35,6 +35,17 @@ void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out) {
     ::orrery::World2D_GetHandleOfEntry(id, out);
 }
 
+// The counts are kept at 1 or more by the settings object; past the
+// solver's limit they are refused.
+void StaticSettings_SetCountSettingA(int32_t count) {
+    PhysicsScript_RequireSolverCount(count);
+    ::orrery::StaticSettings_SetCountSettingA(count);
+}
+void StaticSettings_SetCountSettingB(int32_t count) {
+    PhysicsScript_RequireSolverCount(count);
+    ::orrery::StaticSettings_SetCountSettingB(count);
+}
+
 }  // namespace script
 
 namespace {
@@ -43,9 +54,9 @@ namespace {
 const BindingEntry kBindings[] = {
     // 2D settings, in the order of their entry points
     ORRERY_ENTRY_POINT(StaticSettings_GetCountSettingA),
-    ORRERY_ENTRY_POINT(StaticSettings_SetCountSettingA),
+    ORRERY_SCRIPT_ENTRY(StaticSettings_SetCountSettingA),
     ORRERY_ENTRY_POINT(StaticSettings_GetCountSettingB),
-    ORRERY_ENTRY_POINT(StaticSettings_SetCountSettingB),
+    ORRERY_SCRIPT_ENTRY(StaticSettings_SetCountSettingB),
     ORRERY_ENTRY_POINT(StaticSettings_GetVectorSetting),
     ORRERY_ENTRY_POINT(StaticSettings_SetVectorSetting),
     ORRERY_ENTRY_POINT(StaticSettings_GetFlagSetting1),

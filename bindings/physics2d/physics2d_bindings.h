@@ -2,10 +2,18 @@
 // one order, and its hooks into the engine.
 #pragma once
 
+#include <cstdint>
+
 #include "scripting/binding_table.h"
 
 namespace orrery {
 
 BindingFolder Physics2DBindings_Folder();
+
+namespace script {
+// The settings object's two solver counts as scripts set them.
+void StaticSettings_SetCountSettingA(int32_t count);
+void StaticSettings_SetCountSettingB(int32_t count);
+}  // namespace script
 
 }  // namespace orrery

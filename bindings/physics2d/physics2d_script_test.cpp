@@ -229,7 +229,7 @@ TEST_F(Physics2DScriptTest, EntryPointsAreRegisteredUnderTheirNames) {
         return entry != nullptr ? entry->function : nullptr;
     };
     EXPECT_EQ(find("StaticSettings_SetCountSettingA"),
-              reinterpret_cast<void*>(&StaticSettings_SetCountSettingA));
+              reinterpret_cast<void*>(&script::StaticSettings_SetCountSettingA));
     EXPECT_NE(find("StaticSettings_GetFloatSetting12"), nullptr);
     EXPECT_NE(find("WorldCast2D_MaskedRayList"), nullptr);
     EXPECT_NE(find("ShapeComponent2D_ClosestPoint"), nullptr);

@@ -31,7 +31,21 @@ void SetUnderWorldLock(const uint32_t* handle, int32_t invalidLine, Store&& stor
     if (locking) RwLock64_WriteUnlock(lock);
 }
 
+// A count of 0 or below takes the world's own counts.
+bool StepWithCheckedCount(uint32_t world, float dt, int32_t iterations) {
+    PhysicsScript_RequireSolverCount(iterations);
+    return PhysicsWorld_Step(world, dt, iterations);
+}
+
 }  // namespace
+
+void PhysicsScript_RequireSolverCount(int32_t count) {
+    if (count <= kPhysicsScriptMaxSolverCount) return;
+    ScriptError error{};
+    Script_MakeOutOfRangeError(&error, "The solver iteration count %d is more than %d", count,
+                               kPhysicsScriptMaxSolverCount);
+    Script_RaiseIfPending(error);
+}
 
 bool PhysicsWorldHandle_IsValid(const uint32_t* world) { return PhysicsIds_WorldKeyIsValid(*world); }
 
@@ -131,7 +145,7 @@ const BindingEntry kBindings[] = {
     Binding("PhysicsWorld_GetAwakeBodyCount", &WorldEntry<&PhysicsWorld_GetAwakeBodyCount>),
     Binding("PhysicsWorld_ShiftOrigin", &WorldEntry<&PhysicsWorld_ShiftOrigin, ArgSame>),
     Binding("PhysicsWorld_Destroy", &WorldEntry<&PhysicsWorld_Destroy>),
-    Binding("PhysicsWorld_Step", &WorldEntry<&PhysicsWorld_Step, ArgSame, ArgSame>),
+    Binding("PhysicsWorld_Step", &WorldEntry<&StepWithCheckedCount, ArgSame, ArgSame>),
     Binding("PhysicsWorld_GetBodyCount", &WorldEntry<&PhysicsWorld_GetBodyCount>),
     Binding("PhysicsWorld_GetRecordFlag", &WorldEntry<&PhysicsWorld_GetRecordFlag>),
     Binding("PhysicsWorld_GetLibraryFlag", &WorldEntry<&PhysicsWorld_GetLibraryFlag>),

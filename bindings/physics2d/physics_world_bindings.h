@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_world_ops.h"
 #include "scripting/binding_table.h"
 #include "scripting/managed_strings.h"
 #include "scripting/script_runtime_api.h"
@@ -23,6 +24,13 @@ struct PhysicsEntry16 {
 };
 static_assert(sizeof(PhysicsEntry16) == 16);
 inline constexpr PhysicsEntry16 PhysicsEntry16_Default{0, 0, 1};
+
+// The solver runs its velocity count, and half of it for positions, over
+// every contact of every island: a count a script sends past this would
+// hold each step for minutes, and is refused with the argument-out-of-range
+// error before anything changes.
+inline constexpr int32_t kPhysicsScriptMaxSolverCount = kPhysicsMaxStepIterations;
+void PhysicsScript_RequireSolverCount(int32_t count);
 
 bool PhysicsWorldHandle_IsValid(const uint32_t* world);
 // Under the world's write lock while world locking is on; an invalid handle

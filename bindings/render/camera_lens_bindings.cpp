@@ -55,7 +55,10 @@ void Camera_SetLensValueC(Camera* c, float v) { LensStore(c, c->fNumber, SetterB
 float Camera_GetLensValueD(const Camera* c) { return c->focusDistance; }
 void Camera_SetLensValueD(Camera* c, float v) { LensStore(c, c->focusDistance, SetterBounds_Clamp(kValueD, v)); }
 float Camera_GetFocalLength(const Camera* c) { return c->focalLength; }
+// The lens fit bounds an infinite focal length; a NaN one, a sensor size
+// or a lens shift that is not finite would reach the projection as NaN.
 void Camera_SetFocalLength(Camera* c, float v) {
+    Script_RequireNumber(v, "focalLength");
     LensStore(c, c->focalLength, v);
     RefreshFocalLength(c);
 }
@@ -74,12 +77,14 @@ float Camera_GetLensValueH(const Camera* c) { return c->lensFactors[1]; }
 void Camera_SetLensValueH(Camera* c, float v) { LensStore(c, c->lensFactors[1], SetterBounds_Clamp(kValueH, v)); }
 void Camera_GetSensorSize(const Camera* c, float* out) { CopyPair(c->sensorSize, out); }
 void Camera_SetSensorSize(Camera* c, const float* size) {
+    for (int i = 0; i < 2; ++i) Script_RequireFinite(size[i], "sensorSize");
     const float clamped[2] = {SetterBounds_Clamp(kValueD, size[0]), SetterBounds_Clamp(kValueD, size[1])};
     LensStorePair(c, c->sensorSize, clamped);
     RefreshFocalLength(c);
 }
 void Camera_GetLensShift(const Camera* c, float* out) { CopyPair(c->lensShift, out); }
 void Camera_SetLensShift(Camera* c, const float* shift) {
+    for (int i = 0; i < 2; ++i) Script_RequireFinite(shift[i], "lensShift");
     LensStorePair(c, c->lensShift, shift);
     RefreshFocalLength(c);
 }

@@ -28,6 +28,8 @@ namespace {
 // An axis no longer than this cannot be normalised and becomes (0, 0, 1).
 constexpr float kAxisMinLength = 1e-5f;
 constexpr uint16_t kLayerDistancesLabel = 77;
+constexpr int32_t kCameraClearModeFirst = 1;
+constexpr int32_t kCameraClearModeLast = 4;
 
 // Compare; when different store, then notify.
 template <class T, class V>
@@ -52,13 +54,21 @@ uint8_t Bool(uint8_t byte) { return Script_NormaliseBool(byte); }
 // Clip planes, field of view and the mode setting.
 float Camera_GetNearPlane(const Camera* c) { return c->nearClip; }
 float Camera_GetFarPlane(const Camera* c) { return c->farClip; }
-void Camera_SetNearPlane(Camera* c, float value) { ::orrery::Camera_StoreNearPlane(c, value); }
-void Camera_SetFarPlane(Camera* c, float value) { ::orrery::Camera_StoreFarPlane(c, value); }
+// A non-finite plane would make every matrix of the camera NaN. A near plane
+// at or past the far one, or below 0 in perspective, is kept: the camera
+// then does not render, and scripts set the two planes one after the other.
+void Camera_SetNearPlane(Camera* c, float value) {
+    Script_RequireFinite(value, "nearPlane");
+    ::orrery::Camera_StoreNearPlane(c, value);
+}
+void Camera_SetFarPlane(Camera* c, float value) {
+    Script_RequireFinite(value, "farPlane");
+    ::orrery::Camera_StoreFarPlane(c, value);
+}
 float Camera_GetFieldOfView(Camera* c) { return ::orrery::Camera_GetFieldOfViewXR(c); }
-// Out-of-range angles are clamped to the engine's; a NaN is no angle at all
-// and is the script's argument error, the camera as it was.
+// An infinite angle is clamped as any other; a NaN one passes every clamp.
 void Camera_SetFieldOfView(Camera* c, float value) {
-    if (std::isnan(value)) Script_RaiseArgumentError("The field of view is not a number");
+    Script_RequireNumber(value, "fieldOfView");
     ::orrery::Camera_StoreFieldOfView(c, value);
 }
 int32_t Camera_GetModeSetting(const Camera* c) { return c->renderingPath; }
@@ -76,7 +86,10 @@ void Camera_SetResolutionScaling(Camera* c, uint8_t on) { StoreThenNotify(c, c->
 bool Camera_GetFlagG(const Camera* c) { return c->forceIntermediateTarget != 0; }
 void Camera_SetFlagG(Camera* c, uint8_t on) { StoreThenNotify(c, c->forceIntermediateTarget, Bool(on)); }
 float Camera_GetOrthographicSize(const Camera* c) { return c->orthographicSize; }
-void Camera_SetOrthographicSize(Camera* c, float value) { ::orrery::Camera_StoreOrthographicSize(c, value); }
+void Camera_SetOrthographicSize(Camera* c, float value) {
+    Script_RequireFinite(value, "orthographicSize");
+    ::orrery::Camera_StoreOrthographicSize(c, value);
+}
 bool Camera_GetOrthographic(const Camera* c) { return c->orthographic != 0; }
 void Camera_SetOrthographic(Camera* c, uint8_t on) { ::orrery::Camera_SetOrthographic(c, on != 0); }
 int32_t Camera_GetIntegerC(const Camera* c) { return c->integerSettingC; }
@@ -96,7 +109,16 @@ void Camera_SetIntegerB(Camera* c, int32_t value) {
     StoreThenNotify(c, c->secondaryMask, static_cast<uint32_t>(value));
 }
 int32_t Camera_GetClearMode(const Camera* c) { return c->clearFlags; }
-void Camera_SetClearMode(Camera* c, int32_t value) { StoreThenNotify(c, c->clearFlags, value); }
+// The clear step knows modes 1 to 4 only; another would leave the target
+// as the last frame left it.
+void Camera_SetClearMode(Camera* c, int32_t value) {
+    if (value < kCameraClearModeFirst || value > kCameraClearModeLast) {
+        ScriptError error{};
+        Script_MakeOutOfRangeError(&error, "The clear mode %d is outside 1..4", value);
+        Script_RaiseIfPending(error);
+    }
+    StoreThenNotify(c, c->clearFlags, value);
+}
 int32_t Camera_GetEventFlags(const Camera* c) { return static_cast<int32_t>(c->eventFlags); }
 void Camera_SetEventFlags(Camera* c, int32_t value) {
     ::orrery::Camera_ApplyEventFlags(c, static_cast<uint32_t>(value));
@@ -127,7 +149,10 @@ void Camera_ResetAxis(Camera* c) { c->projectDefaultsSet = 1; }
 
 // Order and aspect.
 float Camera_GetOrderValue(const Camera* c) { return c->orderValue; }
+// The render loop sorts its cameras by this value: a NaN one has no place
+// in that order. An infinite one sorts first or last.
 void Camera_SetOrderValue(Camera* c, float value) {
+    Script_RequireNumber(value, "orderValue");
     NotifyThenStore(c, c->orderValue, value);
     // The ordered list keeps its cameras sorted on insertion: an active camera
     // takes its place again, also when the value did not change.
@@ -138,6 +163,7 @@ void Camera_SetOrderValue(Camera* c, float value) {
 }
 float Camera_GetAspect(const Camera* c) { return c->aspect; }
 void Camera_SetAspect(Camera* c, float value) {
+    Script_RequireFinite(value, "aspect");
     c->aspect = value;
     c->projectionDirty = c->nonObliqueDirty = 1;
     c->aspectIsAutomatic = 0;

@@ -164,11 +164,13 @@ void RebuildPatches(GridScatter& scatter) {
     GridScatter_ResizePatches(&scatter.patches, int64_t{scatter.patchCount} * scatter.patchCount);
     GridScatter_Rebuild(&scatter);
 }
-// The patch grid holds count x count patches: a negative count, or a square
-// past 32 bits, is refused with nothing stored.
+// The patch grid holds count x count patches: a count the stored form would
+// read back as 0 (outside 0..4097) is refused with nothing stored, before
+// anything is allocated.
 void SetScatterResolution(Data* data, int32_t count, int32_t perPatch) {
     const int64_t patches = int64_t{count} * count;
-    if (count < 0 || patches > INT32_MAX) RaiseArgument("The patch count and its square are out of range:", count, patches);
+    if (count < 0 || count > kGridWeightResolutionLimit)
+        RaiseArgument("The patch count and its square are out of range:", count, patches);
     data->scatter.patchCount = count;
     data->scatter.resolutionPerPatch = perPatch;
     RebuildPatches(data->scatter);
