@@ -14,10 +14,13 @@
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
+#include "objects/scenes/probe_data_build.h"
+#include "objects/scenes/probe_data_loading.h"
 #include "render/camera/camera.h"
 #include "render/passes/camera_step.h"
 #include "render/sky/sky_background.h"
 #include "scripting/runtime/script_runtime.h"
+#include "serialize/classes/probe_set_asset.h"
 #include "scripting/script_methods.h"
 #include "services/logging/log_report.h"
 
@@ -130,6 +133,52 @@ TEST_F(StartedLibraryRoutinesTest, EachCameraRunsItsStepEventsAfterItsScene) {
     EXPECT_EQ(device->InvalidCallCount(), 0u);
     CommandStream_Release(before);
     CommandStream_Release(after);
+}
+
+// A scene whose probe data object is a probe set asset merges the asset's
+// probes into the global holder; dropping the asset's last use takes them
+// out again. Objects of other classes contribute nothing.
+TEST_F(StartedLibraryRoutinesTest, AProbeSetAssetContributesItsProbesToTheGlobalHolder) {
+    std::vector<EngineObject*> made;
+    auto* asset = NewEngineObject<ProbeSetAsset>(made, 58);
+    const ProbePosition positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (const ProbePosition& p : positions) LabeledArray_PushBack(asset->mesh.positions, p);
+    LabeledArray_PushBack(asset->mesh.ranges, ProbeRange{{}, 0, 5});
+    for (int i = 0; i < 5; ++i) {
+        CoefficientSet set{};
+        set.values[0] = float(i + 1);
+        LabeledArray_PushBack(asset->coefficients, set);
+        LabeledArray_PushBack(asset->pointRecords, kDefaultPointRecord);
+    }
+    LabeledArray<ProbeKeyEntry> keys;
+    LabeledArray_Init(keys, 1);
+    LabeledArray_PushBack(keys, ProbeKeyEntry{9, 0, 1, 0});
+    LabeledArray_PushBack(keys, ProbeKeyEntry{2, 0, 0, 0});
+    ProbeSetAsset_SetKeys(asset, keys);
+    LabeledArray_Free(keys);
+
+    ProbeDataHolder* holder = ProbeDataHolder_Global();
+    ASSERT_NE(holder, nullptr);
+    ProbeDataHolder_Clear(holder);
+    ProbeDataHolder_AddObject(holder, asset, 0);
+    const ProbeData* data = holder->data;
+    ASSERT_EQ(data->positions.count, 5u);
+    EXPECT_EQ(data->positions[4].z, 1.0f);
+    ASSERT_EQ(data->coefficients.count, 5u);
+    EXPECT_EQ(data->coefficients[2].values[0], 3.0f);
+    EXPECT_EQ(data->pointRecords.count, 5u);
+    ASSERT_EQ(data->keys.Size(), 2u);
+    EXPECT_EQ(data->keys.begin[0].first, 2u);
+    EXPECT_NE(data->cells.count, 0u) << "the merged probes were not tetrahedralised";
+
+    ProbeSetAsset_Attach(asset);
+    EXPECT_EQ(holder->data->positions.count, 0u);
+
+    EngineObject* notProbes = NewEngineObject<Shader>(made, 58);
+    ProbeDataHolder_AddObject(holder, notProbes, 0);
+    EXPECT_EQ(holder->data->positions.count, 0u);
+    EXPECT_EQ(holder->useCounts.Find(uint32_t(notProbes->instanceId)), holder->useCounts.End());
+    for (EngineObject* object : made) Object_Destroy(object);
 }
 
 }  // namespace

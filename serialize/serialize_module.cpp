@@ -7,6 +7,8 @@
 #include "objects/named_containers/named_container.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
+#include "objects/scenes/probe_data_loading.h"
+#include "serialize/classes/probe_set_asset.h"
 #include "serialize/classes/serialize_class_entries.h"
 #include "serialize/engine_classes.h"
 #include "serialize/loader.h"
@@ -44,9 +46,13 @@ void Serialize_Install() {
     // does will install this boundary in place of the serialize module.
     ObjectGraphScene_InstallHooks({});
     ObjectGraphAfterLoad_InstallHooks({});  // every class wakes with the components' activity update
+    // A scene's probe data object is a probe set asset: loading the scene
+    // merges the asset's probes into the global holder.
+    ProbeDataHolder_SetContributionSource(&ProbeSetAsset_ContributionOf);
 }
 
 void Serialize_Uninstall() {
+    ProbeDataHolder_SetContributionSource(nullptr);
     ObjectGraphAfterLoad_UninstallHooks();
     ObjectGraphScene_UninstallHooks();
     ScriptAttachment_UninstallHooks();

@@ -15,6 +15,7 @@
 #include "render/device/render_device_state.h"
 #include "gfx/render_settings.h"
 #include "gfx/stereo/xr_device.h"
+#include "render/camera/camera_stereo_render.h"
 
 namespace orrery {
 
@@ -169,36 +170,12 @@ void Camera_SetBuiltinConstants(Camera* c, GlobalRenderState* state, const Camer
 
 namespace {
 
-uint32_t SinglePassFlags(int32_t method) {
-    switch (method) {
-        case 1:
-            return kRenderFlagSinglePass1;
-        case 2:
-            return kRenderFlagSinglePass2;
-        case 3:
-            return kRenderFlagSinglePass3;
-        default:
-            return 0;
-    }
-}
-
-// The eye's view and projection become the camera's (custom) matrices.
-void TakeEyeMatrices(Camera* c, int32_t eye, CameraRenderParameters* p) {
-    float view[16], projection[16];
-    std::memcpy(view, Camera_GetEyeWorldToCamera(c, eye), sizeof(view));
-    std::memcpy(projection, Camera_GetEyeProjection(c, eye), sizeof(projection));
-    c->viewIsImplicit = 0;
-    std::memcpy(c->worldToCamera, view, sizeof(view));
-    c->projectionMode = kProjectionCustom;
-    std::memcpy(c->projection, projection, sizeof(projection));
-    if (projection[8] == 0.0f && projection[9] == 0.0f) {
-        std::memcpy(c->nonObliqueProjection, projection, sizeof(projection));
-        c->nonObliqueIsImplicit = 0;
-    }
-    std::memcpy(p->worldToCamera, view, sizeof(view));
-    std::memcpy(p->projection, projection, sizeof(projection));
+// The render parameters of the camera's current (eye) matrices.
+void EyeParameters(Camera* c, CameraRenderParameters* p) {
+    std::memcpy(p->worldToCamera, c->worldToCamera, sizeof(p->worldToCamera));
+    std::memcpy(p->projection, c->projection, sizeof(p->projection));
     float inverse[16];
-    Matrix_Invert(view, inverse);
+    Matrix_Invert(p->worldToCamera, inverse);
     p->position[0] = inverse[12];
     p->position[1] = inverse[13];
     p->position[2] = inverse[14];
@@ -212,15 +189,12 @@ bool Camera_SetupStereoPass(Camera* c, GlobalRenderState* state, int32_t, int32_
     const int32_t method = Camera_GetStereoMethod(c);
     Camera_SaveMatrixState(c, &c->savedMatrixState);
     std::memcpy(c->savedViewport, c->normalizedViewport, sizeof(c->savedViewport));
-    if (g_xrDevice != nullptr)
-        c->aspect = XrDevice_GetAspect(g_xrDevice, c->normalizedViewport, pass, method);
-    c->projectionDirty = c->nonObliqueDirty = 1;
-    c->aspectIsAutomatic = 0;
-    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
+    Camera_TakeStereoAspect(c, pass, method);
     if (g_xrDevice != nullptr) XrDevice_BeginPass(g_xrDevice, c->instanceId, pass, method);
+    Camera_TakeEyeMatrices(c, pass);
     CameraRenderParameters p;
-    TakeEyeMatrices(c, pass, &p);
-    const uint32_t flags = kRenderFlagPerFrame | SinglePassFlags(method);
+    EyeParameters(c, &p);
+    const uint32_t flags = StereoRender_SinglePassFlags(method);
     c->projectionDirty = 0;
     Camera_SetupRenderTarget(c, state, &p, flags);
     if (method != 0) Camera_SetStereoEyeConstants(c, GetGraphicsDevice(), method, false);
@@ -231,7 +205,7 @@ bool Camera_SetupStereoPass(Camera* c, GlobalRenderState* state, int32_t, int32_
 void Camera_SetupStereoEye(Camera* c, int32_t eye) {
     c->inStereoRender = 1;
     const int32_t method = Camera_GetStereoMethod(c);
-    const uint32_t flags = SinglePassFlags(method);
+    const uint32_t flags = StereoRender_SinglePassFlags(method) & ~kRenderFlagPerFrame;
     GraphicsDevice* device = GetGraphicsDevice();
     GlobalRenderState* state = GlobalRenderState_Get();
     const bool applied = SinglePassStereo_Enable(device, state, flags);
@@ -240,9 +214,9 @@ void Camera_SetupStereoEye(Camera* c, int32_t eye) {
         Camera_SetStereoEyeConstants(c, device, method, false);
         return;
     }
+    Camera_TakeEyeMatrices(c, eye);
     CameraRenderParameters p;
-    TakeEyeMatrices(c, eye, &p);
-    Camera_SetCustomProjection(c, p.projection);
+    EyeParameters(c, &p);
     RenderDevice_SetProjectionMatrix(p.projection);
     RenderDevice_SetViewMatrix(p.worldToCamera);
     Camera_SetBuiltinConstants(c, state, &p);

@@ -204,6 +204,11 @@ TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLa
         float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, eye == 0 ? 0.03f : -0.03f, 0, 0, 1};
         std::memcpy(xr.eyeWorldToCamera[eye], view, sizeof(view));
     }
+    // Eye frustums are off-centre, which is not an oblique near plane; the
+    // left eye's is also oblique.
+    xr.eyeProjection[1][8] = 0.1f;
+    xr.eyeProjection[0][8] = -0.1f;
+    xr.eyeProjection[0][2] = 0.2f;
     g_xrDevice = &xr;
     g_screenState.stereo = 1;
     camera->cameraKind = kCameraKindStereo;
@@ -216,6 +221,8 @@ TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLa
     EXPECT_EQ(camera->projectionMode, kProjectionCustom);
     EXPECT_FLOAT_EQ(camera->worldToCamera[12], -0.03f);
     EXPECT_FLOAT_EQ(camera->projection[0], xr.eyeProjection[1][0]);
+    EXPECT_EQ(camera->nonObliqueIsImplicit, 0);
+    EXPECT_FLOAT_EQ(camera->nonObliqueProjection[8], 0.1f);
     EXPECT_EQ(camera->savedMatrixState.projection[0], before) << "the camera's own matrices are kept";
     EXPECT_EQ(camera->savedMatrixState.projectionMode, kProjectionStandard);
     EXPECT_FLOAT_EQ(ExpectLastCall<device_call::SetProjectionMatrix>(device).matrix[0],
@@ -226,6 +233,8 @@ TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLa
     Camera_SetupStereoEye(camera, 0);
     EXPECT_FLOAT_EQ(ExpectLastCall<device_call::SetViewMatrix>(device).matrix[12], 0.03f);
     ExpectCallCount<device_call::SetBuiltinCameraConstants>(device, 1);
+    EXPECT_FLOAT_EQ(camera->projection[2], 0.2f);
+    EXPECT_FLOAT_EQ(camera->nonObliqueProjection[8], 0.1f) << "an oblique projection is not the non-oblique one";
     g_xrDevice = nullptr;
 }
 

@@ -43,23 +43,6 @@ SavedSettings Save(const Camera* c) {
     return s;
 }
 
-void TakeDeviceAspect(Camera* c, int32_t pass, int32_t method) {
-    float viewport[4];
-    std::memcpy(viewport, c->normalizedViewport, sizeof viewport);
-    c->aspect = XrDevice_GetAspect(g_xrDevice, viewport, pass, method);
-    c->projectionDirty = c->nonObliqueDirty = 1;
-    c->aspectIsAutomatic = 0;
-    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
-}
-
-void TakeEyeMatrices(Camera* c, int32_t eye) {
-    std::memcpy(c->worldToCamera, Camera_GetEyeWorldToCamera(c, eye), sizeof c->worldToCamera);
-    c->viewIsImplicit = 0;
-    float projection[16];
-    std::memcpy(projection, Camera_GetEyeProjection(c, eye), sizeof projection);
-    Camera_SetCustomProjection(c, projection);
-}
-
 void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[2]) {
     c->inStereoRender = 0;
     Camera_NotifyRendered(&g_cameraRenderedRegistry, c->instanceId);
@@ -87,6 +70,25 @@ void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[
 }
 
 }  // namespace
+
+void Camera_TakeStereoAspect(Camera* c, int32_t pass, int32_t method) {
+    if (g_xrDevice != nullptr) {
+        float viewport[4];
+        std::memcpy(viewport, c->normalizedViewport, sizeof viewport);
+        c->aspect = XrDevice_GetAspect(g_xrDevice, viewport, pass, method);
+    }
+    c->projectionDirty = c->nonObliqueDirty = 1;
+    c->aspectIsAutomatic = 0;
+    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
+}
+
+void Camera_TakeEyeMatrices(Camera* c, int32_t eye) {
+    std::memcpy(c->worldToCamera, Camera_GetEyeWorldToCamera(c, eye), sizeof c->worldToCamera);
+    c->viewIsImplicit = 0;
+    float projection[16];
+    std::memcpy(projection, Camera_GetEyeProjection(c, eye), sizeof projection);
+    Camera_SetCustomProjection(c, projection);
+}
 
 uint32_t StereoRender_SinglePassFlags(int32_t method) {
     switch (method) {
@@ -137,7 +139,7 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     if ((c->stereoEyeMask & 1) == 0) first = std::max(first, 1);
     end = std::min(end, (c->stereoEyeMask & 2) ? 2 : 1);
     const int32_t method = Camera_GetStereoMethod(c);
-    TakeDeviceAspect(c, first, method);
+    Camera_TakeStereoAspect(c, first, method);
     const bool singlePass = Camera_UsesSinglePassStereo(c);
     XrDevice_BeginCamera(g_xrDevice, c->instanceId, singlePass);
 
@@ -161,7 +163,7 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     if ((bothEyes || Camera_SupportsSinglePassStereo(c)) && singlePass && method != 0) {
         RenderDeviceState_Get()->eyes.stereoEyeMask = c->stereoEyeMask;
         XrDevice_BeginPass(g_xrDevice, c->instanceId, 0, method);
-        TakeEyeMatrices(c, 0);
+        Camera_TakeEyeMatrices(c, 0);
         const bool hookActive = g_stereoRenderHook != nullptr && g_stereoRenderHook->active != nullptr &&
                                 g_stereoRenderHook->active();
         if (hookActive && g_stereoRenderHook->before != nullptr) g_stereoRenderHook->before(c);
@@ -179,14 +181,14 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
             ProfilerScope_End(&passStart);
             if (!singlePass) {
                 XrDevice_BeginEye(g_xrDevice, c->instanceId, p);
-                TakeDeviceAspect(c, p, 0);
+                Camera_TakeStereoAspect(c, p, 0);
             }
             if (c->hasAlternateEyeProjection[p]) {
                 c->hasAlternateProjection = 1;
                 std::memcpy(c->alternateProjection, c->alternateEyeProjection[p],
                             sizeof c->alternateProjection);
             }
-            TakeEyeMatrices(c, p);
+            Camera_TakeEyeMatrices(c, p);
             RenderFrameScratch* chosen = &scratch[0];
             if (!singlePass) {
                 Camera_ReleaseRenderTemporaries(c);

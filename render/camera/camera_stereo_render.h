@@ -32,8 +32,15 @@ void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
 // The stereo render hook's notice that a stereo camera changed: the stereo
 // device hears of it, when there is one.
 void Camera_StereoCameraChanged(Camera* camera);
-// Render flags of a single-pass stereo render by stereo method.
+// Render flags of a stereo pass by stereo method: the per-frame flag with
+// the method's single-pass flag (none for method 0).
 uint32_t StereoRender_SinglePassFlags(int32_t method);
+// The stereo device's aspect for the pass becomes the camera's (when there is
+// a device); the projections are rebuilt from it and the lens refits.
+void Camera_TakeStereoAspect(Camera* camera, int32_t pass, int32_t method);
+// The eye's view and projection become the camera's own, the projection as a
+// custom one.
+void Camera_TakeEyeMatrices(Camera* camera, int32_t eye);
 // Re-arms the once-per-process refusal of orthographic stereo cameras (tests).
 void Camera_ResetOrthographicStereoRefusalForTests();
 

@@ -79,8 +79,11 @@ CameraPassPipeline::~CameraPassPipeline() {
     LabeledArray_Free(entries);
     LabeledArray_Free(entrySlotFields);
     RefCounted_Release(&cameraState->refHeader);
+    cameraState = nullptr;
     PassItemList_Release(items);
 }
+
+void CameraRenderRecord_Release(CameraPassPipeline* record) { RefCounted_Release(&record->refHeader); }
 
 bool DrawOrder_Less(const DrawOrderContext* context, const DrawOrderRecord& a, const DrawOrderRecord& b) {
     if (a.queueKey != b.queueKey) return a.queueKey < b.queueKey;
@@ -289,7 +292,7 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
     if (run->keptFrameTarget != nullptr) *run->keptFrameTarget = targets[0];
     CameraPassPipeline_BindCameraTargets(camera, 0);
     if (hadFrameBit) *state->featureBits |= frameBit;
-    RefCounted_Release(&pipeline->refHeader);
+    CameraRenderRecord_Release(pipeline);
 }
 
 }  // namespace orrery

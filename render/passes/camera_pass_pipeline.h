@@ -161,6 +161,10 @@ struct CameraPassPipelineRun {
 };
 
 void CameraPassPipeline_Run(const CameraPassPipelineRun* run);
+// Drops one reference to the camera's render record; the last one waits for
+// its culling, drops its reference on the camera state block its jobs share,
+// frees its two entry lists and the record under its own label.
+void CameraRenderRecord_Release(CameraPassPipeline* record);
 void CameraLightPass(CameraPassPipeline* pipeline, const LightPassList* lights, GlobalRenderState* state);
 // A full-screen light draws a quad through its pass; any other its volume
 // (or its rectangle) through LightVolume_Draw.

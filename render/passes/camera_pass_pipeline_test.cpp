@@ -185,5 +185,37 @@ TEST_F(CameraPassPipelineTest, TheLightPassRestoresTheDeviceMatrices) {
     RefCounted_Release(&pipeline->refHeader);
 }
 
+// The camera's render record outlives every release but its last; the last
+// lets go of the camera state block only for itself, so a job that still
+// holds the block keeps it.
+TEST_F(CameraPassPipelineTest, TheLastReleaseOfTheRenderRecordDropsOnlyItsOwnHoldOnTheCameraState) {
+    struct Case {
+        uint32_t holders;    // references to the record
+        bool jobHoldsState;  // a job keeps the camera state block
+    };
+    const Case cases[] = {{2, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.holders << " " << c.jobHoldsState);
+        auto* record =
+            new (MemoryLabel_Allocate(sizeof(CameraPassPipeline), alignof(CameraPassPipeline), kPipelineLabel,
+                                      __FILE__, __LINE__)) CameraPassPipeline(camera, &items);
+        LabeledArray_PushBack(record->entrySlotFields, uint16_t{3});
+        CameraStateBlock* state = record->cameraState;
+        if (c.jobHoldsState) RefCounted_Retain(&state->refHeader);
+        for (uint32_t i = 1; i < c.holders; ++i) RefCounted_Retain(&record->refHeader);
+        for (uint32_t i = 1; i < c.holders; ++i) {
+            CameraRenderRecord_Release(record);
+            EXPECT_EQ(record->refHeader.count.load(), c.holders - i);
+            EXPECT_EQ(record->cameraState, state);
+            EXPECT_EQ(record->entrySlotFields.count, 1u);
+        }
+        CameraRenderRecord_Release(record);
+        if (c.jobHoldsState) {
+            EXPECT_EQ(state->refHeader.count.load(), 1u);
+            RefCounted_Release(&state->refHeader);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orrery

@@ -99,27 +99,4 @@ void CameraStep_RenderWithEvents(CameraStepRecord* step, bool singleView) {
     GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, featureWasSet);
 }
 
-CameraRenderRecord* CameraRenderRecord_Create(uint16_t label) {
-    void* block = MemoryLabel_Allocate(sizeof(CameraRenderRecord), alignof(CameraRenderRecord), label,
-                                       __FILE__, __LINE__);
-    auto* record = new (block) CameraRenderRecord{};
-    record->header.label = label;
-    record->header.count.store(1, std::memory_order_relaxed);
-    record->nested = nullptr;
-    return record;
-}
-
-void CameraRenderRecord_Release(CameraRenderRecord* record) {
-    if (record->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (record->nested != nullptr) {
-        RefCounted_Release(&record->nested->refHeader);
-        record->nested = nullptr;
-    }
-    LabeledArray_Free(record->firstList);
-    LabeledArray_Free(record->secondList);
-    const uint16_t label = record->header.label;
-    record->~CameraRenderRecord();
-    MemoryLabel_Release(record, label, __FILE__, __LINE__);
-}
-
 }  // namespace orrery

@@ -67,18 +67,4 @@ inline constexpr uint16_t kCameraStepDrawItemLabel = 77;
 
 void CameraStep_RenderWithEvents(CameraStepRecord* step, bool singleView);
 
-// The per-camera record render jobs share.
-struct CameraRenderRecord {
-    RefCountedHeader header;   // label first, then the count
-    RefCountedObject* nested;  // one reference held, or null
-    LabeledArray<int32_t> firstList;
-    LabeledArray<int32_t> secondList;
-};
-
-// A new record with count 1, allocated with `label`.
-CameraRenderRecord* CameraRenderRecord_Create(uint16_t label);
-// The last reference releases the nested record's reference, frees both
-// lists and frees the record with its own label.
-void CameraRenderRecord_Release(CameraRenderRecord* record);
-
 }  // namespace orrery

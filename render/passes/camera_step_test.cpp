@@ -177,39 +177,5 @@ TEST_F(CameraStep, WithoutViewPairsOrDisplayTheEventsStillRunAroundNoTarget) {
     }
 }
 
-struct NestedRecord : RefCountedObject {
-    explicit NestedRecord(uint16_t label) : RefCountedObject(label) {}
-    ~NestedRecord() override { ++destroyed; }
-    static inline int destroyed = 0;
-};
-
-TEST(CameraRenderRecord, LastReleaseFreesTheNestedRecordOnlyAtItsOwnZero) {
-    struct Case {
-        uint32_t count, nestedCount;
-        int expectDestroyed;
-    };
-    const Case cases[] = {{2, 1, 0}, {1, 2, 0}, {1, 1, 1}};
-    for (const Case& c : cases) {
-        NestedRecord::destroyed = 0;
-        CameraRenderRecord* record = CameraRenderRecord_Create(testing::kCameraTestLabel);
-        auto* nested =
-            new (MemoryLabel_Allocate(sizeof(NestedRecord), alignof(NestedRecord), testing::kCameraTestLabel,
-                                      __FILE__, __LINE__)) NestedRecord(testing::kCameraTestLabel);
-        nested->refHeader.count = c.nestedCount;
-        record->nested = nested;
-        LabeledArray_PushBack(record->firstList, 3);
-        record->header.count = c.count;
-        CameraRenderRecord_Release(record);
-        EXPECT_EQ(NestedRecord::destroyed, c.expectDestroyed) << c.count << " " << c.nestedCount;
-        if (c.count > 1) {
-            EXPECT_EQ(record->header.count.load(), c.count - 1);
-            EXPECT_EQ(record->nested, nested);
-            CameraRenderRecord_Release(record);
-            EXPECT_EQ(NestedRecord::destroyed, 1);
-        }
-        if (c.nestedCount > 1) RefCounted_Release(&nested->refHeader);  // the other holder lets go
-    }
-}
-
 }  // namespace
 }  // namespace orrery

@@ -123,6 +123,27 @@ void ProbeSetAsset_Attach(ProbeSetAsset* asset) {
     ProbeDataHolder_AttachObject(ProbeDataHolder_Global(), asset, 1);
 }
 
+bool ProbeSetAsset_ContributionOf(const EngineObject* object, ProbeContribution* out) {
+    const auto* asset = dynamic_cast<const ProbeSetAsset*>(object);
+    if (asset == nullptr) return false;
+    const ProbeMesh& mesh = asset->mesh;
+    LabeledArray_AssignRange(out->coefficients, asset->coefficients.begin(), asset->coefficients.end());
+    LabeledArray_AssignRange(out->pointRecords, asset->pointRecords.begin(), asset->pointRecords.end());
+    LabeledArray_AssignRange(out->ranges, mesh.ranges.begin(), mesh.ranges.end());
+    LabeledArray_AssignRange(out->positions, mesh.positions.begin(), mesh.positions.end());
+    PodVector_FreeStorage(&out->keys);
+    KeyList_CopyConstruct(&out->keys, &mesh.keys);
+    out->bounds = mesh.bounds;
+    // The asset's own tetrahedra spare the holder a rebuild of them when it
+    // is the only contribution.
+    if (mesh.cells.count != 0) {
+        LabeledArray_AssignRange(out->cells.cells, mesh.cells.begin(), mesh.cells.end());
+        LabeledArray_AssignRange(out->cells.hullVectors, mesh.hullVectors.begin(), mesh.hullVectors.end());
+        out->hasCells = 1;
+    }
+    return true;
+}
+
 ORRERY_ENGINE_CLASS_NAMED(ProbeSetAsset, kProbeSetAssetTypeName, ::orrery::RootClassDescriptor_Get(), 3503,
                           kClassStored)
 

@@ -169,6 +169,12 @@ void ProbeSetAsset_SetKeys(ProbeSetAsset* asset, const LabeledArray<ProbeKeyEntr
 // One user fewer of the asset's contribution in the global holder.
 void ProbeSetAsset_Attach(ProbeSetAsset* asset);
 
+// The contribution a probe set asset gives the global holder when a scene
+// that uses it loads: copies of its coefficient sets, point records, ranges,
+// positions, keys and bounds, and its cells when the mesh has any. False for
+// any other object. The serialize module installs it as the holder's source.
+bool ProbeSetAsset_ContributionOf(const EngineObject* object, ProbeContribution* out);
+
 // Coefficient sets: 27 floats, 108 bytes in binary form.
 void CoefficientSet_SchemaNodes(SchemaTreeWriter* writer, const char* fieldName);
 void CoefficientSet_CheckedRead(CoefficientSet* set, CheckedFieldReader* reader);
