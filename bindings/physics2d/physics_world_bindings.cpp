@@ -42,8 +42,8 @@ bool StepWithCheckedCount(uint32_t world, float dt, int32_t iterations) {
 void PhysicsScript_RequireSolverCount(int32_t count) {
     if (count <= kPhysicsScriptMaxSolverCount) return;
     ScriptError error{};
-    Script_MakeOutOfRangeError(&error, "The solver iteration count %d is more than %d", count,
-                               kPhysicsScriptMaxSolverCount);
+    static_assert(kPhysicsScriptMaxSolverCount == 1000, "the message names the limit");
+    Script_MakeOutOfRangeError(&error, "The solver iteration count %d is more than 1000", count);
     Script_RaiseIfPending(error);
 }
 
