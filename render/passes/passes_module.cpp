@@ -51,12 +51,16 @@ bool Passes_Install() {
     CameraFirstPass_InstallHooks({});
     // View pairs are a host render loop's: the camera step renders none.
     CameraStep_InstallHooks({});
-    // The scene draw, the renderer culling and the renderer types' update
-    // before a camera draws are the passes'; the prepared pass and the depth
-    // and tag renders have no pass of their own yet.
+    // The scene draw, the renderer culling, the camera's items with the
+    // depth and tag renders over them and the renderer types' update before
+    // a camera draws are the passes'.
     RenderPassSteps steps{};
     steps.renderScene = &ScenePass_RenderCamera;
     steps.cullRenderers = &ScenePass_CullRenderers;
+    steps.buildItems = &ScenePass_BuildItems;
+    steps.releaseItems = &ScenePass_ReleaseItems;
+    steps.depthPass = &ScenePass_DrawDepth;
+    steps.replacementTagRender = &ScenePass_DrawWithReplacement;
     steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
     // Meshes drawn with a matrix draw through the mesh renderers' draw.
