@@ -9,6 +9,7 @@
 #include "render/passes/small_object_transfer.h"
 #include "render/passes/view_object_transfer.h"
 #include "render/passes/render_registrations.h"
+#include "render/passes/item_light_materials.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
 #include "render/shadows/render_callback_list.h"
@@ -68,12 +69,16 @@ bool Passes_Install() {
     meshCallbacks.meshDraw = &MeshDrawNode_Draw;
     meshCallbacks.meshBatch = &MeshDrawNode_DrawBatch;
     DrawNodeCallbacks_InstallHooks(meshCallbacks);
+    // The light lists read the items' materials, which the passes built
+    // them with; the probe setting is a host's pipeline settings'.
+    PerRendererList_InstallHooks({&DrawItem_LightListMaterials, nullptr});
     SceneShadows_Install();
     return true;
 }
 
 void Passes_Uninstall() {
     SceneShadows_Uninstall();
+    PerRendererList_UninstallHooks();
     DrawNodeCallbacks_UninstallHooks();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
