@@ -1,7 +1,7 @@
 // What the camera render path calls of the render passes: the scene draw of
-// one culled camera, the prepared render pass record with its execution and
-// release, the depth pass, the replacement-tag render and the renderer
-// types' per-frame update. They are one table of steps, RenderPassSteps,
+// one culled camera, the camera's draw items built once per render, the
+// prepared render pass record with its execution and release, the depth
+// pass, the replacement-tag render and the renderer types' per-frame update. They are one table of steps, RenderPassSteps,
 // which the render passes module installs at start-up; tests swap it through
 // ScopedHooks to trace the order of a camera render. Executing a pass logs
 // when none was prepared, and releasing one frees it with its reference on
@@ -44,7 +44,8 @@ struct PreparedRenderPass {
 inline constexpr uint16_t kPreparedRenderPassKind = 2;
 inline constexpr uint16_t kPreparedRenderPassLabel = 2;
 
-// The passes' steps, all installed by the render passes module.
+// The passes' steps, installed by the render passes module; no pass
+// executes a prepared pass yet (its call does nothing).
 struct RenderPassSteps {
     // Draws one culled camera's scene into its target: its clear and
     // background, then what it sees (the camera's draw items when built).
