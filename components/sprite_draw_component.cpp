@@ -133,6 +133,8 @@ SharedVertexData* SpriteDrawNode::SceneDrawSource_Mesh() const {
 
 int32_t SpriteDrawNode::SceneDrawSource_InstanceId() const { return owner_->instanceId; }
 
+const RendererComponent* SpriteDrawNode::SceneDrawSource_Renderer() const { return owner_; }
+
 SpriteDrawNode::SpriteDrawNode(SpriteDrawComponent* owner) : owner_(owner), sheet_(kSpriteSheetLabel) {}
 
 SpriteDrawComponent::SpriteDrawComponent(uint16_t label) : RendererComponent(label, kSpriteDrawRendererType) {}

@@ -37,6 +37,7 @@ public:
     int32_t SceneDrawSource_InstanceId() const override;
     // The sprite's texture as the main texture and the renderer's colour.
     const PropertySheet* SceneDrawSource_Sheet() const override { return &sheet_; }
+    const RendererComponent* SceneDrawSource_Renderer() const override;
 
 private:
     SpriteDrawComponent* owner_;

@@ -22,6 +22,7 @@
 #include "scripting/wrapped_natives.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
+#include "objects/entities/renderer_component.h"
 #include "objects/types/object_factory.h"
 #include "components/light_component.h"
 #include "components/sprite_draw_component.h"
@@ -34,6 +35,7 @@
 #include "gfx/render_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/engine_render_services.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/camera/render_pass_steps.h"
 #include "render/camera/scene_renderer.h"
@@ -823,6 +825,137 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
     next = device->CurrentFrame();
     table->runFrame(0.02);
     EXPECT_TRUE(DrawDepths(next).empty());
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// The camera's extra textures draw the items its scene draws: a camera that
+// asks for a depth texture draws every visible renderer's material slots
+// into it with their shaders' first passes, and the depth-normals texture,
+// a replacement-tag render, draws only the renderers whose material's
+// shader has a pass whose tag value the replacement shader also has, with
+// that pass of the replacement shader.
+class CameraTexturePassesTest : public SceneRendererDrawTest {
+protected:
+    void SetUp() override {
+        SceneRendererDrawTest::SetUp();
+        ReplacementTag_ToId(&tagKey, "RenderType", 10);
+        previousSettings = g_globalRenderSettings;
+        g_globalRenderSettings = &settings;
+    }
+    void TearDown() override {
+        g_globalRenderSettings = previousSettings;
+        // Before shutdown: their storage is the started library's.
+        for (auto& material : materials) Object_UnregisterInstance(material.get());
+        for (auto& shader : shaders) Object_UnregisterInstance(shader.get());
+        materials.clear();
+        shaders.clear();
+        SceneRendererDrawTest::TearDown();
+    }
+    // A shader whose pass i has the tag's value values[i] (0: no tag).
+    Shader* NewShader(std::vector<int32_t> values) {
+        shaders.push_back(std::make_unique<Shader>(kCloneObjectLabel));
+        Shader* shader = shaders.back().get();
+        Shader_SetPasses(shader, static_cast<int32_t>(values.size()));
+        for (int32_t value : values) {
+            shader->passTags.emplace_back();
+            if (value != 0) shader->passTags.back().push_back({static_cast<int32_t>(tagKey), value});
+        }
+        Object_RegisterNewInstance(shader);
+        return shader;
+    }
+    Material* NewMaterial(const Shader* shader) {
+        materials.push_back(std::make_unique<Material>(kCloneObjectLabel));
+        Material* material = materials.back().get();
+        material->shaderId = shader->instanceId;
+        Object_RegisterNewInstance(material);
+        return material;
+    }
+    SpriteDrawComponent* NewRendererWith(const char16_t* name, float z, const Material* material) {
+        SpriteDrawComponent* renderer = NewRenderer(name, z);
+        RendererComponent_SetMaterialCount(renderer, 1);
+        RendererComponent_SetMaterialId(renderer, 0, material->instanceId);
+        return renderer;
+    }
+    // The depths of the frame's draws into each target, in the order the
+    // targets were first drawn into (a target: the colour and depth textures
+    // bound).
+    std::vector<std::vector<float>> DrawDepthsByTarget(uint64_t frame) const {
+        std::vector<std::vector<float>> depths;
+        std::vector<std::pair<uint64_t, uint64_t>> targets;
+        std::pair<uint64_t, uint64_t> bound{0, 0};
+        float z = 0.0f;
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* set = std::get_if<device_call::SetItemTransform>(&entry.call)) z = set->matrix[14];
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call))
+                bound = {bind->colorCount > 0 ? (uint64_t{bind->colors[0].texture.index} << 1 | bind->colors[0].isDisplay)
+                                              : ~0ull,
+                         bind->depth.texture.index};
+            if (std::string(DeviceRecord_Name(entry.call)).rfind("Draw", 0) != 0) continue;
+            const auto at = std::find(targets.begin(), targets.end(), bound);
+            if (at == targets.end()) {
+                targets.push_back(bound);
+                depths.emplace_back();
+            }
+            depths[static_cast<size_t>(std::find(targets.begin(), targets.end(), bound) - targets.begin())]
+                .push_back(z);
+        }
+        return depths;
+    }
+
+    uint32_t tagKey = 0;
+    RenderSettingsRecord settings;
+    RenderSettingsRecord* previousSettings = nullptr;
+    std::vector<std::unique_ptr<Shader>> shaders;
+    std::vector<std::unique_ptr<Material>> materials;
+};
+
+TEST_F(CameraTexturePassesTest, ADepthTextureHoldsEveryVisibleRenderersSlots) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->depthTextureMode = 1;
+    const Material* material = NewMaterial(NewShader({0}));
+    NewRendererWith(u"near", 10.0f, material);
+    NewRendererWith(u"far", 20.0f, material);
+    NewRendererWith(u"behind", -10.0f, material);
+    // A slot whose shader has no pass has nothing to draw into the texture.
+    NewRendererWith(u"passless", 15.0f, NewMaterial(NewShader({})));
+    table->runFrame(0.02);
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    std::vector<std::vector<float>> depths = DrawDepthsByTarget(frame);
+    ASSERT_EQ(depths.size(), 3u);  // the depth texture, the camera's target, the display
+    EXPECT_EQ(depths[0], (std::vector<float>{10.0f, 20.0f}));
+    EXPECT_EQ(depths[1], (std::vector<float>{20.0f, 15.0f, 10.0f}));
+
+    camera->depthTextureMode = 0;
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    depths = DrawDepthsByTarget(frame);
+    ASSERT_EQ(depths.size(), 2u);
+    EXPECT_EQ(depths[0], (std::vector<float>{20.0f, 15.0f, 10.0f}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+TEST_F(CameraTexturePassesTest, TheDepthNormalsTextureDrawsOnlyTheRenderersWhoseTagMatches) {
+    constexpr int32_t kOpaque = 101, kCutout = 202, kOther = 303;
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->depthTextureMode = 2;
+    const Shader* replacement = NewShader({kOpaque, kCutout});
+    settings.depthNormalsShaderMode = 1;
+    settings.depthNormalsShaderId = replacement->instanceId;
+    NewRendererWith(u"cutout", 10.0f, NewMaterial(NewShader({kCutout})));
+    NewRendererWith(u"other", 12.0f, NewMaterial(NewShader({kOther})));
+    NewRendererWith(u"untagged", 14.0f, NewMaterial(NewShader({0})));
+    NewRendererWith(u"opaque", 16.0f, NewMaterial(NewShader({0, kOpaque})));
+    table->runFrame(0.02);
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<std::vector<float>> depths = DrawDepthsByTarget(frame);
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_EQ(depths[0], (std::vector<float>{16.0f, 10.0f}));  // replacement pass 0 sorts before pass 1
+    EXPECT_EQ(depths[1].size(), 4u);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

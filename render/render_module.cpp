@@ -204,9 +204,6 @@ bool Render_Install() {
     // A host's bounds component: without it an item keeps its own extents
     // about its anchor.
     WatchedProbe_InstallHooks({});
-    // No item's materials ask for lights, and the probe setting is a host's
-    // pipeline settings'.
-    PerRendererList_InstallHooks({});
     // Nor the player's splash and overlay answers, nor what it adds around
     // script renders: the player is the host's.
     OverlayPlayer_InstallHooks({});
@@ -262,7 +259,6 @@ void Render_Uninstall() {
     CameraDraw_UninstallHooks();
     RenderNodeCulling_UninstallHooks();
     WatchedProbe_UninstallHooks();
-    PerRendererList_UninstallHooks();
     OverlayPlayer_UninstallHooks();
     CameraScriptRender_UninstallHooks();
     CameraCull_UninstallHooks();

@@ -16,6 +16,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/culling/shadow_casters_by_type.h"
 #include "render/loop/draw_item_list.h"
+#include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_steps.h"
@@ -86,6 +87,11 @@ void FinishWithoutCamera(RenderFrameScratch* scratch, GlobalRenderState* state) 
     state->replacementShaderActive = 0;
 }
 
+struct CameraItemsScope {
+    RenderWorkBuffer* work;
+    ~CameraItemsScope() { RenderPass_ReleaseItems(work); }
+};
+
 bool RendersBody(const Camera* c, uint32_t flags) {
     return (flags & kRenderFlagScript) != 0 || Component_IsActiveAndEnabled(c);
 }
@@ -124,7 +130,11 @@ void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* st
     }
     Camera_PrepareRendererTypes(c, scratch);
     c->targetTexture = Camera_ResolveTargetTexture(c);
-    void* work = WorkBuffer136K_Get(scratch);
+    RenderWorkBuffer* work = WorkBuffer136K_Get(scratch);
+    // The depth textures, the scene and the prepared pass draw the same
+    // items: built once here, given back on every way out of the render.
+    RenderPass_BuildItems(c, scratch);
+    const CameraItemsScope items{work};
     CameraRenderParameters local;
     if (parameters == nullptr) parameters = Camera_GetRenderParameters(c, &local);
     Camera_RenderDepthTextures(c, scratch, work, flags);

@@ -13,9 +13,11 @@ namespace orrery {
 ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
                  ORRERY_HOOK_FIELD(RenderPassSteps, renderScene),
                  ORRERY_HOOK_FIELD(RenderPassSteps, cullRenderers),
+                 ORRERY_HOOK_FIELD(RenderPassSteps, buildItems),
+                 ORRERY_HOOK_FIELD(RenderPassSteps, releaseItems),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, executePass),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, depthPass),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, replacementTagRender),
+                 ORRERY_HOOK_FIELD(RenderPassSteps, depthPass),
+                 ORRERY_HOOK_FIELD(RenderPassSteps, replacementTagRender),
                  ORRERY_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
 ORRERY_HOOK_SLOT(CubeTextureSteps, g_cubeTextureSteps, CubeTextureSteps,
                  ORRERY_HOOK_FIELD(CubeTextureSteps, filterLevels),
@@ -55,6 +57,14 @@ void RenderPass_Release(PreparedRenderPass* pass) {
     LabeledArray_FreeAndReset(pass->secondEntries);
     pass->~PreparedRenderPass();
     MemoryLabel_Release(pass, kPreparedRenderPassLabel, __FILE__, __LINE__);
+}
+
+void RenderPass_BuildItems(Camera* camera, RenderFrameScratch* scratch) {
+    g_renderPassSteps.Call(&RenderPassSteps::buildItems, camera, scratch);
+}
+
+void RenderPass_ReleaseItems(RenderWorkBuffer* work) {
+    if (work != nullptr) g_renderPassSteps.Call(&RenderPassSteps::releaseItems, work);
 }
 
 void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state) {

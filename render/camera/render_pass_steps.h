@@ -1,7 +1,7 @@
 // What the camera render path calls of the render passes: the scene draw of
-// one culled camera, the prepared render pass record with its execution and
-// release, the depth pass, the replacement-tag render and the renderer
-// types' per-frame update. They are one table of steps, RenderPassSteps,
+// one culled camera, the camera's draw items built once per render, the
+// prepared render pass record with its execution and release, the depth
+// pass, the replacement-tag render and the renderer types' per-frame update. They are one table of steps, RenderPassSteps,
 // which the render passes module installs at start-up; tests swap it through
 // ScopedHooks to trace the order of a camera render. Executing a pass logs
 // when none was prepared, and releasing one frees it with its reference on
@@ -25,6 +25,7 @@ struct RenderFrameScratch;
 struct CameraRenderPassState;
 struct CullingResultsRef;
 struct GlobalRenderState;
+struct RenderWorkBuffer;
 
 // A camera's pass, prepared from its culling results before its scene is drawn.
 struct PreparedRenderPass {
@@ -43,18 +44,26 @@ struct PreparedRenderPass {
 inline constexpr uint16_t kPreparedRenderPassKind = 2;
 inline constexpr uint16_t kPreparedRenderPassLabel = 2;
 
-// The passes' steps. The scene draw and the renderer culling are required;
-// the rest are optional: a step no pass implements yet leaves its call doing
-// nothing.
+// The passes' steps, installed by the render passes module; no pass
+// executes a prepared pass yet (its call does nothing).
 struct RenderPassSteps {
     // Draws one culled camera's scene into its target: its clear and
-    // background, then what it sees.
+    // background, then what it sees (the camera's draw items when built).
     void (*renderScene)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     // Culls the renderer groups a camera's culling set up into their visible
     // lists, before the scratch record is finished; returns once they are
     // filled.
     void (*cullRenderers)(RenderFrameScratch* scratch);
+    // Builds the draw items of what the culled camera sees, with their
+    // renderers' material slots, into the scratch's work object (replacing
+    // any left there), so every pass of the render draws the same items.
+    void (*buildItems)(Camera* camera, RenderFrameScratch* scratch);
+    // Gives the work object's camera items back (none: nothing).
+    void (*releaseItems)(RenderWorkBuffer* work);
     void (*executePass)(PreparedRenderPass* pass, int32_t mode);
+    // Draw the work object's camera items into the bound target: every
+    // material slot with its own shader's first pass, or with the passes of
+    // `shader` whose tag value matches the slot shader's.
     void (*depthPass)(void* work, Shader* replacement, GlobalRenderState* state);
     void (*replacementTagRender)(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
     void (*updateRendererTypes)();
@@ -102,6 +111,8 @@ void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);
 // Drops one reference; the last frees the pass and its reference on the
 // culling results.
 void RenderPass_Release(PreparedRenderPass* pass);
+void RenderPass_BuildItems(Camera* camera, RenderFrameScratch* scratch);
+void RenderPass_ReleaseItems(RenderWorkBuffer* work);
 void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state);
 void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
 void RendererTypes_UpdateAll();

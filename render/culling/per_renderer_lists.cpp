@@ -13,7 +13,7 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(PerRendererListHooks, g_perRendererListHooks, PerRendererList,
-                 ORRERY_OPTIONAL_HOOK_FIELD(PerRendererListHooks, itemMaterials),
+                 ORRERY_HOOK_FIELD(PerRendererListHooks, itemMaterials),
                  ORRERY_HOST_HOOK_FIELD(PerRendererListHooks, probeSetting,
                                         "the probe setting of a host's pipeline settings object; without it 0, so probe-mode items ask for lights only for other reasons"))
 

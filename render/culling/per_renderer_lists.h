@@ -54,9 +54,9 @@ struct LightListMaterial {
     int32_t shaderPassIndex;
 };
 
-// What the light lists ask of the renderer side. Nothing in the library
-// answers an item's materials yet: absent, no item's materials ask for
-// lights. The probe setting is a host's pipeline settings'; absent, 0.
+// What the light lists ask of the renderer side: the item's materials (the
+// render passes, which build the items, answer them), and the probe setting
+// of a host's pipeline settings (absent, 0).
 struct PerRendererListHooks {
     // Writes up to `capacity` materials of the item; returns their number.
     int32_t (*itemMaterials)(const DrawItem& item, LightListMaterial* out, int32_t capacity);

@@ -118,6 +118,7 @@ RenderWorkBuffer* RenderWorkBuffer_Init(RenderWorkBuffer* buffer, MemoryLabel la
     buffer->itemCount = 0;
     buffer->probeData = nullptr;
     buffer->probeFlag = 0;
+    buffer->cameraItems = nullptr;
     return buffer;
 }
 

@@ -38,6 +38,7 @@ struct CullingListHeader {
 };
 
 struct JobSystem;
+struct PassItemList;
 struct RenderWorkBuffer;
 
 inline constexpr uint32_t kFrameScratchFenceCount = 9;
@@ -125,6 +126,10 @@ struct RenderWorkBuffer {
     uint64_t itemCount;
     ProbeData* probeData;  // referenced; null until set
     uint8_t probeFlag;
+    // The camera's draw items, built by the render passes once per camera
+    // render before its extra textures and released by them when the render
+    // ends; null outside a camera render.
+    PassItemList* cameraItems;
 };
 static_assert(sizeof(RenderWorkBuffer) <= kRenderWorkBufferSize);
 static_assert(alignof(RenderWorkBuffer) <= 8);  // allocated with alignment 8

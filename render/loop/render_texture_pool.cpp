@@ -7,14 +7,18 @@ namespace {
 
 // The render loop hands out and takes back the same pooled textures the
 // passes and image effects borrow: one pool, whatever names its callers use.
+// A size of -1 asks for the pool's default: the display's.
+void ResolveDefaultSize(int32_t* width, int32_t* height) {
+    if (*width != -1 && *height != -1) return;
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    const DeviceSurfaceRecord* display = device != nullptr ? device->GetDefaultColorSurface() : nullptr;
+    if (*width == -1) *width = display != nullptr ? display->width : 1;
+    if (*height == -1) *height = display != nullptr ? display->height : 1;
+}
+
 RenderTargetTexture* PoolAcquire(const RenderTargetTextureDesc& like) {
     RenderTargetTextureDesc desc = like;
-    if (desc.width == -1 || desc.height == -1) {
-        GraphicsDevice* device = GetCurrentGraphicsDevice();
-        const DeviceSurfaceRecord* display = device != nullptr ? device->GetDefaultColorSurface() : nullptr;
-        if (desc.width == -1) desc.width = display != nullptr ? display->width : 1;
-        if (desc.height == -1) desc.height = display != nullptr ? display->height : 1;
-    }
+    ResolveDefaultSize(&desc.width, &desc.height);
     return TemporaryTargetPool_Get(desc);
 }
 
@@ -22,6 +26,7 @@ RenderTargetTexture* PoolAcquireBySize(int32_t width, int32_t height, int32_t sl
                                        int32_t formatValue, uint32_t /*request flags: nothing the pool keys on*/,
                                        int32_t usageMode, int32_t sampleCount, int32_t mipmapped,
                                        int32_t depthSamplingMode) {
+    ResolveDefaultSize(&width, &height);
     return TempRenderTexture_Acquire(width, height, slices, depthValue, formatValue, 0, usageMode, sampleCount,
                                      mipmapped, depthSamplingMode);
 }

@@ -21,6 +21,8 @@
 
 namespace orrery {
 
+class RendererComponent;
+
 class SceneDrawSource : public RenderNodeSource {
 public:
     // Brings nodeData up to date for this frame; false leaves the source out
@@ -33,6 +35,9 @@ public:
     // The values the source's draws set before the pass's own (what it
     // samples, its colour), valid until its next update; null: none.
     virtual const PropertySheet* SceneDrawSource_Sheet() const { return nullptr; }
+    // The renderer component behind the source: its material slots are the
+    // draws' materials. Null: the source draws without materials.
+    virtual const RendererComponent* SceneDrawSource_Renderer() const { return nullptr; }
 
     uint32_t RenderNodeSource_GetItemValue() const override { return 0; }
     int32_t RenderNodeSource_GetPartCount() const override { return 1; }

@@ -9,6 +9,7 @@
 #include "render/passes/small_object_transfer.h"
 #include "render/passes/view_object_transfer.h"
 #include "render/passes/render_registrations.h"
+#include "render/passes/item_light_materials.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
 #include "render/shadows/render_callback_list.h"
@@ -51,12 +52,16 @@ bool Passes_Install() {
     CameraFirstPass_InstallHooks({});
     // View pairs are a host render loop's: the camera step renders none.
     CameraStep_InstallHooks({});
-    // The scene draw, the renderer culling and the renderer types' update
-    // before a camera draws are the passes'; the prepared pass and the depth
-    // and tag renders have no pass of their own yet.
+    // The scene draw, the renderer culling, the camera's items with the
+    // depth and tag renders over them and the renderer types' update before
+    // a camera draws are the passes'.
     RenderPassSteps steps{};
     steps.renderScene = &ScenePass_RenderCamera;
     steps.cullRenderers = &ScenePass_CullRenderers;
+    steps.buildItems = &ScenePass_BuildItems;
+    steps.releaseItems = &ScenePass_ReleaseItems;
+    steps.depthPass = &ScenePass_DrawDepth;
+    steps.replacementTagRender = &ScenePass_DrawWithReplacement;
     steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
     // Meshes drawn with a matrix draw through the mesh renderers' draw.
@@ -64,12 +69,16 @@ bool Passes_Install() {
     meshCallbacks.meshDraw = &MeshDrawNode_Draw;
     meshCallbacks.meshBatch = &MeshDrawNode_DrawBatch;
     DrawNodeCallbacks_InstallHooks(meshCallbacks);
+    // The light lists read the items' materials, which the passes built
+    // them with; the probe setting is a host's pipeline settings'.
+    PerRendererList_InstallHooks({&DrawItem_LightListMaterials, nullptr});
     SceneShadows_Install();
     return true;
 }
 
 void Passes_Uninstall() {
     SceneShadows_Uninstall();
+    PerRendererList_UninstallHooks();
     DrawNodeCallbacks_UninstallHooks();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();

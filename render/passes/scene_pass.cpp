@@ -1,10 +1,14 @@
 #include "render/passes/scene_pass.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "objects/entities/renderer_component.h"
+#include "objects/identity/instance_id_map.h"
+#include "gfx/material.h"
 #include "render/culling/culling_record.h"
 #include "render/device/global_render_state.h"
 #include "render/lighting/screen_item_asset.h"
@@ -16,6 +20,7 @@
 #include "render/loop/scene_draw_sources.h"
 #include "render/overlay/marker_component.h"
 #include "render/passes/camera_step.h"
+#include "render/passes/item_texture_worker.h"
 #include "render/passes/main_pass.h"
 #include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/renderer_cull_jobs.h"
@@ -30,6 +35,8 @@ namespace {
 
 // Per-frame items of one camera.
 constexpr MemoryLabel kScenePassItemLabel = 1;
+// The replacement tag's text, as the camera's texture steps name it.
+constexpr MemoryLabel kTagNameLabel = 75;
 // The render queue of ordinary geometry.
 constexpr uint32_t kGeometryQueue = 2000;
 
@@ -43,24 +50,46 @@ float ViewDepth(const float* worldToCamera, const float* point) {
 
 namespace {
 
-// One camera's draw items, their main-pass records and their lights.
-struct SceneDraw {
+// One camera's draw items, with the fields the extra passes read, their
+// main-pass records and their lights. Made once per camera render and
+// shared by reference: the last release (the render's, or a texture job's
+// that still reads it) frees it.
+struct SceneDraw : PassItemList {
     FrameAllocator allocator;  // the draw nodes' payloads, kept until the list is cleared
-    DrawItemList list;
+    DrawItemList drawItems;
     FrameSideBuffer side;
     // The sources' draw values as they stood when the items were made: the
     // items point at these, which live as long as the draw.
     std::deque<PropertySheet> sheets;
+    std::vector<DrawItemPassFields> passFields;  // one per item
     std::vector<PassDrawRecord> records;
     SceneLightSet lights;
-    SceneDraw() { LabeledArray_Init(list.items, kScenePassItemLabel); }
+    SceneDraw() {
+        LabeledArray_Init(drawItems.items, kScenePassItemLabel);
+        list = &drawItems;
+        onLastRelease = [](PassItemList* self) { delete static_cast<SceneDraw*>(self); };
+    }
     ~SceneDraw() {
         SceneLights_Release(&lights);
-        DrawItemList_Clear(&list, false);
+        DrawItemList_Clear(&drawItems, false);
     }
     SceneDraw(const SceneDraw&) = delete;
     SceneDraw& operator=(const SceneDraw&) = delete;
 };
+
+// The renderer's material slots, resolved into the side buffer (a slot whose
+// id names no material stays empty and draws with the error material).
+void ResolveMaterials(const RendererComponent* renderer, FrameSideBuffer* side, MeshRendererRecord* record) {
+    if (renderer == nullptr || renderer->materialIds.count == 0) return;
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(renderer->materialIds.count, kMaxMaterialSlots));
+    auto* materials = static_cast<const void**>(side->Reserve(count * static_cast<uint32_t>(sizeof(void*))));
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t id = renderer->materialIds.data[i];
+        materials[i] = id != 0 ? dynamic_cast<const Material*>(ResolveInstanceId(&id)) : nullptr;
+    }
+    record->materials = materials;
+    record->materialCount = count;
+}
 
 // The items of the scene's draw sources the camera's culling left visible.
 void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
@@ -81,16 +110,23 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         if (const PropertySheet* sheet = source->SceneDrawSource_Sheet())
             record.materialSheet = &draw->sheets.emplace_back(*sheet, kScenePassItemLabel);
         record.slotMask[0] = record.slotMask[1] = ~0ull;
+        ResolveMaterials(source->SceneDrawSource_Renderer(), &draw->side, &record);
         renderers.push_back(record);
     }
     if (renderers.empty()) return;
-    DrawItemList& list = draw->list;
+    DrawItemList& list = draw->drawItems;
     const uint64_t first = list.items.count;
     MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &draw->side);
+    draw->passFields.resize(list.items.count);
     for (uint64_t i = first; i < list.items.count; ++i) {
         DrawItem& item = list.items.data[i];
         if (item.source != nullptr)
             item.sourceInstanceId = static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
+        const auto* side = static_cast<const MeshRendererSideBlock*>(item.customData);
+        DrawItemPassFields& fields = draw->passFields[i];
+        fields.materialSlots = side->materials;
+        fields.materialSlotCount = side->materialCount;
+        fields.subMeshCount = static_cast<uint16_t>(std::min<uint64_t>(side->mesh->subMeshes.count, 0xFFFF));
     }
 }
 
@@ -111,7 +147,7 @@ void AddDrawNodeItems(Camera* camera, RenderFrameScratch* scratch, SceneDraw* dr
             if (culling != nullptr && culling->planeCount > 0 && i < list->bounds.count &&
                 !AABB_InsidePlanes(list->bounds.data[i], culling->planes, culling->planeCount))
                 continue;
-            node->secondBase->AddDrawItem(&frame, &draw->list, &context);
+            node->secondBase->AddDrawItem(&frame, &draw->drawItems, &context);
         }
     }
 }
@@ -121,7 +157,10 @@ void AddDrawNodeItems(Camera* camera, RenderFrameScratch* scratch, SceneDraw* dr
 void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
     AddSourceItems(scratch, draw);
     AddDrawNodeItems(camera, scratch, draw);
-    DrawItemList& list = draw->list;
+    DrawItemList& list = draw->drawItems;
+    // Draw-node items draw without material slots.
+    draw->passFields.resize(list.items.count);
+    draw->fields = draw->passFields.data();
     if (list.items.count == 0) return;
     const float* worldToCamera = Camera_GetWorldToCamera(camera);
     draw->records.reserve(list.items.count);
@@ -134,13 +173,34 @@ void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
     draw->lights.list = &list;
 }
 
+SceneDraw* NewDraw(Camera* camera, RenderFrameScratch* scratch) {
+    auto* draw = new SceneDraw;
+    BuildDraw(camera, scratch, draw);
+    return draw;
+}
+
+// The items the camera render built, or a draw made now for a scene drawn
+// outside one; a reference for the caller either way.
+SceneDraw* CameraDraw(Camera* camera, RenderFrameScratch* scratch) {
+    if (scratch != nullptr && scratch->work != nullptr && scratch->work->cameraItems != nullptr) {
+        PassItemList_Retain(scratch->work->cameraItems);
+        return static_cast<SceneDraw*>(scratch->work->cameraItems);
+    }
+    return NewDraw(camera, scratch);
+}
+
+struct DrawReference {
+    SceneDraw* draw;
+    ~DrawReference() { PassItemList_Release(draw); }
+};
+
 // The draw's items through one main pass; returns the draws made.
 uint32_t DrawMain(Camera* camera, SceneDraw* draw) {
     if (draw->records.empty()) return 0;
     SceneLightSet& lights = draw->lights;
     MainPassInput input;
     input.owner = camera;
-    input.list = &draw->list;
+    input.list = &draw->drawItems;
     input.records = draw->records.data();
     input.recordCount = static_cast<uint32_t>(draw->records.size());
     input.flags = kMainPassOneJob;
@@ -156,12 +216,48 @@ uint32_t DrawMain(Camera* camera, SceneDraw* draw) {
     return drawn;
 }
 
+// The camera items of a work object (none outside a camera render).
+PassItemList* WorkItems(void* work) {
+    return work != nullptr ? static_cast<RenderWorkBuffer*>(work)->cameraItems : nullptr;
+}
+
 }  // namespace
+
+void ScenePass_BuildItems(Camera* camera, RenderFrameScratch* scratch) {
+    if (camera == nullptr || scratch == nullptr) return;
+    RenderWorkBuffer* work = WorkBuffer136K_Get(scratch);
+    ScenePass_ReleaseItems(work);
+    work->cameraItems = NewDraw(camera, scratch);
+}
+
+void ScenePass_ReleaseItems(RenderWorkBuffer* work) {
+    if (work == nullptr || work->cameraItems == nullptr) return;
+    PassItemList_Release(work->cameraItems);
+    work->cameraItems = nullptr;
+}
+
+void ScenePass_DrawDepth(void* work, Shader*, GlobalRenderState*) {
+    PassItemList* items = WorkItems(work);
+    if (items == nullptr) return;
+    const PassDrawState state;
+    ItemTextureWorker_Filtered(items, g_itemTextureWorkerByte, &state);
+}
+
+void ScenePass_DrawWithReplacement(void* work, Shader* shader, const char* tag, GlobalRenderState*) {
+    PassItemList* items = WorkItems(work);
+    if (items == nullptr) return;
+    ShortString tagName;
+    ShortString_ConstructFromBuffer(tagName, tag != nullptr ? tag : "", tag != nullptr ? CStr_Length(tag) : 0,
+                                    kTagNameLabel);
+    const PassDrawState state;
+    ItemTextureWorker_Tagged(items, shader, &tagName, &state);
+    ShortString_Destroy(tagName);
+}
 
 void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch) {
     if (camera == nullptr) return;
-    SceneDraw draw;
-    BuildDraw(camera, scratch, &draw);
+    const DrawReference held{CameraDraw(camera, scratch)};
+    SceneDraw& draw = *held.draw;
     // The shadow maps come first; drawing them moves the device off the
     // camera's target, which is then bound and set up again.
     if (SceneShadows_Render(camera, scratch, &draw.lights)) {
@@ -191,9 +287,8 @@ void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch
 
 uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
     if (camera == nullptr) return 0;
-    SceneDraw draw;
-    BuildDraw(camera, scratch, &draw);
-    return DrawMain(camera, &draw);
+    const DrawReference held{CameraDraw(camera, scratch)};
+    return DrawMain(camera, held.draw);
 }
 
 void ScenePass_CullRenderers(RenderFrameScratch* scratch) {

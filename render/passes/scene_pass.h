@@ -15,9 +15,26 @@
 namespace orrery {
 
 class Camera;
+class Shader;
+struct GlobalRenderState;
 struct RenderFrameScratch;
+struct RenderWorkBuffer;
 
+// Draws the camera items of the scratch's work object when the camera
+// render built them, else items built for this draw alone.
 void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+// The camera's draw items, built once per camera render before its extra
+// textures: the scene's draw sources the culling left visible (with their
+// renderers' material slots) and the frame's draw nodes the camera sees.
+// They go into the scratch's work object, replacing any there.
+void ScenePass_BuildItems(Camera* camera, RenderFrameScratch* scratch);
+void ScenePass_ReleaseItems(RenderWorkBuffer* work);
+// The work object's camera items into the bound depth texture: every
+// material slot with its shader's first pass (the filtered texture worker).
+void ScenePass_DrawDepth(void* work, Shader* replacement, GlobalRenderState* state);
+// The work object's camera items with the passes of `shader` whose value of
+// tag `tag` matches the slot shader's own (the tagged texture worker).
+void ScenePass_DrawWithReplacement(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
 // The scene's draw sources the camera's culling left visible, as draw items
 // of one main pass: sorted, drawn, released again (no shadow maps, no
 // clear). Returns the draws made.
