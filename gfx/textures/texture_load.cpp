@@ -590,8 +590,9 @@ uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* reque
             if (DeviceTextureHolder_Create(device, holder, v)) {
                 if (dimension == 4)
                     DeviceTextureHolder_Upload(device, holder, data, 6 * r->faceSize, CreationFlags(*r));
-                else
-                    DeviceTextureHolder_Upload(device, holder, r->dataPointer, ReadSize(*r), 0);
+                else  // the decoded texels when the file held a CRN container, not its bytes
+                    DeviceTextureHolder_Upload(device, holder, data,
+                                               r->decodedData != nullptr ? r->dataSize : ReadSize(*r), 0);
             }
         }
         DeviceTextureHolder_Release(r->holder);

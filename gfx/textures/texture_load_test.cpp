@@ -176,6 +176,35 @@ TEST_F(TextureLoadTest, RecordWithoutImagesUploadsNothing) {
     }
 }
 
+// A CRN container loaded into an array or a cube uploads its decoded texels:
+// the same bytes whatever the layered kind, never the container's own.
+TEST_F(TextureLoadTest, LayeredCrnLoadsUploadTheDecodedTexels) {
+    const std::vector<uint8_t> crn = crn_test::Write(crn_test::Patterned(0, 8, 8, 1, 6));
+    std::copy(crn.begin(), crn.end(), file.bytes.begin());
+    std::vector<uint8_t> faceZero[2];
+    const int32_t dimensions[] = {4, 5};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(dimensions[i]);
+        texture.deviceTextureId += 1;
+        texture.dimension = dimensions[i];
+        texture.dataSize = crn.size();
+        texture.width = texture.height = 8;
+        texture.dataKind = 1;
+        texture.format = 96;
+        Load();
+        DeviceTextureHolder* holder = nullptr;
+        ASSERT_TRUE(PendingTextureMap_Contains(texture.deviceTextureId, &holder));
+        ASSERT_NE(holder, nullptr);
+        const std::vector<uint8_t>* bytes = device.TextureBytes(holder->nativeTexture);
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_GE(bytes->size(), 32u);  // 2 x 2 blocks a face or slice
+        faceZero[i].assign(bytes->begin(), bytes->begin() + 32);
+        TextureLoad_Claim(&texture, false);
+    }
+    EXPECT_EQ(faceZero[0], faceZero[1]);
+    EXPECT_NE(faceZero[1], std::vector<uint8_t>(crn.begin(), crn.begin() + 32));
+}
+
 TEST_F(TextureLoadTest, ClaimBeforePublicationChangesNothing) {
     file.status = 0;
     const TextureLoadHandle h = TextureLoad_Start(&texture, 0, false);
