@@ -45,7 +45,9 @@ void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
         BinaryStreamWriter writer;
         BinaryStreamWriter_Open(&writer, &sink, 0);
         sink.Attach(&writer.cache);
-        for (size_t i = 0; i + Run <= count; i += Run) {
+        // Bounded as the room left, which cannot wrap: `i + Run <= count`
+        // may, so the compiler keeps both i + 1 and i + 2 live per value.
+        for (size_t i = 0; count - i >= size_t{Run}; i += Run) {
             const auto v = static_cast<int32_t>(i);
             if constexpr (Run == 1)
                 BinaryStreamWriter_Write(&writer, v);
@@ -67,7 +69,7 @@ void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     for (auto _ : state) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, 0);
-        for (size_t i = 0; i + Run <= count; i += Run) {
+        for (size_t i = 0; count - i >= size_t{Run}; i += Run) {
             if constexpr (Run == 1)
                 BinaryStreamReader_Read(&reader, &out[i]);
             else

@@ -37,6 +37,8 @@ function(_orrery_add_test_binary target label)
     set(test_main GTest::gtest_main)
   else()
     set(test_main orrery_test_main)
+    # With the allocator hub that tests can make refuse a request.
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:orrery_allocation_refusal>)
   endif()
   target_link_libraries(${target} PRIVATE ${_ORRERY_MODULE_TARGET} ${_ORRERY_TEST_LIBS}
                         GTest::gmock ${test_main} Threads::Threads)

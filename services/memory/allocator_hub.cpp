@@ -94,8 +94,11 @@ bool InCurrentTempRegion(const void* block) {
     Process_FatalExit();
 }
 
+#ifdef ORRERY_ALLOCATION_REFUSAL
 // The test switch: a label (or -1), the size counted (0: any) and the
-// requests left before the refused one.
+// requests left before the refused one. Compiled only into the copy of this
+// file the test binaries link, so the shipped library's allocations do not
+// load and compare it.
 std::atomic<int32_t> g_refusedLabel{-1};
 std::atomic<size_t> g_refusedSize{0};
 std::atomic<uint32_t> g_requestsBeforeRefusal{0};
@@ -110,6 +113,9 @@ bool RefusedBySwitch(MemoryLabel label, size_t size) {
             return left == 1;
     return false;
 }
+#else
+constexpr bool RefusedBySwitch(MemoryLabel, size_t) { return false; }
+#endif
 
 void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel label, const char* file,
                    int line, bool mayRefuse = false) {
@@ -326,12 +332,14 @@ void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, siz
     return moved;
 }
 
+#ifdef ORRERY_ALLOCATION_REFUSAL
 void AllocatorHub_FailNthRequest(MemoryLabel label, uint32_t n, size_t size) {
     g_refusedLabel.store(-1, std::memory_order_relaxed);
     g_refusedSize.store(size, std::memory_order_relaxed);
     g_requestsBeforeRefusal.store(n, std::memory_order_relaxed);
     if (n != 0) g_refusedLabel.store(label, std::memory_order_relaxed);
 }
+#endif
 
 bool FreeLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, const char* file, int line) {
     if (!block) return true;

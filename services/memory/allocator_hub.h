@@ -127,7 +127,9 @@ inline bool AllocatorHub_IsSizeOverflow(size_t size) { return ~size < kAllocSize
 // turns into the out-of-memory end and the callers that handle a refusal
 // see. With a size, only requests of exactly that many bytes count (for a
 // label other allocations share, such as the operator new label). n = 0
-// switches it off; one label at a time, the last call wins.
+// switches it off; one label at a time, the last call wins. Defined only in
+// the test binaries (they link their own copy of the allocator hub with the
+// switch); the shipped library has no switch to consult.
 void AllocatorHub_FailNthRequest(MemoryLabel label, uint32_t n, size_t size = 0);
 
 // The switch for a scope: off again when it ends.
