@@ -1511,7 +1511,8 @@ TEST_F(PipelinePathDrawTest, APipelineCameraDrawsItsRenderersOnceThroughThePipel
         std::vector<std::string> steps;
     };
     const Case cases[] = {
-        {"path 1: the scene draws into the camera's target", 1, {"draw", "draw"}},
+        {"path 0: the scene draws into the camera's target", 0, {"draw", "draw"}},
+        {"path 1: the same", 1, {"draw", "draw"}},
         {"path 3: the pipeline's first pass draws, its combine pass finishes", 3,
          {"first pass", "draw", "draw", "quad"}},
     };
