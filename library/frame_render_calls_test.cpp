@@ -1479,3 +1479,103 @@ TEST_F(SceneRendererDrawTest, ACopiedSpriteRendererDrawsTheSameSpriteInTheSameCo
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A camera whose rendering path resolves to 3 draws its scene through the
+// camera pass pipeline when its prepared pass executes: its renderers are
+// drawn once, by the pipeline's first pass into the pipeline's own targets,
+// and the combine pass then draws into the camera's target. A camera of
+// path 1 draws the same scene into its target as before.
+class PipelinePathDrawTest : public CameraTexturePassesTest {
+protected:
+    // The frame's device calls that tell the two paths apart, in order: the
+    // renderers' draws ("draw"), the first pass's stencil state, which only
+    // the pipeline makes ("first pass"), and the combine pass's quad ("quad").
+    std::vector<std::string> SceneSteps(uint64_t frame) const {
+        std::vector<std::string> steps;
+        for (const std::string& name : FrameCalls(frame)) {
+            if (name == "DrawDynamicGeometry") steps.push_back("draw");
+            if (name == "CreateStencilState") steps.push_back("first pass");
+            if (name == "ImmBegin") steps.push_back("quad");
+        }
+        return steps;
+    }
+};
+
+TEST_F(PipelinePathDrawTest, APipelineCameraDrawsItsRenderersOnceThroughThePipeline) {
+    struct Case {
+        const char* name;
+        int32_t path;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"path 0: the scene draws into the camera's target", 0, {"draw", "draw"}},
+        {"path 1: the same", 1, {"draw", "draw"}},
+        {"path 3: the pipeline's first pass draws, its combine pass finishes", 3,
+         {"first pass", "draw", "draw", "quad"}},
+    };
+    const Material* material = NewMaterial(NewShader({0}));
+    NewRendererWith(u"near", 10.0f, material);
+    NewRendererWith(u"far", 20.0f, material);
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call<void>("Camera_SetModeSetting", camera, c.path);
+        ASSERT_EQ(Call<int32_t>("Camera_GetEffectiveMode", camera), c.path);
+        table->runFrame(0.02);
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        EXPECT_EQ(SceneSteps(frame), c.steps);
+        const std::vector<std::vector<float>> byTarget = DrawDepthsByTarget(frame);
+        ASSERT_EQ(byTarget.size(), 2u);  // the scene's target, then the display's copy
+        std::vector<float> drawn = byTarget[0];
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, (std::vector<float>{10.0f, 20.0f}));
+        EXPECT_EQ(camera->renderPassState->preparedPass, nullptr);  // released with the render
+    }
+    // An orthographic camera cannot take the pipeline path: it draws as path 1.
+    Call<void>("Camera_SetModeSetting", camera, 3);
+    camera->orthographic = 1;
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(SceneSteps(frame), (std::vector<std::string>{"draw", "draw"}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+TEST_F(PipelinePathDrawTest, WithoutALightsShaderThePipelineLeavesItsLightsOutAndSaysSoOnce) {
+    const Material* material = NewMaterial(NewShader({0}));
+    NewRendererWith(u"tile", 10.0f, material);
+    ScriptObject* entity = NewEntity(u"sun");
+    auto* light = AddComponent<LightComponent>(entity, "LightComponent");
+    ASSERT_NE(light, nullptr);
+    light->settings->type = 1;
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const char* kWarning = "No lights' shader is loaded";
+    {
+        LogCapture log;
+        table->runFrame(0.02);
+        EXPECT_FALSE(log.Contains(kWarning)) << "a path-1 camera lights its draws itself";
+    }
+    Call<void>("Camera_SetModeSetting", camera, 3);
+    LogCapture log;
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    table->runFrame(0.02);
+    size_t warnings = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        if (entry.message.find(kWarning) != std::string::npos) {
+            ++warnings;
+            EXPECT_EQ(entry.kind, kLogKindWarning);
+        }
+    EXPECT_EQ(warnings, 1u);
+    // The frame still draws the tile and combines, with no light drawn.
+    EXPECT_EQ(SceneSteps(frame), (std::vector<std::string>{"first pass", "draw", "quad"}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery

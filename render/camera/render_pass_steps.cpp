@@ -15,7 +15,7 @@ ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
                  ORRERY_HOOK_FIELD(RenderPassSteps, cullRenderers),
                  ORRERY_HOOK_FIELD(RenderPassSteps, buildItems),
                  ORRERY_HOOK_FIELD(RenderPassSteps, releaseItems),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, executePass),
+                 ORRERY_HOOK_FIELD(RenderPassSteps, executePass),
                  ORRERY_HOOK_FIELD(RenderPassSteps, depthPass),
                  ORRERY_HOOK_FIELD(RenderPassSteps, replacementTagRender),
                  ORRERY_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
@@ -53,6 +53,7 @@ void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode) {
 void RenderPass_Release(PreparedRenderPass* pass) {
     if (pass == nullptr || --pass->referenceCount > 0) return;
     CullingResults_Release(pass->cullingResults);
+    if (pass->mainPass != nullptr && pass->releaseMainPass != nullptr) pass->releaseMainPass(pass->mainPass);
     LabeledArray_FreeAndReset(pass->entries);
     LabeledArray_FreeAndReset(pass->secondEntries);
     pass->~PreparedRenderPass();

@@ -1,11 +1,12 @@
 // What the camera render path calls of the render passes: the scene draw of
 // one culled camera, the camera's draw items built once per render, the
 // prepared render pass record with its execution and release, the depth
-// pass, the replacement-tag render and the renderer types' per-frame update. They are one table of steps, RenderPassSteps,
-// which the render passes module installs at start-up; tests swap it through
-// ScopedHooks to trace the order of a camera render. Executing a pass logs
-// when none was prepared, and releasing one frees it with its reference on
-// the culling results. Main thread.
+// pass, the replacement-tag render and the renderer types' per-frame update.
+// They are one table of steps, RenderPassSteps, which the render passes
+// module installs at start-up; tests swap it through ScopedHooks to trace the
+// order of a camera render. Executing a pass logs when none was prepared, and
+// releasing one frees it with its references on the culling results and on
+// the main pass it was given. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class EngineObject;
 class RenderTargetTexture;
 class Shader;
 class TextureBase;
+struct PassItemList;
 struct RenderFrameScratch;
 struct CameraRenderPassState;
 struct CullingResultsRef;
@@ -39,16 +41,22 @@ struct PreparedRenderPass {
     LabeledArray<void*> entries;
     LabeledArray<void*> secondEntries;
     CameraRenderPassState* ownerState;
+    // The scene's main pass of a camera that renders through the pass
+    // pipeline, left here by the scene draw instead of being drawn: the
+    // camera's items with their pass records (one reference held, given back
+    // through releaseMainPass). Null for every other camera.
+    PassItemList* mainPass;
+    void (*releaseMainPass)(PassItemList* items);
 };
 
 inline constexpr uint16_t kPreparedRenderPassKind = 2;
 inline constexpr uint16_t kPreparedRenderPassLabel = 2;
 
-// The passes' steps, installed by the render passes module; no pass
-// executes a prepared pass yet (its call does nothing).
+// The passes' steps, installed by the render passes module.
 struct RenderPassSteps {
     // Draws one culled camera's scene into its target: its clear and
-    // background, then what it sees (the camera's draw items when built).
+    // background, then what it sees (the camera's draw items when built); a
+    // camera on the pipeline path leaves what it sees to its prepared pass.
     void (*renderScene)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     // Culls the renderer groups a camera's culling set up into their visible
     // lists, before the scratch record is finished; returns once they are
@@ -60,6 +68,8 @@ struct RenderPassSteps {
     void (*buildItems)(Camera* camera, RenderFrameScratch* scratch);
     // Gives the work object's camera items back (none: nothing).
     void (*releaseItems)(RenderWorkBuffer* work);
+    // Draws the main pass the scene draw left to the prepared pass through
+    // the camera's pass pipeline, once; nothing when none was left.
     void (*executePass)(PreparedRenderPass* pass, int32_t mode);
     // Draw the work object's camera items into the bound target: every
     // material slot with its own shader's first pass, or with the passes of
@@ -108,8 +118,8 @@ void CubeTexture_BlitWithMaterial(RenderTargetTexture* source, RenderTargetTextu
 
 // Logs an error when there is no prepared pass.
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);
-// Drops one reference; the last frees the pass and its reference on the
-// culling results.
+// Drops one reference; the last frees the pass and its references on the
+// culling results and the main pass.
 void RenderPass_Release(PreparedRenderPass* pass);
 void RenderPass_BuildItems(Camera* camera, RenderFrameScratch* scratch);
 void RenderPass_ReleaseItems(RenderWorkBuffer* work);

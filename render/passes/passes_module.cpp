@@ -60,10 +60,14 @@ bool Passes_Install() {
     steps.cullRenderers = &ScenePass_CullRenderers;
     steps.buildItems = &ScenePass_BuildItems;
     steps.releaseItems = &ScenePass_ReleaseItems;
+    // A camera on the pipeline path draws its scene when its prepared pass
+    // executes, through the camera pass pipeline.
+    steps.executePass = &ScenePass_ExecutePass;
     steps.depthPass = &ScenePass_DrawDepth;
     steps.replacementTagRender = &ScenePass_DrawWithReplacement;
     steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
+    ScenePass_Install();
     // Meshes drawn with a matrix draw through the mesh renderers' draw.
     DrawNodeCallbacks meshCallbacks{};
     meshCallbacks.meshDraw = &MeshDrawNode_Draw;

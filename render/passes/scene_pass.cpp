@@ -6,6 +6,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/render_pass_steps.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/instance_id_map.h"
 #include "gfx/material.h"
@@ -19,15 +20,18 @@
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/scene_draw_sources.h"
 #include "render/overlay/marker_component.h"
+#include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/camera_step.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/main_pass.h"
 #include "render/passes/mesh_draw_callbacks.h"
+#include "render/passes/render_registrations.h"
 #include "render/passes/renderer_cull_jobs.h"
 #include "render/passes/scene_lights.h"
 #include "render/passes/scene_shadows.h"
 #include "services/jobs/job_queue.h"
 #include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 
@@ -39,6 +43,13 @@ constexpr MemoryLabel kScenePassItemLabel = 1;
 constexpr MemoryLabel kTagNameLabel = 75;
 // The render queue of ordinary geometry.
 constexpr uint32_t kGeometryQueue = 2000;
+// The rendering path whose cameras draw through the pass pipeline.
+constexpr int32_t kPipelineRenderingPath = 3;
+
+// The pipeline's light pass draws every light with the lights' shader, which
+// nothing in the library provides: without it the pass is left out, and said
+// so once per start-up.
+bool g_lightShaderMissingReported = false;
 
 // Distance of the point from the camera along its view axis.
 float ViewDepth(const float* worldToCamera, const float* point) {
@@ -216,6 +227,14 @@ uint32_t DrawMain(Camera* camera, SceneDraw* draw) {
     return drawn;
 }
 
+// The camera's prepared pass, when its render prepared one.
+PreparedRenderPass* PreparedPass(const Camera* camera) {
+    const CameraRenderPassState* state = camera->renderPassState;
+    return state != nullptr ? static_cast<PreparedRenderPass*>(state->preparedPass) : nullptr;
+}
+
+void ReleaseMainPass(PassItemList* items) { PassItemList_Release(items); }
+
 // The camera items of a work object (none outside a camera render).
 PassItemList* WorkItems(void* work) {
     return work != nullptr ? static_cast<RenderWorkBuffer*>(work)->cameraItems : nullptr;
@@ -254,13 +273,48 @@ void ScenePass_DrawWithReplacement(void* work, Shader* shader, const char* tag, 
     ShortString_Destroy(tagName);
 }
 
-void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch) {
+void ScenePass_Install() { g_lightShaderMissingReported = false; }
+
+void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode) {
+    if (pass == nullptr || pass->mainPass == nullptr || pass->camera == nullptr) return;
+    // The pass's reference is the draw's now: a pass executes its main pass
+    // once.
+    const DrawReference held{static_cast<SceneDraw*>(pass->mainPass)};
+    pass->mainPass = nullptr;
+    const SceneDraw& draw = *held.draw;
+    if (draw.lights.setup.records.count != 0 && !g_lightShaderMissingReported) {
+        g_lightShaderMissingReported = true;
+        LogReport_OfKind(
+            "No lights' shader is loaded: the pass pipeline draws its cameras without their lights", __FILE__,
+            __LINE__, kLogKindWarning, pass->camera->instanceId);
+    }
+    CameraPassPipelineRun run{};
+    run.camera = pass->camera;
+    run.items = held.draw;
+    run.records = draw.records.data();
+    run.recordCount = static_cast<uint32_t>(draw.records.size());
+    run.recordSlotFields = nullptr;
+    run.lights = nullptr;
+    RenderTargetTexture* keptFrameTarget = nullptr;
+    const CameraPassOwner owner{&run, nullptr};
+    CameraPass_ForwardToPipeline(&owner, mode, &keptFrameTarget);
+}
+
+void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
     if (camera == nullptr) return;
     const DrawReference held{CameraDraw(camera, scratch)};
     SceneDraw& draw = *held.draw;
+    // A camera on the pipeline path draws what it sees when its prepared
+    // pass executes, into the pipeline's targets: the pass keeps the items.
+    PreparedRenderPass* prepared = renderPath == kPipelineRenderingPath ? PreparedPass(camera) : nullptr;
+    if (prepared != nullptr && prepared->mainPass == nullptr) {
+        PassItemList_Retain(&draw);
+        prepared->mainPass = &draw;
+        prepared->releaseMainPass = &ReleaseMainPass;
+    }
     // The shadow maps come first; drawing them moves the device off the
     // camera's target, which is then bound and set up again.
-    if (SceneShadows_Render(camera, scratch, &draw.lights)) {
+    if (prepared == nullptr && SceneShadows_Render(camera, scratch, &draw.lights)) {
         CameraRenderParameters parameters;
         Camera_SetupRenderTarget(camera, GlobalRenderState_Get(), Camera_GetRenderParameters(camera, &parameters),
                                  kRenderFlagPerFrame);
@@ -268,7 +322,7 @@ void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch
     float colour[4];
     Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
     Camera_DrawBackground(camera);
-    DrawMain(camera, &draw);
+    if (prepared == nullptr) DrawMain(camera, &draw);
     // The scene's screen items, faded by what hides them from this camera.
     if (ScreenItemSet* items = g_screenItemSet) {
         ScreenItemComponents_Refresh(items);
