@@ -59,9 +59,8 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
 }
 
 // Every field is set by start-up or declared the host's, with the line that
-// says what a host gives and what the library does without it; the fields
-// not yet given one of the three kinds are the checked-in list, which may
-// only shrink. The host-side fields are what describe lists.
+// says what a host gives and what the library does without it. The
+// host-side fields are what describe lists.
 TEST_F(StartedHooksTest, EveryFieldIsSetByStartUpOrTheHostsAndDescribeListsTheHosts) {
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     std::vector<std::string> unset, unnoted, hostSide;
@@ -76,10 +75,7 @@ TEST_F(StartedHooksTest, EveryFieldIsSetByStartUpOrTheHostsAndDescribeListsTheHo
             }
         }
     EXPECT_EQ(unnoted, std::vector<std::string>{}) << "host-side fields without their line";
-    ExpectCheckedInList(unset, "unwired_hook_fields.txt",
-                        "Hook fields start-up leaves empty that are not declared the host's.",
-                        "ORRERY_WRITE_UNWIRED_HOOK_LIST", "fields neither set by start-up nor declared the host's",
-                        "start-up sets these now, or they are declared the host's: take them off the list");
+    EXPECT_EQ(unset, std::vector<std::string>{}) << "fields neither set by start-up nor declared the host's";
     std::string text(table->describe(nullptr, 0), '\0');
     table->describe(text.data(), text.size() + 1);
     for (const std::string& name : hostSide)

@@ -353,9 +353,9 @@ struct ShapeRoutines {
     int32_t (*paired)(int32_t value, ScriptError* error);
     void (*holding)(ScriptObject* first, int32_t value, ScriptObject* second);
 };
-constexpr HookField kShapeRoutineFields[] = {ORRERY_OPTIONAL_HOOK_FIELD(ShapeRoutines, plain),
-                                             ORRERY_OPTIONAL_HOOK_FIELD(ShapeRoutines, paired),
-                                             ORRERY_OPTIONAL_HOOK_FIELD(ShapeRoutines, holding)};
+constexpr HookField kShapeRoutineFields[] = {ORRERY_HOST_HOOK_FIELD(ShapeRoutines, plain, "the other layer's routine"),
+                                             ORRERY_HOST_HOOK_FIELD(ShapeRoutines, paired, "the other layer's routine"),
+                                             ORRERY_HOST_HOOK_FIELD(ShapeRoutines, holding, "the other layer's routine")};
 HookSlot<ShapeRoutines> g_routines{"ShapeRoutines", kShapeRoutineFields};
 const HookSlot<ShapeRoutines>& ShapeRoutines::Installed() { return g_routines; }
 StandInRuntime* g_runtime = nullptr;

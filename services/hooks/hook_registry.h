@@ -13,8 +13,6 @@
 //   ORRERY_HOST_HOOK_FIELD    the host's alone, with one line saying what a host
 //                             gives and what the library does without it.
 // Installing without a field of the first two kinds stops the process.
-// ORRERY_OPTIONAL_HOOK_FIELD marks a field not yet given one of the three
-// kinds; the start-up test keeps the list of those, which may only shrink.
 //
 //   struct ThingHooks { void (*draw)(Thing*); int (*count)(); };       // the header
 //   extern HookSlot<ThingHooks> g_thingHooks;
@@ -56,8 +54,6 @@ struct HookField {
     ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr, true }
 #define ORRERY_HOST_HOOK_FIELD(Hooks, field, note) \
     ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, note, false }
-#define ORRERY_OPTIONAL_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, nullptr, false }
 
 // Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
 // (declared beside the struct), from the fields' entries.

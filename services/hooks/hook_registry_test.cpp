@@ -10,7 +10,7 @@ struct SampleHooks {
     void (*poke)(int*) = nullptr;
 };
 constexpr HookField kSampleFields[] = {ORRERY_HOOK_FIELD(SampleHooks, poke),
-                                       ORRERY_OPTIONAL_HOOK_FIELD(SampleHooks, count)};
+                                       ORRERY_HOST_HOOK_FIELD(SampleHooks, count, "a host's count; zero without it")};
 HookSlot<SampleHooks> g_sampleHooks{"SampleHooks", kSampleFields};
 
 void Poke(int* value) { ++*value; }
