@@ -13,6 +13,7 @@
 #include "math/transform_access_array.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_container.h"
+#include "nodes/node_tag_table.h"
 #include "nodes/node_tree.h"
 #include "objects/entities/shared_block.h"
 #include "render/loop/string_list.h"
@@ -128,6 +129,27 @@ TEST_F(HeldObjectCallsTest, AZeroedRecordIsNoBuffer) {
     for (const char* name : {"GpuBufferObject_Release", "GpuBufferObject_Destroy", "GpuBufferObject_DeviceRelease"})
         EXPECT_EQ(RaisedClass(name, &zeroed), "System.NullReferenceException") << name;
     EXPECT_EQ(RaisedClass<uint32_t>("GpuBufferObject_GetUsage", &zeroed), "System.NullReferenceException");
+}
+
+// A container's own tag table is live but lives inside the container: the
+// script's destroy is refused and the table goes on answering, while a table
+// the script made is destroyed as before.
+TEST_F(HeldObjectCallsTest, AContainersTagTableIsNotDestroyedByTheScript) {
+    const std::u16string red = u"red";
+    const ScriptStringView redView = View(red);
+    auto* container = Call<nodes::NodeContainer*>("NodeContainer_Create");
+    auto* own = Call<nodes::NodeTagTable*>("NodeContainer_GetTagTable", container);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Call<int32_t>("NodeTagTable_InternName", own, &redView), 1);
+    const std::string message = Raised("NodeTagTable_Destroy", own);
+    EXPECT_EQ(RaisedClass("NodeTagTable_Destroy", own), "System.InvalidOperationException");
+    EXPECT_NE(message.find("NodeTagTable_Destroy"), std::string::npos) << message;
+    EXPECT_EQ(Call<int32_t>("NodeTagTable_FindName", own, &redView), 1);
+    Call<void>("NodeContainer_Destroy", container);
+
+    auto* made = Call<nodes::NodeTagTable*>("NodeTagTable_Create");
+    EXPECT_EQ(RaisedClass("NodeTagTable_Destroy", made), "");
+    EXPECT_EQ(RaisedClass<int32_t>("NodeTagTable_FindName", made, &redView), "System.NullReferenceException");
 }
 
 // The error says which call's object is gone.
