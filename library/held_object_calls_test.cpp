@@ -17,6 +17,7 @@
 #include "nodes/node_tree.h"
 #include "objects/entities/shared_block.h"
 #include "render/loop/string_list.h"
+#include "render/lighting/probe_query.h"
 #include "render/overlay/sphere_group.h"
 
 namespace orrery {
@@ -93,6 +94,27 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "TransformAccessArray_Destroy",
          {Raising<TransformAccessArray>("TransformAccessArray_SetCapacity", int32_t{16}),
           Raising<TransformAccessArray, TransformHandle*>("TransformAccessArray_GetEntries")}},
+        // A null query is answered by the release and the single sample;
+        // nothing takes a destroyed one.
+        {"probe query",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<ProbeQuery*>("ProbeQuery_Create"); },
+         "ProbeQuery_Destroy",
+         {[](HeldObjectCallsTest& t, void* query) {
+              static const float kPosition[3] = {0.0f, 1.0f, 0.0f};
+              static int32_t s_hint = -1;
+              static float s_coefficients[kProbeCoefficientCount];
+              static float s_blend[4];
+              return t.RaisedClass("ProbeQuery_Sample", static_cast<ProbeQuery*>(query), kPosition, &s_hint,
+                                   s_coefficients, s_blend);
+          },
+          [](HeldObjectCallsTest& t, void* query) {
+              static const float kPositions[6] = {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f};
+              static int32_t s_hints[2] = {-1, -1};
+              static float s_coefficients[2 * kProbeCoefficientCount];
+              static float s_blends[8];
+              return t.RaisedClass("ProbeQuery_SampleBatch", static_cast<ProbeQuery*>(query), kPositions, s_hints,
+                                   s_coefficients, s_blends, int32_t{2});
+          }}},
         // One entry point refuses a null group, the other answers it: neither
         // takes a destroyed one.
         {"sphere group",
@@ -150,6 +172,24 @@ TEST_F(HeldObjectCallsTest, AContainersTagTableIsNotDestroyedByTheScript) {
     auto* made = Call<nodes::NodeTagTable*>("NodeTagTable_Create");
     EXPECT_EQ(RaisedClass("NodeTagTable_Destroy", made), "");
     EXPECT_EQ(RaisedClass<int32_t>("NodeTagTable_FindName", made, &redView), "System.NullReferenceException");
+}
+
+// A query the engine made for itself (never handed to a script) is no
+// script's query; a null one is answered by the single sample.
+TEST_F(HeldObjectCallsTest, AProbeQueryNoScriptMadeIsRefused) {
+    ProbeQuery own;
+    const float position[3] = {0.0f, 0.0f, 0.0f};
+    int32_t hint = -1;
+    float coefficients[kProbeCoefficientCount] = {};
+    float blend[4] = {};
+    EXPECT_EQ(RaisedClass("ProbeQuery_Sample", &own, position, &hint, coefficients, blend),
+              "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("ProbeQuery_Destroy", &own), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("ProbeQuery_Sample", static_cast<ProbeQuery*>(nullptr), position, &hint, coefficients,
+                          blend),
+              "");
+    const std::string message = Raised("ProbeQuery_Sample", &own, position, &hint, coefficients, blend);
+    EXPECT_NE(message.find("ProbeQuery_Sample"), std::string::npos) << message;
 }
 
 // The error says which call's object is gone.
