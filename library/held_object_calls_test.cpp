@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/edge_offsets.h"
+#include "components/image_buffer_set.h"
 #include "gfx/gpu_buffer_object.h"
 #include "math/transform_access_array.h"
 #include "library/script_call_test_support.h"
@@ -94,6 +95,11 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "TransformAccessArray_Destroy",
          {Raising<TransformAccessArray>("TransformAccessArray_SetCapacity", int32_t{16}),
           Raising<TransformAccessArray, TransformHandle*>("TransformAccessArray_GetEntries")}},
+        {"image buffer set",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<ImageBufferSet*>("ImageBufferSet_Create"); },
+         "ImageBufferSet_Destroy",
+         {Raising<ImageBufferSet, uint32_t>("ImageBufferSet_TakeDirty"),
+          Raising<ImageBufferSet>("ImageBufferSet_Resize", uint32_t{8}, uint32_t{4})}},
         // A null query is answered by the release and the single sample;
         // nothing takes a destroyed one.
         {"probe query",
