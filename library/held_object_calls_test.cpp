@@ -19,6 +19,7 @@
 #include "objects/entities/shared_block.h"
 #include "render/loop/string_list.h"
 #include "render/lighting/probe_query.h"
+#include "serialize/json/event_record.h"
 #include "render/overlay/sphere_group.h"
 
 namespace orrery {
@@ -100,6 +101,20 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "ImageBufferSet_Destroy",
          {Raising<ImageBufferSet, uint32_t>("ImageBufferSet_TakeDirty"),
           Raising<ImageBufferSet>("ImageBufferSet_Resize", uint32_t{8}, uint32_t{4})}},
+        {"event record",
+         [](HeldObjectCallsTest& t) -> void* {
+             static const std::u16string kName = u"record";
+             static const ScriptStringView kNameView = View(kName);
+             return t.Call<EventRecord*>("EventRecord_Create", static_cast<ScriptObject*>(nullptr), &kNameView);
+         },
+         "EventRecord_Destroy",
+         {[](HeldObjectCallsTest& t, void* record) {
+              static const std::u16string kField = u"count";
+              static const ScriptStringView kFieldView = View(kField);
+              return t.RaisedClass<bool>("EventRecord_AddInt32", static_cast<EventRecord*>(record), &kFieldView,
+                                         int32_t{3});
+          },
+          Raising<EventRecord, int32_t>("EventService_SubmitRecord")}},
         // A null query is answered by the release and the single sample;
         // nothing takes a destroyed one.
         {"probe query",
