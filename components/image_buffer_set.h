@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gfx/device/gpu_buffer_block.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -15,8 +16,13 @@ inline constexpr MemoryLabel kImageBufferSetLabel = 120;
 inline constexpr MemoryLabel kImageBufferBlockLabel = 120;
 inline constexpr uint32_t kImageBufferSetFormat = 8;
 
+// Scripts hold the sets they make by address: one destroyed, or an address
+// the engine never handed out, is refused before an entry point reads it.
+inline constexpr HeldKind kImageBufferSetHeld{"image buffer set"};
+
 class ImageBufferSet {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kImageBufferSetHeld;
     ImageBufferSet();
     virtual ~ImageBufferSet();
 

@@ -298,6 +298,48 @@ TEST_F(AnimationCallsTest, BodyReadsGoalsAndAngleReachTheEngine) {
     EXPECT_NEAR(component.direction.y, 1.0f, 1e-6f);
 }
 
+// A node index at or past a built tree's count is the range error, and the
+// out record, the body and its goals stay as they were.
+TEST_F(AnimationCallsTest, NodeIndicesOutsideTheTreeAreRefused) {
+    TransformTree* tree = TransformTree_Create(2, 1);
+    tree->parentIndices[1] = 0;
+    const Quaternionf identity{0, 0, 0, 1};
+    struct IndexCase {
+        uint32_t index;
+        const char* raised;
+    };
+    const IndexCase cases[] = {{0, ""}, {1, ""}, {2, "System.ArgumentOutOfRangeException"},
+                               {0x7fffffff, "System.ArgumentOutOfRangeException"},
+                               {0xffffffff, "System.ArgumentOutOfRangeException"}};
+    for (const IndexCase& c : cases) {
+        SCOPED_TRACE(c.index);
+        const bool refused = c.raised[0] != '\0';
+        Quaternionf q{5, 5, 5, 5};
+        EXPECT_EQ(RaisedClass<Quaternionf*>("TransformTree_WorldRotation2", &q, &c.index, &tree), c.raised);
+        if (refused) {
+            EXPECT_EQ(q.w, 5.0f);
+        }
+
+        BodyContext body{};
+        body.tree = tree;
+        body.rootIndex = c.index;
+        body.blobIndex = -1;
+        body.goalRotations[1] = {7, 7, 7, 7};
+        EXPECT_EQ(RaisedClass<Quaternionf*>("BodyPose_WorldRotationDelta", &q, &body), c.raised);
+        EXPECT_EQ(body.evaluated, refused ? 0 : 1);
+        EXPECT_EQ(RaisedClass("BodyPose_GoalRotation", &body, int32_t{1}, &identity), c.raised);
+        if (refused) {
+            EXPECT_EQ(body.goalRotations[1].x, 7.0f);
+        } else {
+            EXPECT_NE(body.goalRotations[1].x, 7.0f);
+        }
+    }
+    Quaternionf out{};
+    const std::string message = Raised<Quaternionf*>("TransformTree_WorldRotation2", &out, &cases[2].index, &tree);
+    EXPECT_NE(message.find("outside the transform tree"), std::string::npos) << message;
+    TransformTree_Destroy(tree);
+}
+
 // A component running the engine's controller through a handle of its own pool.
 class ParameterCallsTest : public AnimationCallsTest {
 protected:

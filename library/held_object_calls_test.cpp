@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "components/edge_offsets.h"
+#include "components/image_buffer_set.h"
 #include "gfx/gpu_buffer_object.h"
 #include "math/transform_access_array.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_container.h"
+#include "nodes/node_tag_table.h"
 #include "nodes/node_tree.h"
 #include "objects/entities/shared_block.h"
 #include "render/loop/string_list.h"
+#include "render/lighting/probe_query.h"
+#include "serialize/json/event_record.h"
 #include "render/overlay/sphere_group.h"
 
 namespace orrery {
@@ -92,6 +96,46 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "TransformAccessArray_Destroy",
          {Raising<TransformAccessArray>("TransformAccessArray_SetCapacity", int32_t{16}),
           Raising<TransformAccessArray, TransformHandle*>("TransformAccessArray_GetEntries")}},
+        {"image buffer set",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<ImageBufferSet*>("ImageBufferSet_Create"); },
+         "ImageBufferSet_Destroy",
+         {Raising<ImageBufferSet, uint32_t>("ImageBufferSet_TakeDirty"),
+          Raising<ImageBufferSet>("ImageBufferSet_Resize", uint32_t{8}, uint32_t{4})}},
+        {"event record",
+         [](HeldObjectCallsTest& t) -> void* {
+             static const std::u16string kName = u"record";
+             static const ScriptStringView kNameView = View(kName);
+             return t.Call<EventRecord*>("EventRecord_Create", static_cast<ScriptObject*>(nullptr), &kNameView);
+         },
+         "EventRecord_Destroy",
+         {[](HeldObjectCallsTest& t, void* record) {
+              static const std::u16string kField = u"count";
+              static const ScriptStringView kFieldView = View(kField);
+              return t.RaisedClass<bool>("EventRecord_AddInt32", static_cast<EventRecord*>(record), &kFieldView,
+                                         int32_t{3});
+          },
+          Raising<EventRecord, int32_t>("EventService_SubmitRecord")}},
+        // A null query is answered by the release and the single sample;
+        // nothing takes a destroyed one.
+        {"probe query",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<ProbeQuery*>("ProbeQuery_Create"); },
+         "ProbeQuery_Destroy",
+         {[](HeldObjectCallsTest& t, void* query) {
+              static const float kPosition[3] = {0.0f, 1.0f, 0.0f};
+              static int32_t s_hint = -1;
+              static float s_coefficients[kProbeCoefficientCount];
+              static float s_blend[4];
+              return t.RaisedClass("ProbeQuery_Sample", static_cast<ProbeQuery*>(query), kPosition, &s_hint,
+                                   s_coefficients, s_blend);
+          },
+          [](HeldObjectCallsTest& t, void* query) {
+              static const float kPositions[6] = {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f};
+              static int32_t s_hints[2] = {-1, -1};
+              static float s_coefficients[2 * kProbeCoefficientCount];
+              static float s_blends[8];
+              return t.RaisedClass("ProbeQuery_SampleBatch", static_cast<ProbeQuery*>(query), kPositions, s_hints,
+                                   s_coefficients, s_blends, int32_t{2});
+          }}},
         // One entry point refuses a null group, the other answers it: neither
         // takes a destroyed one.
         {"sphere group",
@@ -128,6 +172,45 @@ TEST_F(HeldObjectCallsTest, AZeroedRecordIsNoBuffer) {
     for (const char* name : {"GpuBufferObject_Release", "GpuBufferObject_Destroy", "GpuBufferObject_DeviceRelease"})
         EXPECT_EQ(RaisedClass(name, &zeroed), "System.NullReferenceException") << name;
     EXPECT_EQ(RaisedClass<uint32_t>("GpuBufferObject_GetUsage", &zeroed), "System.NullReferenceException");
+}
+
+// A container's own tag table is live but lives inside the container: the
+// script's destroy is refused and the table goes on answering, while a table
+// the script made is destroyed as before.
+TEST_F(HeldObjectCallsTest, AContainersTagTableIsNotDestroyedByTheScript) {
+    const std::u16string red = u"red";
+    const ScriptStringView redView = View(red);
+    auto* container = Call<nodes::NodeContainer*>("NodeContainer_Create");
+    auto* own = Call<nodes::NodeTagTable*>("NodeContainer_GetTagTable", container);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Call<int32_t>("NodeTagTable_InternName", own, &redView), 1);
+    const std::string message = Raised("NodeTagTable_Destroy", own);
+    EXPECT_EQ(RaisedClass("NodeTagTable_Destroy", own), "System.InvalidOperationException");
+    EXPECT_NE(message.find("NodeTagTable_Destroy"), std::string::npos) << message;
+    EXPECT_EQ(Call<int32_t>("NodeTagTable_FindName", own, &redView), 1);
+    Call<void>("NodeContainer_Destroy", container);
+
+    auto* made = Call<nodes::NodeTagTable*>("NodeTagTable_Create");
+    EXPECT_EQ(RaisedClass("NodeTagTable_Destroy", made), "");
+    EXPECT_EQ(RaisedClass<int32_t>("NodeTagTable_FindName", made, &redView), "System.NullReferenceException");
+}
+
+// A query the engine made for itself (never handed to a script) is no
+// script's query; a null one is answered by the single sample.
+TEST_F(HeldObjectCallsTest, AProbeQueryNoScriptMadeIsRefused) {
+    ProbeQuery own;
+    const float position[3] = {0.0f, 0.0f, 0.0f};
+    int32_t hint = -1;
+    float coefficients[kProbeCoefficientCount] = {};
+    float blend[4] = {};
+    EXPECT_EQ(RaisedClass("ProbeQuery_Sample", &own, position, &hint, coefficients, blend),
+              "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("ProbeQuery_Destroy", &own), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("ProbeQuery_Sample", static_cast<ProbeQuery*>(nullptr), position, &hint, coefficients,
+                          blend),
+              "");
+    const std::string message = Raised("ProbeQuery_Sample", &own, position, &hint, coefficients, blend);
+    EXPECT_NE(message.find("ProbeQuery_Sample"), std::string::npos) << message;
 }
 
 // The error says which call's object is gone.

@@ -83,7 +83,7 @@ void NodeTagTable_Construct(NodeTagTable* table) {
     new (&table->ids) DenseHashMapU64<int32_t>(kNodesLabel);
     LabeledArray_Init(table->names, kNodesLabel);
     LabeledArray_Init(table->keys, kNodesLabel);
-    table->reserved = 0;
+    table->ownBlock = 0;
     HeldObject_Enter(table);
 }
 
@@ -102,11 +102,12 @@ NodeTagTable* NodeTagTable_Create() {
     if (block == nullptr) return nullptr;
     auto* table = static_cast<NodeTagTable*>(block);
     NodeTagTable_Construct(table);
+    table->ownBlock = 1;
     return table;
 }
 
 void NodeTagTable_Destroy(NodeTagTable* table) {
-    if (table == nullptr) return;
+    if (table == nullptr || !NodeTagTable_IsOwnBlock(table)) return;
     NodeTagTable_Destruct(table);
     MemoryLabel_Release(table, kNodesLabel, __FILE__, __LINE__);
 }

@@ -44,7 +44,9 @@ struct NodeTagTable {
     DenseHashMapU64<int32_t> ids;      // name hash to id
     LabeledArray<ShortString> names;   // id i is names[i - 1]
     LabeledArray<uint64_t> keys;       // the hash of each name, same order
-    uint64_t reserved;
+    // 1 for a table that is its own block (NodeTagTable_Create's), 0 for one
+    // embedded in a container: only the first may be freed.
+    uint64_t ownBlock;
 };
 
 // The 64-bit key of a tag name's UTF-8 bytes.
@@ -53,7 +55,9 @@ uint64_t NodeTag_Key(const char* name, size_t length);
 void NodeTagTable_Construct(NodeTagTable* table);
 void NodeTagTable_Destruct(NodeTagTable* table);
 NodeTagTable* NodeTagTable_Create();
+// A table embedded in a container is not freed here; see NodeTagTable_IsOwnBlock.
 void NodeTagTable_Destroy(NodeTagTable* table);
+inline bool NodeTagTable_IsOwnBlock(const NodeTagTable* table) { return table->ownBlock != 0; }
 // The name's id, made (from 1 up) on first use.
 int32_t NodeTagTable_Intern(NodeTagTable* table, const char* name, size_t length);
 // The name's id, -1 when the name is unknown.

@@ -36,16 +36,30 @@ void Body_InsertKey(BodyComponent* component, const int32_t* key) {
 // (a zeroed one) is the invalid-operation error before the tree is read.
 constexpr char kNoBodyTreeMessage[] = "The body record has no root node: the engine did not make it";
 
+// A tree the engine built keeps its node count: an index at or past it would
+// walk memory past the tree's arrays, so it is the range error before any
+// read. A tree without a count (none built it) is taken as it is.
+void RequireNodeInTree(const TransformTree* tree, uint32_t index) {
+    if (tree->nodeCount == 0 || index < tree->nodeCount) [[likely]]
+        return;
+    ScriptError error{};
+    Script_MakeOutOfRangeError(&error, "Node index %d is outside the transform tree", static_cast<int32_t>(index));
+    FatalError(&error);
+}
+
 Quaternionf* TransformTree_WorldRotation2(Quaternionf* out, const uint32_t* nodeIndex, TransformTree* const* tree) {
     Script_RequireMadePart(*tree, "The node reference names no transform tree: the engine did not make it");
+    RequireNodeInTree(*tree, *nodeIndex);
     return orrery::TransformTree_WorldRotation2(out, nodeIndex, tree);
 }
 Quaternionf* BodyPose_WorldRotationDelta(Quaternionf* out, BodyContext* body) {
     Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
+    RequireNodeInTree(body->tree, body->rootIndex);
     return orrery::BodyPose_WorldRotationDelta(out, body);
 }
 void BodyPose_GoalRotation(BodyContext* body, int32_t goal, const Quaternionf* q) {
     Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
+    RequireNodeInTree(body->tree, body->rootIndex);
     orrery::BodyPose_GoalRotation(body, goal, q);
 }
 

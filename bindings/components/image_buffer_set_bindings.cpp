@@ -13,10 +13,14 @@ namespace script {
 ImageBufferSet* ImageBufferSet_Create() {
     void* storage = AllocLabeled(LabelledAllocator_Instance(), kImageBufferSetBytes, 8, kImageBufferSetLabel, 0,
                                  __FILE__, kCreateLine);
-    return storage != nullptr ? ImageBufferSet_Construct(storage) : nullptr;
+    if (storage == nullptr) return nullptr;
+    ImageBufferSet* set = ImageBufferSet_Construct(storage);
+    HeldObject_Enter(set);
+    return set;
 }
 void ImageBufferSet_Destroy(ImageBufferSet* set) {
     if (set == nullptr) return;
+    HeldObject_Leave(set);
     set->~ImageBufferSet();
     FreeLabeled(LabelledAllocator_Instance(), set, kImageBufferSetLabel, __FILE__, kDestroyLine);
 }

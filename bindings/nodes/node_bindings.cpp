@@ -565,6 +565,17 @@ void NodeTagTable_GetNameOf(const NodeTagTable* table, int32_t id, ScriptStringV
     Script_RaiseIfPending(error);
 }
 
+// A container's own table lives inside the container: freeing it would free
+// part of a live container, so only a table the script made is destroyed.
+void NodeTagTable_Destroy(NodeTagTable* table) {
+    if (table != nullptr && !nodes::NodeTagTable_IsOwnBlock(table)) [[unlikely]] {
+        ScriptError error{};
+        Script_MakeInvalidOperationError(&error, "NodeTagTable_Destroy: the table belongs to a node container");
+        FatalError(&error);
+    }
+    nodes::NodeTagTable_Destroy(table);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -627,7 +638,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Node_GetSecondValue),
     ORRERY_SCRIPT_ENTRY(Node_ApplyFirstValue),
     Binding("NodeTagTable_Create", &ScriptForwarder<&nodes::NodeTagTable_Create>::Call),
-    Binding("NodeTagTable_Destroy", &ScriptForwarder<&nodes::NodeTagTable_Destroy>::Call),
+    ORRERY_SCRIPT_ENTRY(NodeTagTable_Destroy),
     ORRERY_SCRIPT_ENTRY(NodeTagTable_InternName),
     ORRERY_SCRIPT_ENTRY(NodeTagTable_FindName),
     ORRERY_SCRIPT_ENTRY(NodeTagTable_GetNameOf),

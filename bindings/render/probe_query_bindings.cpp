@@ -26,11 +26,13 @@ ProbeQuery* ProbeQuery_Create() {
     if (memory == nullptr) return nullptr;
     auto* query = new (memory) ProbeQuery();
     ProbeQuery_SetupForScript(query);
+    HeldObject_Enter(query);
     return query;
 }
 
 void ProbeQuery_Destroy(ProbeQuery* query) {
     if (query == nullptr) return;
+    HeldObject_Leave(query);
     query->~ProbeQuery();  // drops the probe-data reference
     MemoryLabel_Release(query, kScriptProbeQueryLabel, __FILE__, __LINE__);
 }

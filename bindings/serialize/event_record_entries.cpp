@@ -52,11 +52,14 @@ EventRecord* EventRecord_Create(ScriptObject* owner, const ScriptStringView* nam
     void* block = AllocLabeled(LabelledAllocator_Instance(), sizeof(EventRecord), kEventRecordAlignment,
                                kEventRecordLabel, 0, __FILE__, __LINE__);
     if (block == nullptr) return nullptr;
-    return EventRecord_Construct(block, text.text(), kEventRecordScriptMemberLabel);
+    EventRecord* record = EventRecord_Construct(block, text.text(), kEventRecordScriptMemberLabel);
+    HeldObject_Enter(record);
+    return record;
 }
 
 void EventRecord_Destroy(EventRecord* record) {
     if (record == nullptr) return;
+    HeldObject_Leave(record);
     record->~EventRecord();
     MemoryLabel_Release(record, kEventRecordLabel, __FILE__, __LINE__);
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "objects/identity/held_objects.h"
 #include "objects/scenes/probe_contribution_store.h"
 #include "serialize/classes/probe_mesh.h"
 
@@ -46,8 +47,15 @@ struct ProbeCellWeights {
     uint8_t valid;
 };
 
+// Scripts hold the queries they make by address: one destroyed, or an
+// address the engine never handed out, is refused before an entry point
+// reads it. The engine's own queries (on the stack, in passes) are never
+// entered: no script is given their address.
+inline constexpr HeldKind kProbeQueryHeld{"probe query"};
+
 class ProbeQuery {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kProbeQueryHeld;
     ProbeQuery() = default;
     ProbeQuery(const ProbeQuery&) = delete;
     ProbeQuery& operator=(const ProbeQuery&) = delete;

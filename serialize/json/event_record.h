@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 #include "serialize/json/json_value_writer.h"
 
 namespace orrery {
@@ -16,8 +17,14 @@ inline constexpr MemoryLabel kEventRecordLabel = 155;
 inline constexpr MemoryLabel kEventRecordScriptMemberLabel = 155;
 inline constexpr MemoryLabel kEventRecordTransientMemberLabel = kMemoryLabelTemp;
 
+// Scripts hold the records they make by address: one destroyed, or an
+// address the engine never handed out (the service's transient records are
+// never given to a script), is refused before an entry point reads it.
+inline constexpr HeldKind kEventRecordHeld{"event record"};
+
 class EventRecord {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kEventRecordHeld;
     EventRecord(const ShortString& recordName, MemoryLabel memberLabel);
     virtual ~EventRecord();
     EventRecord(const EventRecord&) = delete;
