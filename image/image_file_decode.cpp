@@ -1,57 +1,9 @@
 #include "image/image_file_decode.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
-
-// The decoder is compiled here, not linked from the system's copy: its own
-// consistency checks end the process when a damaged file trips them (a JPEG
-// whose Huffman codes do not match, among others), and a script's bytes must
-// not. Here a failed check abandons the decode, every block it had taken is
-// freed, and the file is refused. Its blocks are counted per thread so the
-// abandoned decode leaves nothing behind.
-namespace orrery::image_decode {
-
-struct Refused {};
-
-thread_local std::vector<void*> t_blocks;
-
-void* Take(size_t bytes) {
-    void* block = std::malloc(bytes);
-    if (block != nullptr) t_blocks.push_back(block);
-    return block;
-}
-void Give(void* block) {
-    if (block == nullptr) return;
-    const auto at = std::find(t_blocks.begin(), t_blocks.end(), block);
-    if (at != t_blocks.end()) t_blocks.erase(at);
-    std::free(block);
-}
-void* Retake(void* block, size_t bytes) {
-    void* moved = std::realloc(block, bytes);
-    if (moved == nullptr) return nullptr;  // the old block is still held
-    if (block != nullptr) {
-        const auto at = std::find(t_blocks.begin(), t_blocks.end(), block);
-        if (at != t_blocks.end()) *at = moved;
-        else t_blocks.push_back(moved);
-    } else {
-        t_blocks.push_back(moved);
-    }
-    return moved;
-}
-[[noreturn]] void Refuse() { throw Refused{}; }
-
-}  // namespace orrery::image_decode
-
-#define STBI_MALLOC(bytes) ::orrery::image_decode::Take(bytes)
-#define STBI_REALLOC(block, bytes) ::orrery::image_decode::Retake(block, bytes)
-#define STBI_FREE(block) ::orrery::image_decode::Give(block)
-#define STBI_ASSERT(check) ((check) ? (void)0 : ::orrery::image_decode::Refuse())
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+
+#include <climits>
+#include <cstring>
 
 namespace orrery {
 
@@ -121,25 +73,17 @@ constexpr int kLargestImageSide = 16384;
 bool ImageFile_DecodeRgba8(const uint8_t* data, int64_t byteCount, DecodedImageRgba8* out) {
     if (data == nullptr || byteCount <= 0 || byteCount > INT_MAX || out == nullptr) return false;
     int width = 0, height = 0, channels = 0;
-    std::vector<void*>& blocks = image_decode::t_blocks;
-    blocks.clear();
-    try {
-        // The header first, so an image too large to hold is refused before
-        // anything is decoded.
-        if (stbi_info_from_memory(data, int(byteCount), &width, &height, &channels) == 0) return false;
-        if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
-        if (UncompressedFileBytes(data, uint64_t(byteCount)) > uint64_t(byteCount)) return false;
-        stbi_uc* pixels = stbi_load_from_memory(data, int(byteCount), &width, &height, &channels, 4);
-        if (pixels == nullptr) return false;
-        out->width = width;
-        out->height = height;
-        out->pixels.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
-        stbi_image_free(pixels);
-    } catch (const image_decode::Refused&) {
-        for (void* block : blocks) std::free(block);
-        blocks.clear();
-        return false;
-    }
+    // The header first, so an image too large to hold is refused before
+    // anything is decoded.
+    if (stbi_info_from_memory(data, int(byteCount), &width, &height, &channels) == 0) return false;
+    if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
+    if (UncompressedFileBytes(data, uint64_t(byteCount)) > uint64_t(byteCount)) return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, int(byteCount), &width, &height, &channels, 4);
+    if (pixels == nullptr) return false;
+    out->width = width;
+    out->height = height;
+    out->pixels.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+    stbi_image_free(pixels);
     return true;
 }
 
