@@ -89,10 +89,14 @@ TEST_F(ScriptHostTest, ComponentClassesAreFoundUnderTheirDesignNames) {
         const char* registered;
     };
     const Case cases[] = {
-        {"BoxProbeComponent", "EnvironmentProbe"}, {"CaptureProbe", "EnvironmentProbe"},
-        {"CellGrid", "CellGridComponent"},         {"LightLike", "LightComponent"},
-        {"ProbeVolumeGrid", "ProbeGridVolume"},    {"PropertySheet", "PropertySheetComponent"},
-        {"RectLayoutTransform", "RectLayoutComponent"}, {"Renderer", "RendererComponent"},
+        {"BoxProbeComponent", "EnvironmentProbe"},
+        {"CaptureProbe", "EnvironmentProbe"},
+        {"CellGrid", "CellGridComponent"},
+        {"LightLike", "LightComponent"},
+        {"ProbeVolumeGrid", "ProbeGridVolume"},
+        {"PropertySheet", "PropertySheetComponent"},
+        {"RectLayoutTransform", "RectLayoutComponent"},
+        {"Renderer", "RendererComponent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -124,9 +124,9 @@ int32_t FirstRangeComponentId(GameEntity* entity) {
 ScriptObject* ComponentByName(GameEntity* entity, const ScriptStringView* typeName, bool derived) {
     ScriptTextArg text(typeName);
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    const char* name = ClassScriptName_Registered(text.c_str());
     const ClassRecord* record =
-        registry != nullptr ? RuntimeTypeRegistry_FindByName(registry, ClassScriptName_Registered(text.c_str()))
-                            : nullptr;
+        registry != nullptr ? RuntimeTypeRegistry_FindByName(registry, name) : nullptr;
     if (record == nullptr) return nullptr;
     for (const ComponentEntry& entry : entity->components) {
         const bool match = derived ? ClassRecord_Contains(record, entry.classIndex) : entry.classIndex == record->classIndex;
