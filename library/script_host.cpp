@@ -10,6 +10,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
+#include "scripting/class_script_names.h"
 #include "scripting/script_methods.h"
 #include "scripting/runtime/script_runtime.h"
 
@@ -20,9 +21,11 @@ constexpr char kWrapperNamespace[] = "Orrery";
 
 std::unique_ptr<StandInRuntime> g_runtime;
 
+// A class's wrapper, by its registered name or by the other name scripts may
+// know it by.
 ScriptClass* WrapperClass(const char* className) {
     if (g_runtime == nullptr || className == nullptr) return nullptr;
-    return g_runtime->FindClass(kWrapperNamespace, kWrapperNamespace, className);
+    return g_runtime->FindClass(kWrapperNamespace, kWrapperNamespace, ClassScriptName_Registered(className));
 }
 
 void* NewObject(const char* className) {

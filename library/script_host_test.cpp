@@ -80,6 +80,47 @@ TEST_F(ScriptHostTest, NewEntityHasItsTransformFirstAndTakesComponentsByType) {
     EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("NamedContainer")), nullptr);
 }
 
+// A component class the engine's design calls by another name than its
+// record's is one class under both names, as a type, as a new object and in
+// a lookup by name; what its objects report is the record's name.
+TEST_F(ScriptHostTest, ComponentClassesAreFoundUnderTheirDesignNames) {
+    struct Case {
+        const char* name;
+        const char* registered;
+    };
+    const Case cases[] = {
+        {"BoxProbeComponent", "EnvironmentProbe"},
+        {"CaptureProbe", "EnvironmentProbe"},
+        {"CellGrid", "CellGridComponent"},
+        {"LightLike", "LightComponent"},
+        {"ProbeVolumeGrid", "ProbeGridVolume"},
+        {"PropertySheet", "PropertySheetComponent"},
+        {"RectLayoutTransform", "RectLayoutComponent"},
+        {"Renderer", "RendererComponent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptObject* type = Type(c.name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type, Type(c.registered));
+        auto* made = static_cast<ScriptObject*>(host->newObject(c.name));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(StandInRuntime::ClassName(made->klass), std::string("Orrery.") + c.registered);
+    }
+    for (const char* unknown : {"NoSuchClass", "boxProbeComponent", "BoxProbe", ""})
+        EXPECT_EQ(Type(unknown), nullptr) << unknown;
+
+    ScriptObject* entity = Entity(u"probe", {0, 0, 0});
+    ScriptObject* probe = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("BoxProbeComponent"));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(ManagedToNativeObject(probe)->ClassDescriptor()->name, std::string("EnvironmentProbe"));
+    EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("CaptureProbe")), probe);
+    for (const std::u16string name : {u"BoxProbeComponent", u"EnvironmentProbe"}) {
+        const ScriptStringView view = View(name);
+        EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponentByName", entity, &view), probe);
+    }
+}
+
 TEST_F(ScriptHostTest, ComponentsByPositionAndPositionsOfComponents) {
     ScriptObject* entity = Entity(u"probe", {0, 0, 0});
     ScriptObject* other = Entity(u"other", {0, 0, 0});

@@ -14,6 +14,7 @@
 #include "services/hooks/change_tracking.h"
 #include "objects/types/class_registry.h"
 #include "scripting/binding_array.h"
+#include "scripting/class_script_names.h"
 #include "scripting/named_calls.h"
 
 namespace orrery {
@@ -123,7 +124,9 @@ int32_t FirstRangeComponentId(GameEntity* entity) {
 ScriptObject* ComponentByName(GameEntity* entity, const ScriptStringView* typeName, bool derived) {
     ScriptTextArg text(typeName);
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    const ClassRecord* record = registry != nullptr ? RuntimeTypeRegistry_FindByName(registry, text.c_str()) : nullptr;
+    const char* name = ClassScriptName_Registered(text.c_str());
+    const ClassRecord* record =
+        registry != nullptr ? RuntimeTypeRegistry_FindByName(registry, name) : nullptr;
     if (record == nullptr) return nullptr;
     for (const ComponentEntry& entry : entity->components) {
         const bool match = derived ? ClassRecord_Contains(record, entry.classIndex) : entry.classIndex == record->classIndex;
