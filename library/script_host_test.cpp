@@ -83,7 +83,7 @@ TEST_F(ScriptHostTest, NewEntityHasItsTransformFirstAndTakesComponentsByType) {
 // A component class the engine's design calls by another name than its
 // record's is one class under both names, as a type, as a new object and in
 // a lookup by name; what its objects report is the record's name.
-TEST_F(ScriptHostTest, ComponentClassesAreFoundUnderTheirDesignNames) {
+TEST_F(ScriptHostTest, ClassesAreFoundUnderTheirDesignNames) {
     struct Case {
         const char* name;
         const char* registered;
@@ -97,6 +97,13 @@ TEST_F(ScriptHostTest, ComponentClassesAreFoundUnderTheirDesignNames) {
         {"PropertySheet", "PropertySheetComponent"},
         {"RectLayoutTransform", "RectLayoutComponent"},
         {"Renderer", "RendererComponent"},
+        {"ArrayTexture", "Texture2DArray"},
+        {"CubeArrayTexture", "CubemapArray"},
+        {"MeshLike", "Mesh"},
+        {"ProbeSetAsset", "ProbeSet"},
+        {"RenderSettingsAsset", "RenderSettings"},
+        {"RenderTargetTexture", "RenderTexture"},
+        {"UpdatableRenderTargetTexture", "CustomRenderTexture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,7 @@ struct ClassScriptName {
     const char* registered;  // its record's name
 };
 
-// Every component class whose two names differ. A name here must not be a
+// Every class whose two names differ. A name here must not be a
 // registered name of its own: the record would be hidden from scripts.
 constexpr ClassScriptName kClassScriptNames[] = {
     {"BoxProbeComponent", "EnvironmentProbe"},  // the probe as its script accessors see it
@@ -21,6 +21,13 @@ constexpr ClassScriptName kClassScriptNames[] = {
     {"PropertySheet", "PropertySheetComponent"},
     {"RectLayoutTransform", "RectLayoutComponent"},
     {"Renderer", "RendererComponent"},
+    {"ArrayTexture", "Texture2DArray"},
+    {"CubeArrayTexture", "CubemapArray"},
+    {"MeshLike", "Mesh"},
+    {"ProbeSetAsset", "ProbeSet"},
+    {"RenderSettingsAsset", "RenderSettings"},
+    {"RenderTargetTexture", "RenderTexture"},
+    {"UpdatableRenderTargetTexture", "CustomRenderTexture"},
 };
 
 }  // namespace
