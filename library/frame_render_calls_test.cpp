@@ -1428,6 +1428,45 @@ TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
     for (CommandStream* list : lists) CommandStream_Release(list);
 }
 
+// Values scripts may store as they are, because nothing computed from them
+// on the way to the device breaks: a camera's background colour, its two
+// stereo values and its layer distances (a NaN distance lets everything on
+// its layer through), a light's shadow strength and normal bias (shading
+// values of the light's constants). With all of them not finite, the frame
+// still draws the shadow map and the scene, and the device sees no invalid
+// call.
+TEST_F(SceneShadowsDrawTest, ValuesKeptAsTheyAreStillLetTheFrameDraw) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"near", 10.0f);
+    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+    ASSERT_NE(sun, nullptr);
+    Call<void>("LightLike_SetKind", sun, int32_t{1});
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+    const float background[4] = {kNaN, 0.5f, kInf, -kInf};
+    Call<void>("Camera_SetBackgroundColor", camera, background);
+    Call<void>("Camera_SetStereoValueA", camera, kNaN);
+    Call<void>("Camera_SetStereoValueB", camera, -kInf);
+    std::vector<float> distances(kCameraLayerCount, kNaN);
+    const ScriptArraySpan span{distances.data(), kCameraLayerCount};
+    Call<void>("Camera_SetLayerDistances", camera, &span);
+    for (const float value : {kNaN, kInf}) {
+        SCOPED_TRACE(value);
+        Call<void>("LightLike_SetShadowStrength", sun, value);
+        Call<void>("LightLike_SetShadowNormalBias", sun, value);
+        table->runFrame(0.02);
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        EXPECT_EQ(Events(frame, background),
+                  (std::vector<std::string>{"bind camera", "bind depth", "clear white", "draw 10", "bind camera",
+                                            "clear other", "sample shadow", "draw 10", "bind camera",
+                                            "bind display"}));
+    }
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
 }  // namespace
 }  // namespace orrery
 
