@@ -1294,6 +1294,14 @@ namespace {
 // gone from the next frame.
 class SceneShadowsDrawTest : public SceneLightsDrawTest {
 protected:
+    // A directional light that casts shadows, on an entity of its own.
+    LightComponent* ShadowedSun() {
+        auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+        if (sun == nullptr) return nullptr;
+        Call<void>("LightLike_SetKind", sun, int32_t{1});
+        Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+        return sun;
+    }
     // The frame's binds, clears, texture samples and draws in order: "bind
     // camera" for the camera's first target, "bind depth" for a depth-only
     // target, "bind display" for the copy of the camera's picture to the
@@ -1342,10 +1350,8 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     SpriteDrawComponent* visible[2] = {NewRenderer(u"near", 10.0f), NewRenderer(u"far", 20.0f)};
     NewRenderer(u"behind", -10.0f);
     NewRenderer(u"hidden", 15.0f, kHiddenLayer);
-    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+    LightComponent* sun = ShadowedSun();
     ASSERT_NE(sun, nullptr);
-    Call<void>("LightLike_SetKind", sun, int32_t{1});
-    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     float background[4];
     Camera_GetClearColor(camera, background);
 
@@ -1396,10 +1402,8 @@ TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
     NewRenderer(u"near", 10.0f);
-    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+    LightComponent* sun = ShadowedSun();
     ASSERT_NE(sun, nullptr);
-    Call<void>("LightLike_SetKind", sun, int32_t{1});
-    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     CommandStream* lists[kLightSlotCount] = {};
     for (int32_t slot : {0, 1, 4, 5}) {
         lists[slot] = CommandStream_Create();
@@ -1441,10 +1445,8 @@ TEST_F(SceneShadowsDrawTest, ValuesKeptAsTheyAreStillLetTheFrameDraw) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
     NewRenderer(u"near", 10.0f);
-    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+    LightComponent* sun = ShadowedSun();
     ASSERT_NE(sun, nullptr);
-    Call<void>("LightLike_SetKind", sun, int32_t{1});
-    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     const float background[4] = {kNaN, 0.5f, kInf, -kInf};
     Call<void>("Camera_SetBackgroundColor", camera, background);
     Call<void>("Camera_SetStereoValueA", camera, kNaN);
