@@ -659,6 +659,17 @@ TEST_F(TransformCallsTest, NonFiniteValuesAreRefusedAndTheNodeKeepsItsRecord) {
     const Quaternionf notANumber{kNaN, 0.0f, 0.0f, 1.0f};
     Call<void>("Transform_SetLocalRotation", child, &notANumber);
     EXPECT_EQ(std::memcmp(&record.rotation, &kFallbackQuaternion, sizeof kFallbackQuaternion), 0);
+    // So does a turn or a pose of the access by a NaN rotation.
+    const Quaternionf turned{0.0f, 0.0f, 0.70710677f, 0.70710677f};
+    for (const char* name : {"TransformAccess_ForwardOpG", "TransformAccess_ForwardOpD", "TransformAccess_ForwardOpE"}) {
+        SCOPED_TRACE(name);
+        Call<void>("Transform_SetLocalRotation", child, &turned);
+        if (std::string(name) == "TransformAccess_ForwardOpG")
+            Call<void>(name, &access, &notANumber);
+        else
+            Call<void>(name, &access, &finite, &notANumber);
+        EXPECT_EQ(std::memcmp(&record.rotation, &kFallbackQuaternion, sizeof kFallbackQuaternion), 0);
+    }
 }
 
 }  // namespace
