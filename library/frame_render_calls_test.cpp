@@ -1294,6 +1294,14 @@ namespace {
 // gone from the next frame.
 class SceneShadowsDrawTest : public SceneLightsDrawTest {
 protected:
+    // A directional light that casts shadows, on an entity of its own.
+    LightComponent* ShadowedSun() {
+        auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+        if (sun == nullptr) return nullptr;
+        Call<void>("LightLike_SetKind", sun, int32_t{1});
+        Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+        return sun;
+    }
     // The frame's binds, clears, texture samples and draws in order: "bind
     // camera" for the camera's first target, "bind depth" for a depth-only
     // target, "bind display" for the copy of the camera's picture to the
@@ -1342,10 +1350,8 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     SpriteDrawComponent* visible[2] = {NewRenderer(u"near", 10.0f), NewRenderer(u"far", 20.0f)};
     NewRenderer(u"behind", -10.0f);
     NewRenderer(u"hidden", 15.0f, kHiddenLayer);
-    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+    LightComponent* sun = ShadowedSun();
     ASSERT_NE(sun, nullptr);
-    Call<void>("LightLike_SetKind", sun, int32_t{1});
-    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     float background[4];
     Camera_GetClearColor(camera, background);
 
@@ -1396,10 +1402,8 @@ TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
     NewRenderer(u"near", 10.0f);
-    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
+    LightComponent* sun = ShadowedSun();
     ASSERT_NE(sun, nullptr);
-    Call<void>("LightLike_SetKind", sun, int32_t{1});
-    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     CommandStream* lists[kLightSlotCount] = {};
     for (int32_t slot : {0, 1, 4, 5}) {
         lists[slot] = CommandStream_Create();
@@ -1426,6 +1430,43 @@ TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
     EXPECT_EQ(device->InvalidCallCount(), 0u);
     Call<void>("LightLike_RemoveAllCommandBuffers", sun);
     for (CommandStream* list : lists) CommandStream_Release(list);
+}
+
+// Values scripts may store as they are, because nothing computed from them
+// on the way to the device breaks: a camera's background colour, its two
+// stereo values and its layer distances (a NaN distance lets everything on
+// its layer through), a light's shadow strength and normal bias (shading
+// values of the light's constants). With all of them not finite, the frame
+// still draws the shadow map and the scene, and the device sees no invalid
+// call.
+TEST_F(SceneShadowsDrawTest, ValuesKeptAsTheyAreStillLetTheFrameDraw) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"near", 10.0f);
+    LightComponent* sun = ShadowedSun();
+    ASSERT_NE(sun, nullptr);
+    const float background[4] = {kNaN, 0.5f, kInf, -kInf};
+    Call<void>("Camera_SetBackgroundColor", camera, background);
+    Call<void>("Camera_SetStereoValueA", camera, kNaN);
+    Call<void>("Camera_SetStereoValueB", camera, -kInf);
+    std::vector<float> distances(kCameraLayerCount, kNaN);
+    const ScriptArraySpan span{distances.data(), kCameraLayerCount};
+    Call<void>("Camera_SetLayerDistances", camera, &span);
+    for (const float value : {kNaN, kInf}) {
+        SCOPED_TRACE(value);
+        Call<void>("LightLike_SetShadowStrength", sun, value);
+        Call<void>("LightLike_SetShadowNormalBias", sun, value);
+        table->runFrame(0.02);
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        EXPECT_EQ(Events(frame, background),
+                  (std::vector<std::string>{"bind camera", "bind depth", "clear white", "draw 10", "bind camera",
+                                            "clear other", "sample shadow", "draw 10", "bind camera",
+                                            "bind display"}));
+    }
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace

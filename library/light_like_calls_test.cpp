@@ -178,8 +178,9 @@ TEST_F(LightLikeCallsTest, RangedModesRaiseBeforeTheBlockIsTouched) {
 }
 
 // A range and an intensity are kept at 0 or more (a NaN and -infinity end
-// at 0 too); +infinity there, and an angle that is not finite, would break
-// the light's bounds or its cone and are refused before the block is touched.
+// at 0 too); +infinity there, and an angle or a shadow near plane that is not
+// finite, would break the light's bounds, its cone or its shadow projections
+// and are refused before the block is touched.
 TEST_F(LightLikeCallsTest, ValuesThatWouldBreakTheLightAreRefusedBeforeTheBlockIsTouched) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -192,7 +193,8 @@ TEST_F(LightLikeCallsTest, ValuesThatWouldBreakTheLightAreRefusedBeforeTheBlockI
         {"LightLike_SetRange", kInf},          {"LightLike_SetIntensity", kInf},
         {"LightLike_SetSpotAngle", kNaN},      {"LightLike_SetSpotAngle", kInf},
         {"LightLike_SetSpotAngle", -kInf},     {"LightLike_SetInnerSpotAngle", kNaN},
-        {"LightLike_SetInnerSpotAngle", kInf},
+        {"LightLike_SetInnerSpotAngle", kInf}, {"LightLike_SetShadowNearPlane", kNaN},
+        {"LightLike_SetShadowNearPlane", kInf}, {"LightLike_SetShadowNearPlane", -kInf},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(c.value));
@@ -210,6 +212,11 @@ TEST_F(LightLikeCallsTest, ValuesThatWouldBreakTheLightAreRefusedBeforeTheBlockI
     }
     Call<void>("LightLike_SetSpotAngle", light, 40.0f);
     EXPECT_EQ(light->settings->spotAngle, 40.0f);
+    EXPECT_EQ(Raised("LightLike_SetShadowNearPlane", light, kInf),
+              "The value inf passed as 'value' is not a finite number");
+    // A finite near plane is stored as given; loading brings it into range.
+    Call<void>("LightLike_SetShadowNearPlane", light, -1.0f);
+    EXPECT_EQ(Call<float>("LightLike_GetShadowNearPlane", light), -1.0f);
 }
 
 TEST_F(LightLikeCallsTest, TheShadowBiasIsClampedAndAChangedValueIsLogged) {

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/physics_call_test_support.h"
@@ -84,10 +87,25 @@ TEST_F(Physics2DEngineServicesTest, AnAppliedSettingReachesEveryWorldAndAnUnappl
     EXPECT_TRUE(PhysicsWorldManager2D_StepWorld(manager, later, 1.0f / 60.0f, 0));
 }
 
+// A gravity that is not finite is refused: the worlds and the setting keep
+// the last one.
 TEST_F(Physics2DEngineServicesTest, TheVectorSettingIsEveryWorldsGravity) {
     const StaticSettingsVector gravity{1.5f, -3.0f};
     Call<void>("StaticSettings_SetVectorSetting", &gravity);
     EXPECT_EQ(world->world->GetGravity(), b2Vec2(1.5f, -3.0f));
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const StaticSettingsVector refused[] = {{std::nanf(""), 0.0f}, {0.0f, kInf}, {-kInf, 1.0f}};
+    for (const StaticSettingsVector& bad : refused) {
+        SCOPED_TRACE(std::to_string(bad.x) + ", " + std::to_string(bad.y));
+        EXPECT_EQ(RaisedClass("StaticSettings_SetVectorSetting", &bad), "System.ArgumentException");
+        StaticSettingsVector stored{};
+        Call<void>("StaticSettings_GetVectorSetting", &stored);
+        EXPECT_EQ(stored.x, 1.5f);
+        EXPECT_EQ(stored.y, -3.0f);
+        EXPECT_EQ(world->world->GetGravity(), b2Vec2(1.5f, -3.0f));
+    }
+    EXPECT_EQ(Raised("StaticSettings_SetVectorSetting", &refused[1]),
+              "The value inf passed as 'value' is not a finite number");
 }
 
 TEST_F(Physics2DEngineServicesTest, TheBlockSettingIsNormalisedAsJobOptions) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/numeric/numeric_conversions.h"
@@ -594,6 +595,7 @@ TEST_F(TransformCallsTest, NonFiniteValuesAreRefusedAndTheNodeKeepsItsRecord) {
         {"TransformNodeRef_SetPosition", kNodeRef, false},     {"TransformNodeRef_SetLocalPosition", kNodeRef, false},
         {"TransformNodeRef_SetLocalScale", kNodeRef, false},   {"TransformNodeRef_SetRotation", kNodeRef, true},
         {"TransformNodeRef_SetLocalRotation", kNodeRef, true},
+        {"TransformAccess_ForwardOpF", kAccess, false},        {"TransformAccess_ForwardOpG", kAccess, true},
     };
     const auto raised = [&](const Setter& s, const float* value) {
         const auto* vector = reinterpret_cast<const Vector3f*>(value);
@@ -624,10 +626,18 @@ TEST_F(TransformCallsTest, NonFiniteValuesAreRefusedAndTheNodeKeepsItsRecord) {
     const Quaternionf unit{0.0f, 0.0f, 0.0f, 1.0f};
     const Vector3f badPosition{kInf, 0.0f, 0.0f};
     const Quaternionf badRotation{0.0f, -kInf, 0.0f, 1.0f};
-    for (const char* name : {"TransformNodeRef_SetPositionAndRotation", "TransformNodeRef_SetLocalPositionAndRotation"}) {
+    const auto raisedPose = [&](const char* name, bool byAccess, const Vector3f* position, const Quaternionf* rotation) {
+        return byAccess ? Raised(name, &access, position, rotation) : Raised(name, &node, position, rotation);
+    };
+    const std::pair<const char*, bool> poseSetters[] = {{"TransformNodeRef_SetPositionAndRotation", false},
+                                                        {"TransformNodeRef_SetLocalPositionAndRotation", false},
+                                                        {"TransformAccess_ForwardOpD", true},
+                                                        {"TransformAccess_ForwardOpE", true}};
+    for (const auto& [name, byAccess] : poseSetters) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(RaisedClass(name, &node, &badPosition, &unit), "System.ArgumentException");
-        EXPECT_EQ(Raised(name, &node, &finite, &badRotation),
+        EXPECT_EQ(raisedPose(name, byAccess, &badPosition, &unit),
+                  "The value inf passed as 'position' is not a finite number");
+        EXPECT_EQ(raisedPose(name, byAccess, &finite, &badRotation),
                   "The value -inf passed as 'rotation' is not a finite number");
         EXPECT_EQ(std::memcmp(&record, &kept, sizeof kept), 0);
     }
@@ -649,6 +659,17 @@ TEST_F(TransformCallsTest, NonFiniteValuesAreRefusedAndTheNodeKeepsItsRecord) {
     const Quaternionf notANumber{kNaN, 0.0f, 0.0f, 1.0f};
     Call<void>("Transform_SetLocalRotation", child, &notANumber);
     EXPECT_EQ(std::memcmp(&record.rotation, &kFallbackQuaternion, sizeof kFallbackQuaternion), 0);
+    // So does a turn or a pose of the access by a NaN rotation.
+    const Quaternionf turned{0.0f, 0.0f, 0.70710677f, 0.70710677f};
+    for (const char* name : {"TransformAccess_ForwardOpG", "TransformAccess_ForwardOpD", "TransformAccess_ForwardOpE"}) {
+        SCOPED_TRACE(name);
+        Call<void>("Transform_SetLocalRotation", child, &turned);
+        if (std::string(name) == "TransformAccess_ForwardOpG")
+            Call<void>(name, &access, &notANumber);
+        else
+            Call<void>(name, &access, &finite, &notANumber);
+        EXPECT_EQ(std::memcmp(&record.rotation, &kFallbackQuaternion, sizeof kFallbackQuaternion), 0);
+    }
 }
 
 }  // namespace

@@ -83,7 +83,10 @@ struct ForwardedFloat {
 };
 // The same for a value whose setter would store what breaks the light's
 // bounds or shading: a range and an intensity clamp below at 0 (a NaN or
-// -infinity with them), so only +infinity is refused; an angle must be finite.
+// -infinity with them), so only +infinity is refused; an angle must be
+// finite, and so must the shadow near plane, which becomes the near distance
+// of every shadow projection of the light (an infinite one makes the shadow
+// matrices, and the caster culling that reads them, NaN).
 template <auto Access, void (*Setter)(LightComponent*, float), bool ClampsBelow>
 struct CheckedFloat {
     static float Get(LightComponent* light) { return Access(*light->settings); }
@@ -136,7 +139,7 @@ ORRERY_LIGHT_ACCESSORS(ShadowStrength,
 ORRERY_LIGHT_ACCESSORS(ShadowNormalBias,
                        ForwardedFloat<&ShadowParam<kShadowNormalBias>, &LightSettings_SetShadowNormalBias>)
 ORRERY_LIGHT_ACCESSORS(ShadowNearPlane,
-                       ForwardedFloat<&ShadowParam<kShadowNearPlane>, &LightSettings_SetShadowNearPlane>)
+                       CheckedFloat<&ShadowParam<kShadowNearPlane>, &LightSettings_SetShadowNearPlane, false>)
 ORRERY_LIGHT_ACCESSORS(ShadowBias, ForwardedFloat<&ShadowParam<kShadowBias>, &LightLike_SetClampedShadowBias>)
 ORRERY_LIGHT_ACCESSORS(ShadowCullingEnabled, Field<&ShadowField<&ShadowSettings::cullingEnabled>, P::Plain>)
 ORRERY_LIGHT_ACCESSORS(ShadowCullingMatrix, RecordField<&ShadowField<&ShadowSettings::cullingMatrix>, P::Plain>)

@@ -203,17 +203,28 @@ int32_t TransformAccess_QueryA(const TransformAccess* access) { return Transform
 int32_t TransformAccess_QueryB(const TransformAccess* access) { return TransformOps_QueryB(Checked(access)); }
 int32_t TransformAccess_QueryC(const TransformAccess* access) { return TransformOps_QueryC(Checked(access)); }
 
+// The world and local pose setters, the world move and the world turn take
+// what the other setters take, checked after the access: a finite position
+// or offset, a rotation without an infinite component.
 void TransformAccess_ForwardOpD(const TransformAccess* access, const Vector3f* position, const Quaternionf* rotation) {
-    TransformOps_AccessOpD(Checked(access), position, rotation);
+    Checked(access);
+    Transform_RequirePose(*position, *rotation);
+    TransformOps_AccessOpD(access, position, rotation);
 }
 void TransformAccess_ForwardOpE(const TransformAccess* access, const Vector3f* position, const Quaternionf* rotation) {
-    TransformOps_AccessOpE(Checked(access), position, rotation);
+    Checked(access);
+    Transform_RequirePose(*position, *rotation);
+    TransformOps_AccessOpE(access, position, rotation);
 }
 void TransformAccess_ForwardOpF(const TransformAccess* access, const Vector3f* offset) {
-    TransformOps_AccessOpF(Checked(access), offset);
+    Checked(access);
+    Transform_RequireFiniteVector(*offset, "offset");
+    TransformOps_AccessOpF(access, offset);
 }
 void TransformAccess_ForwardOpG(const TransformAccess* access, const Quaternionf* rotation) {
-    TransformOps_AccessOpG(Checked(access), rotation);
+    Checked(access);
+    Transform_RequireBoundedRotation(*rotation, "rotation");
+    TransformOps_AccessOpG(access, rotation);
 }
 void TransformAccess_SetIndexedValue(const TransformAccess* access, int32_t value) {
     TransformOps_AccessOpH(Checked(access), static_cast<int64_t>(value));

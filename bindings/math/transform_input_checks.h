@@ -22,4 +22,9 @@ inline void Transform_RequireBoundedRotation(const Quaternionf& value, const cha
             Script_RaiseNotFinite(v, argument);
 }
 
+inline void Transform_RequirePose(const Vector3f& position, const Quaternionf& rotation) {
+    Transform_RequireFiniteVector(position, "position");
+    Transform_RequireBoundedRotation(rotation, "rotation");
+}
+
 }  // namespace orrery

@@ -23,6 +23,7 @@
 #include "physics2d/static_settings.h"
 #include "physics2d/world_control_2d.h"
 #include "physics2d/world_queries_2d.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -46,6 +47,15 @@ void StaticSettings_SetCountSettingB(int32_t count) {
     ::orrery::StaticSettings_SetCountSettingB(count);
 }
 
+// The vector is every world's gravity: a component that is not finite would
+// make every moving body's velocity and position NaN at the next step, so it
+// is refused and the worlds keep theirs.
+void StaticSettings_SetVectorSetting(const StaticSettingsVector* value) {
+    Script_RequireFinite(value->x, "value");
+    Script_RequireFinite(value->y, "value");
+    ::orrery::StaticSettings_SetVectorSetting(value);
+}
+
 }  // namespace script
 
 namespace {
@@ -58,7 +68,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(StaticSettings_GetCountSettingB),
     ORRERY_SCRIPT_ENTRY(StaticSettings_SetCountSettingB),
     ORRERY_ENTRY_POINT(StaticSettings_GetVectorSetting),
-    ORRERY_ENTRY_POINT(StaticSettings_SetVectorSetting),
+    ORRERY_SCRIPT_ENTRY(StaticSettings_SetVectorSetting),
     ORRERY_ENTRY_POINT(StaticSettings_GetFlagSetting1),
     ORRERY_ENTRY_POINT(StaticSettings_SetFlagSetting1),
     ORRERY_ENTRY_POINT(StaticSettings_GetFlagSetting2),
