@@ -21,6 +21,7 @@
 #include "render/lighting/probe_query.h"
 #include "serialize/json/event_record.h"
 #include "render/overlay/sphere_group.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 namespace {
@@ -76,6 +77,11 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "ColorGradient_Delete",
          {Raising<const ColorGradient, int32_t>("ColorGradient_GetColorKeyCount"),
           Raising<ColorGradient>("ColorGradient_SetMode", uint8_t{1})}},
+        {"property sheet",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<PropertySheet*>("PropertySheet_Create"); },
+         "PropertySheet_Release",
+         {Raising<PropertySheet, bool>("PropertyBlock_IsEmpty"),
+          Raising<PropertySheet>("PropertyBlock_SetFloat", int32_t{5}, 2.0f)}},
         {"string list",
          [](HeldObjectCallsTest& t) -> void* { return t.Call<StringList*>("StringList_Create"); },
          "StringList_Destroy",
@@ -216,6 +222,20 @@ TEST_F(HeldObjectCallsTest, AProbeQueryNoScriptMadeIsRefused) {
               "");
     const std::string message = Raised("ProbeQuery_Sample", &own, position, &hint, coefficients, blend);
     EXPECT_NE(message.find("ProbeQuery_Sample"), std::string::npos) << message;
+}
+
+// A sheet is shared by count (renderers, command lists and draw records
+// keep references): a script's release while another reference holds it
+// leaves it working, and the last release ends it.
+TEST_F(HeldObjectCallsTest, ASheetLivesUntilItsLastReferenceGoes) {
+    PropertySheet* sheet = Call<PropertySheet*>("PropertySheet_Create");
+    RefCounted_Retain(&sheet->refHeader);
+    Call<void>("PropertySheet_Release", sheet);
+    EXPECT_EQ(RaisedClass("PropertyBlock_SetFloat", sheet, int32_t{5}, 2.0f), "");
+    EXPECT_EQ(Call<float>("PropertyBlock_GetFloat", sheet, int32_t{5}), 2.0f);
+    Call<void>("PropertySheet_Release", sheet);
+    EXPECT_EQ(RaisedClass<float>("PropertyBlock_GetFloat", sheet, int32_t{5}), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("PropertySheet_Release", sheet), "System.NullReferenceException");
 }
 
 // The error says which call's object is gone.
