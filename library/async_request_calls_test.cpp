@@ -108,6 +108,27 @@ TEST_F(AsyncRequestCallsTest, AHolderSwapsItsHandleUnderItsLockAndTheLastRelease
     EXPECT_EQ(holder.lockWordAtDestroy, 0u);  // unlocked before it went
 }
 
+// Once its last reference is gone a holder is no script's: setting or
+// releasing it, or passing a record no holder was made in, is the
+// null-reference error; the script's new handle is neither stored nor freed
+// and the holder is not destroyed twice.
+TEST_F(AsyncRequestCallsTest, AHolderWhoseLastReferenceWentIsRefused) {
+    CountingHolder holder;
+    SharedHandleHolder* gone = &holder;
+    Call<void>("SharedHandleHolder_Release", gone);
+    ASSERT_EQ(holder.destroyed, 1);
+    const uintptr_t handle = runtime->NewHandle(NewOwner());
+    EXPECT_EQ(RaisedClass("SharedHandleHolder_SetHandle", gone, handle), "System.NullReferenceException");
+    EXPECT_EQ(holder.managedHandle, 0u);
+    EXPECT_NE(runtime->HandleTarget(handle), nullptr);
+    EXPECT_EQ(RaisedClass("SharedHandleHolder_Release", gone), "System.NullReferenceException");
+    EXPECT_EQ(holder.destroyed, 1);
+    alignas(CountingHolder) unsigned char zeroed[sizeof(CountingHolder)] = {};
+    EXPECT_EQ(RaisedClass("SharedHandleHolder_Release", reinterpret_cast<SharedHandleHolder*>(zeroed)),
+              "System.NullReferenceException");
+    ScriptRuntimeApi_FreeHandle(handle);
+}
+
 TEST_F(AsyncRequestCallsTest, GlobalsAndTheMainThreadTest) {
     // The fixture's thread started the library: it is the main thread.
     EXPECT_TRUE(Call<bool>("Engine_IsMainThread"));

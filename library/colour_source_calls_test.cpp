@@ -50,7 +50,8 @@ TEST_F(ColourSourceCallsTest, ClampedValuesAndTheLowerLimit) {
 }
 
 TEST_F(ColourSourceCallsTest, EachSourceSwitchesItsCompetitorsOff) {
-    ColorGradient gradient{};
+    // A gradient as scripts hold one: made by the engine.
+    ColorGradient& gradient = *Call<ColorGradient*>("ColorGradient_New");
     gradient.colorKeyCount = 2;
     gradient.colors[1].r = 0.5f;
     Call<void>("ColourSource_SetGradient", &component, &gradient);
@@ -61,7 +62,10 @@ TEST_F(ColourSourceCallsTest, EachSourceSwitchesItsCompetitorsOff) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(copy) % 16, 0u);
     EXPECT_EQ(copy->colors[1].r, 0.5f);  // the values stay
-    MemoryLabel_Release(copy, kColorGradientLabel, __FILE__, __LINE__);
+    // The copy is the script's gradient like any other: it works until deleted.
+    EXPECT_EQ(Call<int32_t>("ColorGradient_GetColorKeyCount", copy), 2);
+    Call<void>("ColorGradient_Delete", copy);
+    EXPECT_EQ(RaisedClass<int32_t>("ColorGradient_GetColorKeyCount", copy), "System.NullReferenceException");
 
     ScriptObject* entity = NewEntity(u"source");
     ManagedSource source{entity, 1, 2, {1, 2, 3, 4}, {5, 6, 7, 8}, 9.0f};
@@ -107,6 +111,7 @@ TEST_F(ColourSourceCallsTest, EachSourceSwitchesItsCompetitorsOff) {
     EXPECT_EQ(Call<uint8_t>("ColourSource_GetSource2Option", &component), 1);
     Call<void>("ColourSource_SetColour2", &component, &red);
     EXPECT_EQ(component.source2Option, 0);
+    Call<void>("ColorGradient_Delete", &gradient);
 }
 
 TEST_F(ColourSourceCallsTest, FloatListsAreCopiesAndAPairOwnsItsStorage) {

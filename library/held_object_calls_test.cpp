@@ -21,6 +21,9 @@
 #include "render/lighting/probe_query.h"
 #include "serialize/json/event_record.h"
 #include "render/overlay/sphere_group.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/logging/log_report.h"
+#include "text/text_layout.h"
 
 namespace orrery {
 namespace {
@@ -71,6 +74,25 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "FloatCurve_Destroy",
          {Raising<const FloatCurve, float>("FloatCurve_Evaluate", 0.5f),
           Raising<const FloatCurve, int32_t>("FloatCurve_GetKeyCount")}},
+        {"colour gradient",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<ColorGradient*>("ColorGradient_New"); },
+         "ColorGradient_Delete",
+         {Raising<const ColorGradient, int32_t>("ColorGradient_GetColorKeyCount"),
+          Raising<ColorGradient>("ColorGradient_SetMode", uint8_t{1})}},
+        {"property sheet",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<PropertySheet*>("PropertySheet_Create"); },
+         "PropertySheet_Release",
+         {Raising<PropertySheet, bool>("PropertyBlock_IsEmpty"),
+          Raising<PropertySheet>("PropertyBlock_SetFloat", int32_t{5}, 2.0f)}},
+        // Every query answers a null layout itself; none takes a destroyed one.
+        {"text layout",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<TextLayout*>("TextLayout_Create", uint8_t{1}); },
+         "TextLayout_Destroy",
+         {Raising<const TextLayout, int32_t>("TextLayout_GetCharacterTotal"),
+          [](HeldObjectCallsTest& t, void* layout) {
+              static TextBounds s_bounds;
+              return t.RaisedClass("TextLayout_GetBounds", static_cast<const TextLayout*>(layout), &s_bounds);
+          }}},
         {"string list",
          [](HeldObjectCallsTest& t) -> void* { return t.Call<StringList*>("StringList_Create"); },
          "StringList_Destroy",
@@ -211,6 +233,37 @@ TEST_F(HeldObjectCallsTest, AProbeQueryNoScriptMadeIsRefused) {
               "");
     const std::string message = Raised("ProbeQuery_Sample", &own, position, &hint, coefficients, blend);
     EXPECT_NE(message.find("ProbeQuery_Sample"), std::string::npos) << message;
+}
+
+// A sheet is shared by count (renderers, command lists and draw records
+// keep references): a script's release while another reference holds it
+// leaves it working, and the last release ends it.
+TEST_F(HeldObjectCallsTest, ASheetLivesUntilItsLastReferenceGoes) {
+    PropertySheet* sheet = Call<PropertySheet*>("PropertySheet_Create");
+    RefCounted_Retain(&sheet->refHeader);
+    Call<void>("PropertySheet_Release", sheet);
+    EXPECT_EQ(RaisedClass("PropertyBlock_SetFloat", sheet, int32_t{5}, 2.0f), "");
+    EXPECT_EQ(Call<float>("PropertyBlock_GetFloat", sheet, int32_t{5}), 2.0f);
+    Call<void>("PropertySheet_Release", sheet);
+    EXPECT_EQ(RaisedClass<float>("PropertyBlock_GetFloat", sheet, int32_t{5}), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("PropertySheet_Release", sheet), "System.NullReferenceException");
+}
+
+// A script's destroy of a temporary layout leaves it to the module's drain,
+// and it is the script's until then; a null layout is the query's own
+// answer (reported), not an error.
+TEST_F(HeldObjectCallsTest, ATemporaryLayoutLivesUntilTheDrain) {
+    TextLayout* temporary = Call<TextLayout*>("TextLayout_Create", uint8_t{0});
+    Call<void>("TextLayout_Destroy", temporary);
+    EXPECT_EQ(RaisedClass<int32_t>("TextLayout_GetCharacterCount", static_cast<const TextLayout*>(temporary)), "");
+    Call<void>("TextLayout_DrainTemporaries");
+    EXPECT_EQ(RaisedClass<int32_t>("TextLayout_GetCharacterCount", static_cast<const TextLayout*>(temporary)),
+              "System.NullReferenceException");
+
+    LogCapture log;
+    const TextLayout* none = nullptr;
+    EXPECT_EQ(RaisedClass<int32_t>("TextLayout_GetCharacterTotal", none), "");
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 // The error says which call's object is gone.

@@ -420,8 +420,7 @@ TEST_F(PropertySheetCallsTest, CurvesAndGradientsAreCopiedAndAMissingOneLeavesTh
     FloatCurve& curve = *FloatCurve_New(__FILE__, __LINE__);
     FloatCurve_AddKey(&curve, FloatCurveKey{0.0f, 1.0f, 0, 0, 0, 0, 0});
     FloatCurve_AddKey(&curve, FloatCurveKey{1.0f, 3.0f, 0, 0, 0, 0, 0});
-    ColorGradient gradient;
-    ColorGradient_Init(&gradient);
+    ColorGradient& gradient = *Call<ColorGradient*>("ColorGradient_New");
     gradient.colors[0] = {0.25f, 0.5f, 0.75f, 1.0f};
     gradient.mode = 1;
     Call<void>("PropertySheet_SetCurve", sheet, fade, &curve);
@@ -433,16 +432,15 @@ TEST_F(PropertySheetCallsTest, CurvesAndGradientsAreCopiedAndAMissingOneLeavesTh
     Call<void>("PropertySheet_GetCurve", sheet, fade, &read);
     ASSERT_EQ(read.keys.count, 2u);
     EXPECT_EQ(read.keys.data[1].value, 3.0f);
-    ColorGradient readGradient;
-    ColorGradient_Init(&readGradient);
+    ColorGradient& readGradient = *Call<ColorGradient*>("ColorGradient_New");
     Call<void>("PropertySheet_GetGradient", sheet, ramp, &readGradient);
     EXPECT_EQ(readGradient.colors[0].g, 0.5f);
     EXPECT_EQ(readGradient.mode, 1);
 
     // The wrong kind (logged) leaves the caller's records untouched.
     LogCapture log;
-    ColorGradient untouched;
-    std::memset(&untouched, 0x5A, sizeof(untouched));
+    ColorGradient& untouched = *Call<ColorGradient*>("ColorGradient_New");
+    std::memset(static_cast<void*>(&untouched), 0x5A, sizeof(untouched));
     Call<void>("PropertySheet_GetGradient", sheet, fade, &untouched);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&untouched)[100], 0x5A);
     Call<void>("PropertySheet_GetCurve", sheet, ramp, &read);
@@ -450,6 +448,41 @@ TEST_F(PropertySheetCallsTest, CurvesAndGradientsAreCopiedAndAMissingOneLeavesTh
     EXPECT_EQ(log.Count(), 2u);
     FloatCurve_Delete(&curve, __FILE__, __LINE__);
     FloatCurve_Delete(&read, __FILE__, __LINE__);
+    for (ColorGradient* made : {&gradient, &readGradient, &untouched}) Call<void>("ColorGradient_Delete", made);
+}
+
+// The records a curve or gradient is copied from or into are the script's
+// own: a null one, or one already deleted, is the null-reference error
+// before the lookup logs or the property is marked; the values stay.
+TEST_F(PropertySheetCallsTest, CurvesAndGradientsCopyOnlyLiveRecords) {
+    const int32_t fade = Add("_SheetFadeLive", SheetPropertyKind::Curve);
+    const int32_t ramp = Add("_SheetRampLive", SheetPropertyKind::Gradient);
+    ColorGradient* gone = Call<ColorGradient*>("ColorGradient_New");
+    Call<void>("ColorGradient_Delete", gone);
+    FloatCurve* goneCurve = FloatCurve_New(__FILE__, __LINE__);
+    FloatCurve_Delete(goneCurve, __FILE__, __LINE__);
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
+    LogCapture log;
+    for (ColorGradient* refused : {gone, static_cast<ColorGradient*>(nullptr)}) {
+        EXPECT_EQ(RaisedClass("PropertySheet_SetGradient", sheet, ramp, static_cast<const ColorGradient*>(refused)),
+                  "System.NullReferenceException");
+        EXPECT_EQ(RaisedClass("PropertySheet_GetGradient", sheet, ramp, refused), "System.NullReferenceException");
+    }
+    for (FloatCurve* refused : {goneCurve, static_cast<FloatCurve*>(nullptr)}) {
+        EXPECT_EQ(RaisedClass("PropertySheet_SetCurve", sheet, fade, static_cast<const FloatCurve*>(refused)),
+                  "System.NullReferenceException");
+        EXPECT_EQ(RaisedClass("PropertySheet_GetCurve", sheet, fade, refused), "System.NullReferenceException");
+    }
+    EXPECT_EQ(Overridden(ramp), 0);
+    EXPECT_EQ(Overridden(fade), 0);
+    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(log.Count(), 0u);
+
+    ColorGradient* live = Call<ColorGradient*>("ColorGradient_New");
+    EXPECT_EQ(RaisedClass("PropertySheet_SetGradient", sheet, ramp, static_cast<const ColorGradient*>(live)), "");
+    EXPECT_EQ(Overridden(ramp), 1);
+    EXPECT_EQ(changes.Take(), 1);
+    Call<void>("ColorGradient_Delete", live);
 }
 
 }  // namespace

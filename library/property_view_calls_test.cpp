@@ -110,10 +110,10 @@ TEST_F(PropertyViewCallsTest, CurvesAndGradientsNeedARecordAndAnEntryOfTheirTabl
     Call<void>("PropertyValueView_GetCurve", &view, fade, &curve);
     ASSERT_EQ(curve.keys.count, 1u);
     EXPECT_EQ(curve.keys.data[0].value, 2.0f);
-    ColorGradient gradient;
-    ColorGradient_Init(&gradient);
+    ColorGradient& gradient = *Call<ColorGradient*>("ColorGradient_New");
     Call<void>("PropertyValueView_GetGradient", &view, ramp, &gradient);
     EXPECT_EQ(gradient.mode, 1);
+    Call<void>("ColorGradient_Delete", &gradient);
 
     // The record is tested before the lookup; the curve error names the id as a number.
     const std::string noRecord = Raised("PropertyValueView_GetCurve", &view, fade, static_cast<FloatCurve*>(nullptr));

@@ -169,6 +169,32 @@ TEST_F(RendererSlotCallsTest, ANullSheetToCopyIntoIsTheNullReferenceError) {
               "System.NullReferenceException");
 }
 
+// A sheet the script has released, or a record no sheet was made in, is
+// the null-reference error whichever way it would be copied; the
+// renderer's own sheet stays as it was.
+TEST_F(RendererSlotCallsTest, AReleasedSheetIsRefusedAndTheRenderersOwnStays) {
+    PropertySheet given(kPropertyBlockLabel);
+    PropertySheet_SetFloat(&given, kScale, 2.0f, 0);
+    Call<void>("Renderer_SetPropertySheet", renderer, &given);
+    const RefCountedObject* own = renderer->propertyBlock;
+    PropertySheet* released = Call<PropertySheet*>("PropertySheet_Create");
+    PropertySheet_SetFloat(released, kScale, 7.0f, 0);
+    Call<void>("PropertySheet_Release", released);
+    alignas(PropertySheet) unsigned char zeroed[sizeof(PropertySheet)] = {};
+    ScopedChangeCounter& changes = CountChanges();
+    for (void* refused : {static_cast<void*>(released), static_cast<void*>(zeroed)}) {
+        auto* sheet = static_cast<PropertySheet*>(refused);
+        EXPECT_EQ(RaisedClass("Renderer_SetPropertySheet", renderer, static_cast<const PropertySheet*>(sheet)),
+                  "System.NullReferenceException");
+        EXPECT_EQ(RaisedClass("Renderer_GetPropertySheet", renderer, sheet), "System.NullReferenceException");
+    }
+    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(renderer->propertyBlock, own);
+    PropertySheet out(kPropertyBlockLabel);
+    Call<void>("Renderer_GetPropertySheet", renderer, &out);
+    EXPECT_EQ(FloatOf(&out, kScale), 2.0f);
+}
+
 // Per-slot sheets: indices outside the slots are logged on their lines and
 // change nothing; the list is sized on first use and emptied when its last
 // sheet is cleared.

@@ -149,7 +149,34 @@ TEST_F(StripRendererCallsTest, ColoursOnTheByteStep) {
     copy->colorKeyCount = 3;
     Call<void>("PointStrip_SetColorGradient", points, copy);
     EXPECT_EQ(points->style->gradient.colorKeyCount, 3);
-    MemoryLabel_Release(copy, kColorGradientLabel, __FILE__, __LINE__);
+    Call<void>("ColorGradient_Delete", copy);
+}
+
+// The gradient a strip copies from is the script's own, made by the engine:
+// a null one, one already deleted, or a record the engine never made is the
+// null-reference error, and the strip's style and notifications stay as
+// they were; a live one is copied in.
+TEST_F(StripRendererCallsTest, TheGradientCopiedInMustBeALiveOne) {
+    ColorGradient* gone = Call<ColorGradient*>("ColorGradient_New");
+    Call<void>("ColorGradient_SetMode", gone, uint8_t{1});
+    Call<void>("ColorGradient_Delete", gone);
+    ColorGradient unmade{};
+    unmade.mode = 1;
+    ColorGradient before;
+    ColorGradient_CopyAssign(&before, ring->style->gradient);
+    ScopedChangeCounter& changes = CountChanges(ring);
+    for (const ColorGradient* refused : {gone, static_cast<ColorGradient*>(nullptr), &unmade}) {
+        EXPECT_EQ(RaisedClass("RingStrip_SetColorGradient", ring, refused), "System.NullReferenceException");
+        EXPECT_TRUE(ColorGradient_Equals(&ring->style->gradient, &before));
+    }
+    EXPECT_EQ(changes.Take(), 0);
+
+    ColorGradient* live = Call<ColorGradient*>("ColorGradient_New");
+    Call<void>("ColorGradient_SetMode", live, uint8_t{1});
+    EXPECT_EQ(RaisedClass("RingStrip_SetColorGradient", ring, static_cast<const ColorGradient*>(live)), "");
+    EXPECT_EQ(ring->style->gradient.mode, 1);
+    EXPECT_EQ(changes.Take(), 1);
+    Call<void>("ColorGradient_Delete", live);
 }
 
 // Ring indices count from the ring's start; indices outside [0, count) log

@@ -167,7 +167,9 @@ void SharedHandleHolder_Lock(SharedHandleHolder* holder) { SpinRwLock_AcquireWri
 void SharedHandleHolder_Unlock(SharedHandleHolder* holder) { SpinRwLock_ReleaseWrite(&holder->lockWord); }
 
 void SharedHandleHolder_DropReference(SharedHandleHolder* holder) {
-    if (holder->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) holder->Destroy();
+    if (holder->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    HeldObject_Leave(holder);
+    holder->Destroy();
 }
 
 }  // namespace orrery

@@ -123,9 +123,17 @@ void RequestManager_Reset(RequestManager* manager);
 // holder's spin lock. Each kind of holder says how it is destroyed.
 inline constexpr uint64_t kSharedHandleHeld = kSpinRwLockWriter;
 
+// Scripts hold a holder by address, so it is entered from construction until
+// its last reference goes: a script's address of one already destroyed, or
+// of none, is refused before its lock word is spun on.
+inline constexpr HeldKind kSharedHandleHolderHeld{"shared handle holder"};
+
 class SharedHandleHolder {
 public:
-    virtual ~SharedHandleHolder() = default;
+    static constexpr const HeldKind& kHeldByScripts = kSharedHandleHolderHeld;
+    SharedHandleHolder() { HeldObject_Enter(this); }
+    // A holder destroyed while still referenced leaves here.
+    virtual ~SharedHandleHolder() { HeldObject_Leave(this); }
     // Called by the release that drops the last reference, after unlocking.
     virtual void Destroy() = 0;
 

@@ -112,11 +112,13 @@ TextLayout* TextLayout_Create(bool persistent) {
         } while (!g_temporaryLayouts.compare_exchange_weak(head, layout, std::memory_order_release,
                                                            std::memory_order_relaxed));
     }
+    HeldObject_Enter(layout);
     return layout;
 }
 
 void TextLayout_Destroy(TextLayout* layout) {
     if (layout == nullptr || !layout->persistent) return;  // temporaries go with the drain
+    HeldObject_Leave(layout);
     TextLayout_DestroyMembers(layout);
     MemoryLabel_Release(layout, LabelOf(layout), __FILE__, __LINE__);
 }
@@ -125,6 +127,7 @@ void TextLayout_DrainTemporaries() {
     TextLayout* layout = g_temporaryLayouts.exchange(nullptr, std::memory_order_acquire);
     while (layout != nullptr) {
         TextLayout* next = layout->next;
+        HeldObject_Leave(layout);
         TextLayout_DestroyMembers(layout);
         MemoryLabel_Release(layout, kTextLayoutTemporaryLabel, __FILE__, __LINE__);
         layout = next;

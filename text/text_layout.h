@@ -13,6 +13,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -56,7 +57,14 @@ struct LabeledBuffer {
     MemoryLabel label;
 };
 
+// Scripts hold the layouts they make by address: a persistent one until its
+// destroy, a temporary one until the module's drain frees it. Every query
+// answers a null layout itself (reported), so a null one reaches it; an
+// address that names no live layout is refused before it is read.
+inline constexpr HeldKind kTextLayoutHeld{"text layout", /*entryPointsTakeNull=*/true};
+
 struct TextLayout {
+    static constexpr const HeldKind& kHeldByScripts = kTextLayoutHeld;
     TextLayout* next;  // the module's list of temporary layouts
     uint8_t persistent;
     LabeledArray<int32_t> memberA;

@@ -58,10 +58,8 @@ void ColourSource_SetColour1(C* c, const ColorRGBAf* colour) {
 }
 ColorGradient* ColourSource_GetGradient(const C* c) {
     if (c == nullptr) return nullptr;
-    void* block = AllocLabeled(LabelledAllocator_Instance(), sizeof(ColorGradient), kColorGradientAlignment,
-                               kColorGradientLabel, 0, __FILE__, __LINE__);
-    if (block == nullptr) return nullptr;
-    auto* copy = static_cast<ColorGradient*>(block);
+    ColorGradient* copy = ColorGradient_Allocate(__FILE__, __LINE__);
+    if (copy == nullptr) return nullptr;
     std::memcpy(static_cast<void*>(copy), &c->gradient, sizeof(ColorGradient));
     return copy;
 }
@@ -158,7 +156,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ColourSource_GetColour1),
     ORRERY_SCRIPT_ENTRY(ColourSource_SetColour1),
     ORRERY_SCRIPT_ENTRY(ColourSource_GetGradient),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ColourSource_SetGradient, 1),
+    ORRERY_SCRIPT_ENTRY(ColourSource_SetGradient),
     ORRERY_SCRIPT_ENTRY(ColourSource_SetObjectSource1),
     Binding("ColourSource_GetSource1InUse", &Get<uint8_t, &C::source1InUse>),
     ORRERY_SCRIPT_ENTRY(ColourSource_GetObjectSource2),

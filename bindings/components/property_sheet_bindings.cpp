@@ -122,11 +122,16 @@ int32_t PropertySheet_GetDimension(PropertySheetComponent* sheet, int32_t id) {
     return index < 0 ? -1 : PropertyKind_ToDimension(sheet->kinds.data[index]);
 }
 
+// A curve or gradient is copied from or into the script's own record: a
+// null one is the script's error, raised before the lookup logs or the
+// property is marked.
 void PropertySheet_SetCurve(PropertySheetComponent* sheet, int32_t id, const FloatCurve* curve) {
+    Script_RequireObject(curve, "curve");
     Override(sheet, PropertySheet_FindIndexCurve(sheet, &id),
              [&](PropertyValueBlock* values, int32_t slot) { PropertyValueBlock_SetCurve(values, slot, curve); });
 }
 void PropertySheet_SetGradient(PropertySheetComponent* sheet, int32_t id, const ColorGradient* gradient) {
+    Script_RequireObject(gradient, "gradient");
     Override(sheet, PropertySheet_FindIndexGradient(sheet, &id), [&](PropertyValueBlock* values, int32_t slot) {
         PropertyValueBlock_SetGradient(values, slot, gradient);
     });
@@ -167,10 +172,12 @@ void PropertySheet_SetBuffer(PropertySheetComponent* sheet, int32_t id, GpuBuffe
 
 // A missing curve or gradient leaves the script's record as it was.
 void PropertySheet_GetCurve(PropertySheetComponent* sheet, int32_t id, FloatCurve* out) {
+    Script_RequireObject(out, "curve");
     const uint32_t* word = ReadWords(sheet, PropertySheet_FindIndexCurve(sheet, &id), 1);
     if (word != nullptr && *word < sheet->values.curves.count) FloatCurve_CopyAssign(out, sheet->values.curves.data[*word]);
 }
 void PropertySheet_GetGradient(PropertySheetComponent* sheet, int32_t id, ColorGradient* out) {
+    Script_RequireObject(out, "gradient");
     const uint32_t* word = ReadWords(sheet, PropertySheet_FindIndexGradient(sheet, &id), 1);
     if (word != nullptr && *word < sheet->values.gradients.count)
         ColorGradient_CopyAssign(out, sheet->values.gradients.data[*word]);

@@ -200,13 +200,13 @@ void SetWidthCurve(Strip* strip, const FloatCurve* curve) {
 
 template <class Strip>
 ColorGradient* GetColorGradient(Strip* strip) {
-    void* memory = MemoryLabel_Allocate(sizeof(ColorGradient), kColorGradientAlignment, kColorGradientLabel, __FILE__,
-                                        __LINE__);
-    if (memory == nullptr) return nullptr;
-    return ColorGradient_CopyAssign(static_cast<ColorGradient*>(memory), strip->style->gradient);
+    ColorGradient* copy = ColorGradient_Allocate(__FILE__, __LINE__);
+    if (copy == nullptr) return nullptr;
+    return ColorGradient_CopyAssign(copy, strip->style->gradient);
 }
 template <class Strip>
 void SetColorGradient(Strip* strip, const ColorGradient* gradient) {
+    if (gradient == nullptr) Script_RaiseNullObject("gradient");
     ColorGradient_CopyAssign(&UniqueStyle(strip)->gradient, *gradient);
     ChangeNotify_Fire(strip);
 }

@@ -38,16 +38,12 @@ void WriteBack(const ColorGradient* gradient, int32_t count, void (*exportKeys)(
 
 ColorGradient* ColorGradient_New() {
     // A refused allocation is the script's null, not the end of the process.
-    auto* gradient = static_cast<ColorGradient*>(MemoryLabel_TryAllocate(
-        sizeof(ColorGradient), kColorGradientAlignment, kColorGradientLabel, __FILE__, __LINE__));
+    ColorGradient* gradient = ColorGradient_Allocate(__FILE__, __LINE__);
     if (gradient != nullptr) ColorGradient_Init(gradient);
     return gradient;
 }
 
-void ColorGradient_Delete(ColorGradient* gradient) {
-    if (gradient == nullptr) return;
-    MemoryLabel_Release(gradient, kColorGradientLabel, __FILE__, __LINE__);
-}
+void ColorGradient_Delete(ColorGradient* gradient) { ColorGradient_Free(gradient, __FILE__, __LINE__); }
 
 void ColorGradient_Evaluate(const ColorGradient* gradient, float time, GradientColor* out) {
     if (std::isnan(static_cast<double>(time))) {
@@ -114,8 +110,8 @@ void ColorGradient_SetColorSpace(ColorGradient* gradient, int8_t colorSpace) { g
 BindingTable ColorGradientBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(ColorGradient_New),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(ColorGradient_Delete, 0),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(ColorGradient_Equals, 0, 1),
+        ORRERY_ENTRY_POINT_NULL_TARGET(ColorGradient_Delete),
+        ORRERY_ENTRY_POINT_NULL_TARGET(ColorGradient_Equals),
         ORRERY_ENTRY_POINT(ColorGradient_Evaluate),
         ORRERY_ENTRY_POINT(ColorGradient_GetColorKeys),
         ORRERY_ENTRY_POINT(ColorGradient_GetAlphaKeys),

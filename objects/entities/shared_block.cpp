@@ -147,6 +147,19 @@ int32_t Taken(int32_t count, int32_t capacity) {
 
 }  // namespace
 
+ColorGradient* ColorGradient_Allocate(const char* file, int line) {
+    auto* gradient = static_cast<ColorGradient*>(
+        MemoryLabel_TryAllocate(sizeof(ColorGradient), kColorGradientAlignment, kColorGradientLabel, file, line));
+    HeldObject_Enter(gradient);
+    return gradient;
+}
+
+void ColorGradient_Free(ColorGradient* gradient, const char* file, int line) {
+    if (gradient == nullptr) return;
+    HeldObject_Leave(gradient);
+    MemoryLabel_Release(gradient, kColorGradientLabel, file, line);
+}
+
 void ColorGradient_Init(ColorGradient* gradient) {
     std::memset(gradient, 0, sizeof(ColorGradient));
     for (int i = 0; i < 2; ++i) gradient->colors[i] = {1.0f, 1.0f, 1.0f, 1.0f};

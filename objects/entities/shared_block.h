@@ -56,8 +56,13 @@ struct GradientColor {
 inline constexpr int32_t kGradientMaxKeys = 8;
 
 // Scripts own gradients as plain records (no destructor) allocated on their
-// own under label 12 with alignment 16; shared blocks embed one.
+// own under label 12 with alignment 16 and hold them by address; those are
+// entered from ColorGradient_Allocate to ColorGradient_Free. The gradients
+// shared blocks and components embed are never entered.
+inline constexpr HeldKind kColorGradientHeld{"colour gradient"};
+
 struct ColorGradient {
+    static constexpr const HeldKind& kHeldByScripts = kColorGradientHeld;
     GradientColor colors[kGradientMaxKeys];  // colour key i uses r, g, b; alpha key j uses a
     uint16_t colorTimes[kGradientMaxKeys];   // 0 start .. 0xFFFF end
     uint16_t alphaTimes[kGradientMaxKeys];
@@ -151,6 +156,12 @@ void FloatCurve_ScaleTime(FloatCurve* curve, float factor);
 // key kept as is when the curve has exactly one), caches reset.
 void FloatCurve_SetConstant(FloatCurve* curve, float value);
 ColorGradient* ColorGradient_CopyAssign(ColorGradient* destination, const ColorGradient& source);
+
+// Storage for a gradient a script owns, entered as held; its contents are
+// the caller's to set. Null when the allocator refuses.
+ColorGradient* ColorGradient_Allocate(const char* file, int line);
+// Leaves and frees a gradient from ColorGradient_Allocate; null is ignored.
+void ColorGradient_Free(ColorGradient* gradient, const char* file, int line);
 
 // A fresh gradient: opaque white from 0 to 1 (two colour and two alpha keys),
 // mode 0, colour space 0.

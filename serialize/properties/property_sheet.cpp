@@ -102,6 +102,7 @@ PropertySheet::PropertySheet(uint16_t label)
     LabeledArray_Init(names, label);
     LabeledArray_Init(entries, label);
     LabeledArray_Init(data, label);
+    HeldObject_Enter(this);
 }
 
 PropertySheet::PropertySheet(const PropertySheet& other, uint16_t label)
@@ -111,9 +112,11 @@ PropertySheet::PropertySheet(const PropertySheet& other, uint16_t label)
     CopyArray(data, other.data, label);
     std::memcpy(kindStart, other.kindStart, sizeof(kindStart));
     std::memcpy(dataStart, other.dataStart, sizeof(dataStart));
+    HeldObject_Enter(this);
 }
 
 PropertySheet::~PropertySheet() {
+    HeldObject_Leave(this);
     LabeledArray_FreeAndReset(data);
     LabeledArray_FreeAndReset(entries);
     LabeledArray_FreeAndReset(names);

@@ -20,6 +20,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -54,8 +55,15 @@ static_assert(sizeof(PropertyTextureValue) == 16);
 // Byte size of one value of a kind.
 size_t PropertyKind_ValueSize(int kind);
 
+// Scripts hold sheets by address (the blocks they make, the sheets they
+// copy into), and a sheet is shared by count with renderers, command lists
+// and draw records: every sheet is entered while it is constructed, so an
+// address stays live until the last reference destroys the sheet.
+inline constexpr HeldKind kPropertySheetHeld{"property sheet"};
+
 class PropertySheet : public RefCountedObject {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kPropertySheetHeld;
     explicit PropertySheet(uint16_t label);
     PropertySheet(const PropertySheet& other, uint16_t label);
     ~PropertySheet() override;
