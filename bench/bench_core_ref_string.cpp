@@ -48,6 +48,27 @@ struct StdUnorderedMapOps {
     std::unordered_map<std::string, const char*> map;
 };
 
+// The table's own contract over the standard map: the same FNV-1a hash and,
+// for about 128 texts, the same handful of chained buckets (22 asked, 23, the
+// standard map's next prime, given), each walked in order. The table's few
+// long buckets, not its container, are what the lookup costs over the
+// standard map's one text per bucket.
+struct InternedHash {
+    size_t operator()(const std::string& text) const { return InternedString_Hash(text.data(), text.size()); }
+};
+struct StdUnorderedMapSameBucketsOps : StdUnorderedMapOps {
+    StdUnorderedMapSameBucketsOps() {
+        sameBuckets.max_load_factor(static_cast<float>(kBuiltinStringBlockSize));
+        sameBuckets.rehash(kInternedStringBucketCount);
+        sameBuckets.insert(map.begin(), map.end());
+    }
+    const char* Find(const std::string& key) const {
+        auto found = sameBuckets.find(key);
+        return found == sameBuckets.end() ? nullptr : found->second;
+    }
+    std::unordered_map<std::string, const char*, InternedHash> sameBuckets;
+};
+
 template <class Ops>
 void FindHit(benchmark::State& state) {
     Ops ops;
@@ -60,7 +81,11 @@ void FindHit(benchmark::State& state) {
 
 void BM_InternedTable_FindHit(benchmark::State& state) { FindHit<InternedTableOps>(state); }
 void BM_StdUnorderedMap_FindHit(benchmark::State& state) { FindHit<StdUnorderedMapOps>(state); }
+void BM_StdUnorderedMapSameBuckets_FindHit(benchmark::State& state) {
+    FindHit<StdUnorderedMapSameBucketsOps>(state);
+}
 BENCHMARK(BM_InternedTable_FindHit);
 BENCHMARK(BM_StdUnorderedMap_FindHit);
+BENCHMARK(BM_StdUnorderedMapSameBuckets_FindHit);
 
 }  // namespace

@@ -151,6 +151,11 @@ struct SameLayoutMap {
 };
 static_assert(sizeof(SameLayoutMap<uint32_t>::Bucket) == sizeof(DenseMap<uint32_t>::Table::Bucket));
 BENCHMARK(BM_Find<SameLayoutMap, uint32_t, IntKey, IntKey>)->Name("BM_SameLayoutMap_FindHitInt")->Arg(1000000);
+// A miss ends only on an empty bucket, and the empty marker lives in the
+// bucket's own hash word: every miss reads the 24-byte buckets of a table
+// several times the cache, where the flat map's miss reads its control bytes
+// alone, which fit.
+BENCHMARK(BM_Find<SameLayoutMap, uint32_t, IntKey, MissIntKey>)->Name("BM_SameLayoutMap_FindMissInt")->Arg(1000000);
 
 // Uncontended read enter/leave, in a process that has started a thread.
 struct RwLock64Ops {

@@ -246,6 +246,24 @@ TEST_F(TransformCallsTest, ANullTransformRaises) {
     EXPECT_FALSE(Raised("Transform_RotateLocal", none, &v, 1.0f).empty());
 }
 
+// Another component's object where a transform is expected is refused with
+// the argument error naming the argument, and nothing moves.
+TEST_F(TransformCallsTest, AnObjectOfAnotherClassRaisesTheArgumentError) {
+    ScriptObject* entity = Hold(NewEntity(u"holder"));
+    ScriptObject* transform = Hold(Call<ScriptObject*>("GameEntity_GetTransform", entity));
+    ScriptObject* camera = Hold(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("Camera")));
+    ASSERT_NE(ManagedToNativeObject(camera), nullptr);
+    Vector3f out{7, 8, 9};
+    const std::string notTransform = "The object passed as 'transform' is not a TransformComponent";
+    const std::string notParent = "The object passed as 'parent' is not a TransformComponent";
+    EXPECT_EQ(Raised("Transform_GetPosition", camera, &out), notTransform);
+    EXPECT_EQ(RaisedClass("Transform_GetPosition", camera, &out), "System.ArgumentException");
+    EXPECT_EQ(out.x, 7.0f);
+    EXPECT_EQ(Raised("Transform_GetChildCount", camera), notTransform);
+    EXPECT_EQ(Raised("Transform_SetParent", transform, camera, false), notParent);
+    EXPECT_EQ(Native(transform)->parent, nullptr);
+}
+
 TEST_F(TransformCallsTest, AnAccessReadsAndWritesTheComponentsNode) {
     ScriptObject* root = Transform(u"root");
     ScriptObject* child = Transform(u"child", root);

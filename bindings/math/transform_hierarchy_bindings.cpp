@@ -16,10 +16,15 @@ namespace orrery {
 namespace {
 
 // Inline in every entry point: the check is most of what a short transform
-// call costs beyond the engine call itself.
+// call costs beyond the engine call itself. The class test reads the range
+// the math module installs from the class record at start-up, a global two
+// words wide, rather than the record behind a guarded local.
 [[gnu::always_inline]] inline TransformComponent* TransformOf(ScriptObject* wrapper, const char* argument) {
-    static const ClassRecord* const record = TransformComponent_Class();
-    return Script_NativeOfClass<TransformComponent>(wrapper, record, argument);
+    EngineObject* native = ManagedToNativeObject(wrapper);
+    Script_RequireObject(native, argument);
+    if (!ClassIndexRange_Contains(TransformClassRange, Object_ClassIndex(native))) [[unlikely]]
+        Script_RaiseArgumentError(kScriptWrongClassMessage, argument, TransformComponent_Class()->name);
+    return static_cast<TransformComponent*>(native);
 }
 
 void CopyOut(const Float4& value, Vector3f* out) {

@@ -72,6 +72,41 @@ TEST_F(RefStringTest, TheTableHoldsEveryBuiltinStringShrunkToFit) {
     EXPECT_EQ(InternedString_Find(g_internedStringTable, nullptr, 0), nullptr);
 }
 
+// A hit compares the texts as NUL-terminated strings: a query whose first
+// length bytes spell a built-in text but run on past them is not that text.
+// Lengths span the word-at-a-time compare's cases (under a word, a word and
+// a tail, two words and a tail).
+TEST_F(RefStringTest, FindComparesAsNulTerminatedTexts) {
+    struct Case {
+        const char* buffer;
+        uint64_t length;
+        const char* found;  // null: not found
+    };
+    const Case cases[] = {
+        {"Mesh", 4, "Mesh"},
+        {"MeshX", 4, nullptr},
+        {"Transform", 9, "Transform"},
+        {"TransformX", 9, nullptr},
+        {"m_LocalPosition", 15, "m_LocalPosition"},
+        {"m_LocalPositionX", 15, nullptr},
+        {"SkinnedMeshRenderer", 19, "SkinnedMeshRenderer"},
+        {"SkinnedMeshRendererX", 19, nullptr},
+        {"SkinnedMeshRenderes", 19, nullptr},
+        {"Skinned", 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string copy(c.buffer);  // outside the built-in block
+        const char* result = InternedString_Find(g_internedStringTable, copy.c_str(), c.length);
+        if (c.found == nullptr) {
+            EXPECT_EQ(result, nullptr) << c.buffer;
+        } else {
+            ASSERT_NE(result, nullptr) << c.buffer;
+            EXPECT_TRUE(BuiltinStringBlock_Contains(result)) << c.buffer;
+            EXPECT_STREQ(result, c.found);
+        }
+    }
+}
+
 TEST_F(RefStringTest, BuiltinTextsCostNoAllocationAndNoCount) {
     const int64_t before = Blocks();
     RefString a{};
