@@ -134,7 +134,10 @@ constexpr int32_t kTint = 71, kScale = 72;
 // back; a null sheet drops its own without notifying, and reading a
 // renderer without one empties the script's sheet.
 TEST_F(RendererSlotCallsTest, TheRenderersOwnSheetIsCopiedInAndOut) {
+    // Sheets as a script holds them: made for it, so they cross the call.
     PropertySheet given(kPropertyBlockLabel), out(kPropertyBlockLabel);
+    PropertySheet_HandToScripts(&given);
+    PropertySheet_HandToScripts(&out);
     PropertySheet_SetFloat(&given, kScale, 2.0f, 0);
     PropertySheet_SetFloat(&out, kTint, 5.0f, 0);
     ScopedChangeCounter& changes = CountChanges();
@@ -174,6 +177,7 @@ TEST_F(RendererSlotCallsTest, ANullSheetToCopyIntoIsTheNullReferenceError) {
 // renderer's own sheet stays as it was.
 TEST_F(RendererSlotCallsTest, AReleasedSheetIsRefusedAndTheRenderersOwnStays) {
     PropertySheet given(kPropertyBlockLabel);
+    PropertySheet_HandToScripts(&given);
     PropertySheet_SetFloat(&given, kScale, 2.0f, 0);
     Call<void>("Renderer_SetPropertySheet", renderer, &given);
     const RefCountedObject* own = renderer->propertyBlock;
@@ -191,6 +195,7 @@ TEST_F(RendererSlotCallsTest, AReleasedSheetIsRefusedAndTheRenderersOwnStays) {
     EXPECT_EQ(changes.Take(), 0);
     EXPECT_EQ(renderer->propertyBlock, own);
     PropertySheet out(kPropertyBlockLabel);
+    PropertySheet_HandToScripts(&out);
     Call<void>("Renderer_GetPropertySheet", renderer, &out);
     EXPECT_EQ(FloatOf(&out, kScale), 2.0f);
 }
@@ -202,6 +207,8 @@ TEST_F(RendererSlotCallsTest, SlotSheetsByIndex) {
     RendererComponent_SetMaterialCount(renderer, 3);
     LabeledArray_Resize(renderer->materialRefs, 0);  // no per-slot sheet yet
     PropertySheet given(kPropertyBlockLabel), out(kPropertyBlockLabel);
+    PropertySheet_HandToScripts(&given);
+    PropertySheet_HandToScripts(&out);
     PropertySheet_SetFloat(&given, kTint, 4.0f, 0);
     PropertySheet_SetFloat(&out, kScale, 9.0f, 0);
     ScopedChangeCounter& changes = CountChanges();

@@ -188,6 +188,7 @@ TEST_F(SpriteDrawCallsTest, TheMeshIsHandedOutOnlyAfterThePendingJob) {
 TEST_F(SpriteDrawCallsTest, FillFromAttachedCopiesOrEmptiesTheScriptsSheet) {
     constexpr int32_t kTint = 41, kScale = 42;
     PropertySheet attached(1), out(1);
+    PropertySheet_HandToScripts(&out);  // the script's sheet, as made for it
     PropertySheet_SetFloat(&attached, kScale, 2.5f, 0);
     PropertySheet_SetFloat(&out, kTint, 9.0f, 0);
 

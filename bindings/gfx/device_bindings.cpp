@@ -100,7 +100,9 @@ PropertySheet* PropertySheet_Create() {
     void* block = AllocLabeled(LabelledAllocator_Instance(), sizeof(PropertySheet), 8, kScriptPropertySheetLabel, 0,
                                __FILE__, __LINE__);
     if (block == nullptr) return nullptr;
-    return LabeledArrays4_Init(block, kScriptPropertySheetLabel);
+    PropertySheet* sheet = LabeledArrays4_Init(block, kScriptPropertySheetLabel);
+    PropertySheet_HandToScripts(sheet);
+    return sheet;
 }
 uint8_t PropertySheet_SetObjectsAndSubmit(PropertySheet* sheet, const int32_t* ids, const uint64_t* values,
                                           int32_t n) {

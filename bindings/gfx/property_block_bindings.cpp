@@ -19,7 +19,11 @@ namespace {
 // here raises a script error. There are no built-in ids on this path: every
 // id names a property of the block.
 
-PropertyBlock* PropertyBlock_CreateBlock() { return PropertyBlock_Create(); }
+PropertyBlock* PropertyBlock_CreateBlock() {
+    PropertyBlock* block = PropertyBlock_Create();
+    PropertySheet_HandToScripts(block);
+    return block;
+}
 
 bool PropertyBlock_IsEmpty(PropertyBlock* block) { return block->names.count == 0; }
 

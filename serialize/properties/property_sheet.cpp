@@ -22,6 +22,7 @@ static_assert(offsetof(PropertySheet, kindStart) == 112);
 static_assert(offsetof(PropertySheet, dataStart) == 176);
 static_assert(offsetof(PropertySheet, reserved) == 240);
 static_assert(offsetof(PropertySheet, enabled) == 248);
+static_assert(offsetof(PropertySheet, heldByScripts) == 249);
 #pragma GCC diagnostic pop
 
 namespace {
@@ -98,25 +99,29 @@ size_t PropertyKind_ValueSize(int kind) {
 }
 
 PropertySheet::PropertySheet(uint16_t label)
-    : RefCountedObject(label), kindStart{}, dataStart{}, reserved(0), enabled(1) {
+    : RefCountedObject(label), kindStart{}, dataStart{}, reserved(0), enabled(1), heldByScripts(0) {
     LabeledArray_Init(names, label);
     LabeledArray_Init(entries, label);
     LabeledArray_Init(data, label);
-    HeldObject_Enter(this);
 }
 
 PropertySheet::PropertySheet(const PropertySheet& other, uint16_t label)
-    : RefCountedObject(label), reserved(other.reserved), enabled(other.enabled) {
+    : RefCountedObject(label), reserved(other.reserved), enabled(other.enabled), heldByScripts(0) {
     CopyArray(names, other.names, label);
     CopyArray(entries, other.entries, label);
     CopyArray(data, other.data, label);
     std::memcpy(kindStart, other.kindStart, sizeof(kindStart));
     std::memcpy(dataStart, other.dataStart, sizeof(dataStart));
-    HeldObject_Enter(this);
+}
+
+void PropertySheet_HandToScripts(PropertySheet* sheet) {
+    if (sheet == nullptr || sheet->heldByScripts != 0) return;
+    sheet->heldByScripts = 1;
+    HeldObject_Enter(sheet);
 }
 
 PropertySheet::~PropertySheet() {
-    HeldObject_Leave(this);
+    if (heldByScripts != 0) HeldObject_Leave(this);
     LabeledArray_FreeAndReset(data);
     LabeledArray_FreeAndReset(entries);
     LabeledArray_FreeAndReset(names);

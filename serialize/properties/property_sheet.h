@@ -55,10 +55,11 @@ static_assert(sizeof(PropertyTextureValue) == 16);
 // Byte size of one value of a kind.
 size_t PropertyKind_ValueSize(int kind);
 
-// Scripts hold sheets by address (the blocks they make, the sheets they
-// copy into), and a sheet is shared by count with renderers, command lists
-// and draw records: every sheet is entered while it is constructed, so an
-// address stays live until the last reference destroys the sheet.
+// Scripts hold the sheets they make by address (and copy into them), and a
+// sheet is shared by count with renderers, command lists and draw records:
+// a sheet made for a script is entered when it is handed over, and stays
+// live until the last reference destroys it. The engine's own sheets, made
+// and copied many times a frame, are never entered: no script is given one.
 inline constexpr HeldKind kPropertySheetHeld{"property sheet"};
 
 class PropertySheet : public RefCountedObject {
@@ -75,8 +76,11 @@ public:
     uint64_t dataStart[kPropertyKindSlots];
     uint64_t reserved;
     uint8_t enabled;
+    uint8_t heldByScripts;  // entered as held by scripts: left again when destroyed
 };
 static_assert(sizeof(PropertySheet) == 256);
+// Enters a sheet made for a script as held by scripts (see kPropertySheetHeld).
+void PropertySheet_HandToScripts(PropertySheet* sheet);
 // The layout behind the virtual-table pointer is pinned in the source file.
 
 struct PropertyValuesView {
