@@ -103,7 +103,9 @@ protected:
         ScriptCallTest::TearDown();
     }
     // The component the tasks run on: any component will do.
-    virtual Component* MakeSelf() { return Entity_Transform(static_cast<GameEntity*>(ManagedToNativeObject(entity))); }
+    virtual Component* MakeSelf() {
+        return Entity_Transform(static_cast<GameEntity*>(ManagedToNativeObject(entity)));
+    }
     ScriptObject* Start(std::vector<ScriptObject*> yields) {
         return Call<ScriptObject*>("ScriptComponent_StartTask", static_cast<EngineObject*>(component),
                                    NewEnumerator(std::move(yields)));
