@@ -2,7 +2,8 @@
 // is a managed enumerator stepped once at its start and then once a frame,
 // waiting on waits and on other tasks, answered as a managed task object,
 // refused on a component without an active entity, and stopped by record,
-// managed task, name or all at once.
+// managed task, name or all at once; and the script component that scripts
+// add to an entity for them, with its invokes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/game_entity.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_component.h"
 #include "scripting/script_tasks.h"
 #include "services/logging/log_report.h"
 
@@ -89,7 +91,7 @@ protected:
         waitClass = runtime->FindClass("Orrery", "Orrery", kScriptWaitClassName);
         runtime->AddRoot(&entity);
         entity = NewEntity(u"runner");
-        component = Entity_Transform(static_cast<GameEntity*>(ManagedToNativeObject(entity)));
+        component = MakeSelf();
         ASSERT_NE(component, nullptr);
         ScriptObject* wrapper = nullptr;
         NativeToManagedObject(&wrapper, component);
@@ -99,6 +101,10 @@ protected:
         runtime->RemoveRoot(&entity);
         runtime->SetCollectBeforeEveryAllocation(false);
         ScriptCallTest::TearDown();
+    }
+    // The component the tasks run on: any component will do.
+    virtual Component* MakeSelf() {
+        return Entity_Transform(static_cast<GameEntity*>(ManagedToNativeObject(entity)));
     }
     ScriptObject* Start(std::vector<ScriptObject*> yields) {
         return Call<ScriptObject*>("ScriptComponent_StartTask", static_cast<EngineObject*>(component),
@@ -227,6 +233,98 @@ TEST_F(ScriptTaskCallsTest, StopByRecordManagedTaskAndAll) {
     EXPECT_EQ(Record(c), nullptr);
     EXPECT_EQ(Running(), 0u);
     table->runFrame(0.1);  // nothing left to resume
+}
+
+// The component scripts add to an entity for their behaviour.
+class ScriptComponentCallsTest : public ScriptTaskCallsTest {
+protected:
+    Component* MakeSelf() override { return AddComponent<ScriptComponent>(entity, "ScriptComponent"); }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptTaskCallsTest::TearDown();
+    }
+    std::vector<EngineObject*> made;
+};
+
+std::vector<ScriptObject*> g_fired;  // the targets of the invoked method, in order
+
+TEST_F(ScriptComponentCallsTest, AScriptAddsOneToAnEntityThatOwnsIt) {
+    ScriptObject* type = Type("ScriptComponent");
+    ASSERT_NE(type, nullptr);
+    ScriptObject* self = Wrap(component);
+    EXPECT_EQ(StandInRuntime::ClassName(self->klass), "Orrery.ScriptComponent");
+    EXPECT_EQ(component->ClassDescriptor()->name, std::string("ScriptComponent"));
+    EXPECT_EQ(Call<ScriptObject*>("Component_GetOwner", self), entity);
+    EXPECT_EQ(Call<int32_t>("Component_IndexInOwner", self), 1);
+    EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, type), self);
+    // Copied with its entity, as a component holding no settings.
+    ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
+    ScriptObject* copied = Call<ScriptObject*>("GameEntity_GetComponent", copy, type);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, self);
+    EXPECT_EQ(Call<ScriptObject*>("Component_GetOwner", copied), copy);
+}
+
+TEST_F(ScriptComponentCallsTest, TasksStartOnlyWhileItsEntityIsActive) {
+    ScriptObject* task = runtime->Keep(Start({nullptr, nullptr}));
+    ScriptObject* named = runtime->Keep(StartByName({nullptr, nullptr}));
+    ASSERT_NE(task, nullptr);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(Record(task)->ownerId, component->instanceId);
+    EXPECT_EQ(Running(), 2u);
+    table->runFrame(0.1);
+    EXPECT_EQ(Steps(task), 2u);
+    EXPECT_EQ(Steps(named), 2u);
+    Call<void>("ScriptComponent_StopAllTasks", static_cast<EngineObject*>(component));
+    EXPECT_EQ(Running(), 0u);
+
+    auto* detached = NewEngineObject<ScriptComponent>(made, 58);
+    struct Case {
+        const char* what;
+        ScriptComponent* self;
+        const char* name;
+    };
+    Call<void>("GameEntity_SetActive", entity, false);
+    for (const Case& c : {Case{"inactive entity", static_cast<ScriptComponent*>(component), "runner"},
+                          Case{"no entity", detached, "ScriptComponent"}}) {
+        SCOPED_TRACE(c.what);
+        const size_t queued = TimedQueue_Global()->entries.count;
+        LogCapture log;
+        EXPECT_EQ(Call<ScriptObject*>("ScriptComponent_StartTask", static_cast<EngineObject*>(c.self),
+                                      NewEnumerator({nullptr})),
+                  nullptr);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, 800);
+        EXPECT_EQ(log.Entries()[0].instanceId, c.self->instanceId);
+        EXPECT_TRUE(log.Contains(std::string("'") + c.name + "'"));
+        EXPECT_TRUE(ScriptTasks_Running(c.self->instanceId).empty());
+        EXPECT_EQ(TimedQueue_Global()->entries.count, queued);
+    }
+}
+
+TEST_F(ScriptComponentCallsTest, ItsDelayedInvokesCallItsOwnMethods) {
+    ScriptObject* self = Wrap(component);
+    g_fired.clear();
+    if (runtime->FindMethod(self->klass, "Fire") == nullptr)
+        runtime->AddMethod(self->klass, "Fire", [](ScriptObject* target, void**) -> ScriptObject* {
+            g_fired.push_back(target);
+            return nullptr;
+        });
+    ScriptObject* other = Hold(NewEntity(u"other"));
+    auto* second = AddComponent<ScriptComponent>(other, "ScriptComponent");
+    ASSERT_NE(second, nullptr);
+    const std::u16string fire(u"Fire");
+    const ScriptStringView view = View(fire);
+    for (ScriptComponent* c : {static_cast<ScriptComponent*>(component), second})
+        Call<void>("ScriptComponent_InvokeDelayed", static_cast<EngineObject*>(c), &view, 0.5f, 0.0f);
+    EXPECT_TRUE(Call<bool>("ScriptComponent_IsInvokePending", static_cast<EngineObject*>(component), &view));
+    Call<void>("ScriptComponent_CancelInvoke", static_cast<EngineObject*>(second), &view);
+    EXPECT_FALSE(Call<bool>("ScriptComponent_IsAnyInvokePending", static_cast<EngineObject*>(second)));
+    EXPECT_TRUE(Call<bool>("ScriptComponent_IsAnyInvokePending", static_cast<EngineObject*>(component)));
+
+    table->runFrame(1.0);
+    EXPECT_EQ(g_fired, std::vector<ScriptObject*>{self});
+    EXPECT_FALSE(Call<bool>("ScriptComponent_IsInvokePending", static_cast<EngineObject*>(component), &view));
 }
 
 }  // namespace

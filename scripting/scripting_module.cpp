@@ -15,6 +15,7 @@
 #include "scripting/probe_change_script.h"
 #include "scripting/script_methods.h"
 #include "scripting/script_jobs.h"
+#include "scripting/script_component.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripted_object.h"
 #include "serialize/engine_classes.h"
@@ -44,6 +45,7 @@ void ReleaseManagedWrapper(EngineObject* object) {
 std::span<const EngineClass> Scripting_Classes() {
     static const EngineClass kClasses[] = {
         {ScriptedObject_Class(), nullptr},
+        {ScriptComponent_Class(), nullptr},
         {NamedBitsetObject_Class(), ORRERY_STORED_CLASS_ENTRIES(NamedBitsetObject, NamedBitsetObject_Transfer)},
         {ControllerTarget_Class(), nullptr},
     };
