@@ -355,7 +355,8 @@ PhysicsBodyKeys PhysicsIds_BodyKeys(uint32_t worldIndex) {
     const WorldSlot& world = Worlds()[worldIndex];
     if (!world.inUse || world.ownIndex != worldIndex) return PhysicsBodyKeys{};
     const std::vector<SlotKey>& keys = world.keys[kBody];
-    return PhysicsBodyKeys{keys.data(), static_cast<uint32_t>(keys.size()), worldIndex};
+    return PhysicsBodyKeys{keys.data(), static_cast<uint32_t>(keys.size()), worldIndex,
+                           PhysicsId_Make(0, worldIndex, 0)};
 }
 
 uint64_t PhysicsIds_BodyUserData(uint64_t id) { return UserDataOf(id, kBody); }

@@ -105,12 +105,16 @@ struct PhysicsBodyKeys {
     const PhysicsIdKey* keys = nullptr;
     uint32_t count = 0;
     uint32_t world = kPhysicsMaxWorlds;
+    uint64_t firstId = 0;  // the world and index parts of the world's first slot
 };
 PhysicsBodyKeys PhysicsIds_BodyKeys(uint32_t worldIndex);
 // The same answer as PhysicsIds_Body for an id of the keys' world.
 inline b2Body* PhysicsBodyKeys_Find(const PhysicsBodyKeys& keys, uint64_t body) {
-    const uint32_t slot = PhysicsId_IndexPart(body) - 1;  // index part 0 wraps past every count
-    if (PhysicsId_World(body) != keys.world || slot >= keys.count) return nullptr;
+    // One compare tests the world and the slot: below the generation, an id
+    // of the keys' world less its first slot is the slot; an index part of 0
+    // wraps, and another world lands 2^32 - 1 or more away, past every count.
+    const uint64_t slot = (body & ((uint64_t{1} << 48) - 1)) - keys.firstId;
+    if (slot >= keys.count) return nullptr;
     const PhysicsIdKey& key = keys.keys[slot];
     // A slot not in use holds no object: the caller's null test covers it.
     return key.generation == PhysicsId_Generation(body) ? static_cast<b2Body*>(key.object) : nullptr;

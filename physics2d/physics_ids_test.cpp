@@ -277,6 +277,8 @@ TEST_F(PhysicsIdsTest, AWorldsBodyKeysFindWhatTheFullLookupFindsInThatWorldAndNo
         live + (uint64_t{1} << 48),             // another generation
         live & ~uint64_t{0xFFFFFFFF},           // index part 0
         live + 40,                              // past the slots
+        (live & ~uint64_t{0xFFFFFFFF}) + (uint64_t{1} << 32),  // the next world, index part 0
+        live - (uint64_t{1} << 32),             // the world before
         PhysicsId_Make(0, kPhysicsMaxWorlds, 0),
     };
     for (uint64_t id : cases) EXPECT_EQ(PhysicsBodyKeys_Find(view, id), PhysicsIds_Body(id)) << std::hex << id;
