@@ -99,6 +99,7 @@ struct PhysicsIdKey {
     // (which no id has), keeping the world and the generation of the next use.
     uint64_t id = 0;
 };
+static_assert(sizeof(PhysicsIdKey) == 16);
 // The body keys of one world, for a run of lookups in it that creates and
 // destroys nothing (a batch under the world's lock): each lookup is then a
 // test of the key, inline. No keys for a world slot not in use.
