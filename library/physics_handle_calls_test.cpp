@@ -278,6 +278,31 @@ TEST_F(PhysicsHandleCallsTest, VelocityBatchAppliesExactlyTheFiniteValues) {
     }
 }
 
+// A flag is any non-zero byte, whatever the padding behind the flags holds.
+TEST_F(PhysicsHandleCallsTest, VelocityBatchFlagsAreAnyNonZeroByte) {
+    struct Case {
+        uint8_t applyLinear, applyAngular, pad0, pad1;
+        bool linear, angular;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, true, true},       {1, 1, 0xFF, 0x7F, true, true}, {2, 1, 0, 0, true, true},
+        {1, 0xFF, 0, 0, true, true},    {0x80, 0x80, 1, 1, true, true}, {1, 0, 0, 0, true, false},
+        {0, 1, 0x01, 0x01, false, true}, {0, 0, 0x01, 0x01, false, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t body = Body();
+        std::vector<PhysicsVelocityElement> elements{
+            {body, 1.5f, -2.0f, 0.75f, c.applyLinear, c.applyAngular, {c.pad0, c.pad1}}};
+        ScriptArraySpan span = Span(elements);
+        Call<void>("BodyHandle_SetVelocityBatch", &span);
+        const b2Body* b = PhysicsIds_Body(body);
+        EXPECT_EQ(b->GetLinearVelocity(), c.linear ? b2Vec2(1.5f, -2.0f) : b2Vec2(0, 0))
+            << int(c.applyLinear) << " " << int(c.applyAngular) << " " << int(c.pad0);
+        EXPECT_EQ(b->GetAngularVelocity(), c.angular ? 0.75f : 0.0f)
+            << int(c.applyLinear) << " " << int(c.applyAngular) << " " << int(c.pad0);
+    }
+}
+
 TEST_F(PhysicsHandleCallsTest, ForceAndImpulseBatchesNeedAValidPointWhenTheyUseOne) {
     const uint64_t atPoint = Body({0, 0}), badPoint = Body({5, 0}), centre = Body({10, 0});
     for (uint64_t body : {atPoint, badPoint, centre}) Box(body);

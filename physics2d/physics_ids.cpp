@@ -94,6 +94,10 @@ WorldSlot* WorldOfKey(uint32_t key) {
     return &slot;
 }
 
+// A slot's key while it is not in use: its id with the index part cleared.
+uint64_t FreeKeyId(uint64_t id) { return id & ~uint64_t{0xFFFFFFFF}; }
+bool KeyInUse(const SlotKey& key) { return PhysicsId_IndexPart(key.id) != 0; }
+
 // The key of a live id's slot and its world, null otherwise.
 const SlotKey* FindKey(uint64_t id, Kind kind, WorldSlot** worldOut) {
     const uint32_t index = PhysicsId_IndexPart(id);
@@ -104,7 +108,7 @@ const SlotKey* FindKey(uint64_t id, Kind kind, WorldSlot** worldOut) {
     const std::vector<SlotKey>& keys = world.keys[kind];
     if (index - 1 >= keys.size()) return nullptr;
     const SlotKey& key = keys[index - 1];
-    if (!key.inUse || key.generation != PhysicsId_Generation(id)) return nullptr;
+    if (key.id != id) return nullptr;  // a slot not in use has no id to match
     *worldOut = &world;
     return &key;
 }
@@ -124,11 +128,11 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     } else {
         index = static_cast<uint32_t>(world.slots[kind].size());
         world.slots[kind].emplace_back();
-        world.keys[kind].emplace_back().generation = static_cast<uint16_t>(kind);
+        world.keys[kind].emplace_back().id = FreeKeyId(PhysicsId_Make(index, world.ownIndex, static_cast<uint16_t>(kind)));
     }
     SlotKey& key = world.keys[kind][index];
     key.object = object;
-    key.inUse = true;
+    key.id = PhysicsId_Make(index, world.ownIndex, PhysicsId_Generation(key.id));
     ObjectSlot& slot = world.slots[kind][index];
     slot.object = object;
     slot.userData = 0;
@@ -141,20 +145,20 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     slot.chain = 0;
     slot.segments.clear();
     if (kind != kChain) world.byObject[kind][object] = index;
-    return PhysicsId_Make(index, world.ownIndex, key.generation);
+    return key.id;
 }
 
 void Release(WorldSlot& world, Kind kind, uint32_t index) {
     SlotKey& key = world.keys[kind][index];
-    if (!key.inUse) return;
+    if (!KeyInUse(key)) return;
     ObjectSlot& slot = world.slots[kind][index];
     if (kind != kChain) world.byObject[kind].erase(slot.object);
-    key.inUse = false;
     key.object = nullptr;
     slot.object = nullptr;
     slot.segments.clear();
     ReleaseReference(slot.managedReference);
-    key.generation = static_cast<uint16_t>(key.generation + kGenerationStep);
+    const auto next = static_cast<uint16_t>(PhysicsId_Generation(key.id) + kGenerationStep);
+    key.id = FreeKeyId(PhysicsId_Make(index, world.ownIndex, next));
     world.freeSlots[kind].push_back(index);
 }
 
@@ -526,7 +530,7 @@ uint64_t IdOf(uint32_t worldKey, Kind kind, const void* object) {
     if (world == nullptr || object == nullptr) return 0;
     auto it = world->byObject[kind].find(object);
     if (it == world->byObject[kind].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->keys[kind][it->second].generation);
+    return world->keys[kind][it->second].id;
 }
 }  // namespace
 
@@ -541,7 +545,7 @@ uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact) {
     if (world == nullptr) return 0;
     auto it = world->byObject[kContact].find(contact);
     if (it == world->byObject[kContact].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->keys[kContact][it->second].generation);
+    return world->keys[kContact][it->second].id;
 }
 
 b2Joint* PhysicsIds_Joint(uint64_t id) { return ObjectOf<b2Joint>(id, kJoint); }

@@ -95,9 +95,11 @@ b2Body* PhysicsIds_Body(uint64_t body);  // null for an invalid id
 // of their own, 16 bytes per object).
 struct PhysicsIdKey {
     void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body; null while not in use
-    uint16_t generation = 0;
-    bool inUse = false;
+    // The slot's id while in use; while not, the same with an index part of 0
+    // (which no id has), keeping the world and the generation of the next use.
+    uint64_t id = 0;
 };
+static_assert(sizeof(PhysicsIdKey) == 16);
 // The body keys of one world, for a run of lookups in it that creates and
 // destroys nothing (a batch under the world's lock): each lookup is then a
 // test of the key, inline. No keys for a world slot not in use.
@@ -107,13 +109,13 @@ struct PhysicsBodyKeys {
     uint32_t world = kPhysicsMaxWorlds;
 };
 PhysicsBodyKeys PhysicsIds_BodyKeys(uint32_t worldIndex);
-// The same answer as PhysicsIds_Body for an id of the keys' world.
+// The same answer as PhysicsIds_Body for an id of the keys' world, and null
+// for an id of any other: the key's id names its world.
 inline b2Body* PhysicsBodyKeys_Find(const PhysicsBodyKeys& keys, uint64_t body) {
     const uint32_t slot = PhysicsId_IndexPart(body) - 1;  // index part 0 wraps past every count
-    if (PhysicsId_World(body) != keys.world || slot >= keys.count) return nullptr;
+    if (slot >= keys.count) return nullptr;
     const PhysicsIdKey& key = keys.keys[slot];
-    // A slot not in use holds no object: the caller's null test covers it.
-    return key.generation == PhysicsId_Generation(body) ? static_cast<b2Body*>(key.object) : nullptr;
+    return key.id == body ? static_cast<b2Body*>(key.object) : nullptr;
 }
 uint64_t PhysicsIds_BodyUserData(uint64_t body);
 void PhysicsIds_SetBodyUserData(uint64_t body, uint64_t value);

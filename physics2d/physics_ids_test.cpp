@@ -277,11 +277,20 @@ TEST_F(PhysicsIdsTest, AWorldsBodyKeysFindWhatTheFullLookupFindsInThatWorldAndNo
         live + (uint64_t{1} << 48),             // another generation
         live & ~uint64_t{0xFFFFFFFF},           // index part 0
         live + 40,                              // past the slots
+        (live & ~uint64_t{0xFFFFFFFF}) + (uint64_t{1} << 32),  // the next world, index part 0
+        live - (uint64_t{1} << 32),             // the world before
         PhysicsId_Make(0, kPhysicsMaxWorlds, 0),
     };
     for (uint64_t id : cases) EXPECT_EQ(PhysicsBodyKeys_Find(view, id), PhysicsIds_Body(id)) << std::hex << id;
     EXPECT_NE(PhysicsBodyKeys_Find(view, live), nullptr);
     EXPECT_EQ(PhysicsBodyKeys_Find(view, elsewhere), nullptr) << "another world's body";
+    int freedSlotFound = 0;  // under any generation, the next use's included
+    for (uint64_t generation = 0; generation < 0x10000; ++generation) {
+        const uint64_t forged = (gone & ((uint64_t{1} << 48) - 1)) | generation << 48;
+        freedSlotFound += PhysicsBodyKeys_Find(view, forged) != nullptr || PhysicsIds_Body(forged) != nullptr ||
+                          PhysicsIds_BodyIsValid(forged);
+    }
+    EXPECT_EQ(freedSlotFound, 0);
     EXPECT_NE(PhysicsIds_Body(elsewhere), nullptr);
     const PhysicsBodyKeys none = PhysicsIds_BodyKeys(kPhysicsMaxWorlds);
     EXPECT_EQ(PhysicsBodyKeys_Find(none, live), nullptr);

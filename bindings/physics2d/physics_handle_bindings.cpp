@@ -1,6 +1,9 @@
 #include "bindings/physics2d/physics_handle_bindings.h"
 
+#include <emmintrin.h>
+
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "objects/identity/instance_id_map.h"
@@ -102,7 +105,7 @@ void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLi
         const Element& element = elements[i];
         const uint64_t handle = HandleOf(element);
         b2Body* body = PhysicsBodyKeys_Find(keys, handle);
-        if (body == nullptr) {
+        if (body == nullptr) [[unlikely]] {
             if (PhysicsId_World(handle) == keys.world || PhysicsIds_Body(handle) == nullptr) continue;
             held = PhysicsWorldLock_Switch(held, PhysicsIds_WorldKeyOf(handle));
             keys = PhysicsIds_BodyKeys(PhysicsId_World(handle));
@@ -179,19 +182,37 @@ void ShapeHandle_DestroyBatch(const ScriptArraySpan* span, uint8_t updateMass) {
     DestroyBatch(span, kShapes, [update](uint64_t handle) { PhysicsIds_DestroyShape(handle, update); });
 }
 
+namespace {
+
+// Whether an element applies both parts (each flag 1, as a script's true
+// arrives) with three finite values: one 16-byte test over the values and
+// the flag word behind them, exponents not all ones and flags exactly 1.
+bool AppliesBothFinite(const PhysicsVelocityElement& e) {
+    static_assert(offsetof(PhysicsVelocityElement, linearX) + 16 == sizeof(PhysicsVelocityElement) &&
+                  offsetof(PhysicsVelocityElement, applyLinear) == offsetof(PhysicsVelocityElement, linearX) + 12);
+    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e.linearX));
+    const __m128i kept = _mm_and_si128(bits, _mm_setr_epi32(0x7F800000, 0x7F800000, 0x7F800000, 0xFFFF));
+    const __m128i equal = _mm_cmpeq_epi32(kept, _mm_setr_epi32(0x7F800000, 0x7F800000, 0x7F800000, 0x0101));
+    return _mm_movemask_ps(_mm_castsi128_ps(equal)) == 0b1000;
+}
+
+// Any other element: each usable part alone (a flag is any non-zero byte). Out of line, so the common element's code runs straight.
+[[gnu::noinline]] void SetVelocityParts(const PhysicsVelocityElement& e, b2Body* body) {
+    if (e.applyLinear != 0 && Finite(e.linearX) && Finite(e.linearY)) body->SetLinearVelocity({e.linearX, e.linearY});
+    if (e.applyAngular != 0 && Finite(e.angular)) body->SetAngularVelocity(AngularValue_Convert(e.angular));
+}
+
+}  // namespace
+
 void BodyHandle_SetVelocityBatch(const ScriptArraySpan* span) {
     ChangeBodies<PhysicsVelocityElement>(span, 0x1610, 0x1611, [](const PhysicsVelocityElement& e, b2Body* body) {
-        const bool linear = e.applyLinear != 0 && Finite(e.linearX) && Finite(e.linearY);
-        const bool angular = e.applyAngular != 0 && Finite(e.angular);
-        // Both at once is the common case: the two setters inline into one
-        // test of the body's type.
-        if (linear && angular) {
+        // Both parts applied with finite values is the common case; the two
+        // setters inline into one test of the body's type.
+        if (AppliesBothFinite(e)) [[likely]] {
             body->SetLinearVelocity({e.linearX, e.linearY});
             body->SetAngularVelocity(AngularValue_Convert(e.angular));
-        } else if (linear) {
-            body->SetLinearVelocity({e.linearX, e.linearY});
-        } else if (angular) {
-            body->SetAngularVelocity(AngularValue_Convert(e.angular));
+        } else {
+            SetVelocityParts(e, body);
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "core/lockfree/lock_free_queue.h"
 
 #include "core/lockfree/compare_exchange_128.h"
+#include "core/lockfree/tagged_head.h"
 
 #include <cstring>
 
@@ -51,20 +52,30 @@ void LockFreeQueue_PushParts(LockFreeQueueHead* head, uintptr_t* tail, void* nod
 void* LockFreeQueue_Pop(LockFreeQueue* queue) { return LockFreeQueue_PopParts(&queue->head, &queue->tail); }
 
 void* LockFreeQueue_PopParts(LockFreeQueueHead* head, uintptr_t* tail) {
-    LockFreeQueueHead seen{0, 0};
-    CompareExchangeHead(head, seen, seen);  // atomic read of head and tag
+    constexpr uintptr_t kMarks = kLockFreeQueueTakingLast | kLockFreeQueueEmpty;
+    LockFreeQueueHead seen = TaggedHead_Guess(head);
+    // Empty or being emptied is answered only from an atomic read.
+    if ((seen.node & kMarks) != 0) {
+        seen = {0, 0};
+        CompareExchangeHead(head, seen, seen);
+    }
+    ExchangeBackoff backoff;
     for (;;) {
-        if ((seen.node & (kLockFreeQueueTakingLast | kLockFreeQueueEmpty)) != 0) return nullptr;
+        if ((seen.node & kMarks) != 0) return nullptr;
         const uintptr_t node = seen.node;
         const uintptr_t next = LoadLink(node);
         if (next != 0) {
             if (CompareExchangeHead(head, seen, LockFreeQueueHead{next, seen.tag + 1}))
                 return reinterpret_cast<void*>(node);
+            backoff.Wait();
             continue;
         }
         // The last node: mark it taken, then detach it from the tail.
         const uintptr_t marked = node | kLockFreeQueueTakingLast;
-        if (!CompareExchangeHead(head, seen, LockFreeQueueHead{marked, seen.tag + 1})) continue;
+        if (!CompareExchangeHead(head, seen, LockFreeQueueHead{marked, seen.tag + 1})) {
+            backoff.Wait();
+            continue;
+        }
         if (CompareExchangeWord(tail, node, 0)) {
             CompareExchangeWord(&head->node, marked, kLockFreeQueueEmpty);
             return reinterpret_cast<void*>(node);
