@@ -30,7 +30,9 @@ void ScratchArena_Grow(ScratchArena* arena, uint32_t bytes);
 // boundary of the current block (a list takes an array on every fill); the
 // rest goes out of line, which does the same on its own.
 void* ScratchArena_AllocateOutOfLine(ScratchArena* arena, uint32_t bytes);
-inline void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes) {
+// The inline part alone: null where the out-of-line part would be needed,
+// for a caller that keeps every call off its fast path.
+inline void* ScratchArena_TryAllocate(ScratchArena* arena, uint32_t bytes) {
     FrameAllocator& storage = arena->storage;
     if (!storage.blocks.empty() && uint64_t{ScratchArena_Used(*arena)} + bytes <= ScratchArena_Capacity(*arena)) {
         uint8_t* const at = storage.blocks.back().data + storage.used;
@@ -39,6 +41,10 @@ inline void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes) {
             return at;
         }
     }
+    return nullptr;
+}
+inline void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes) {
+    if (void* at = ScratchArena_TryAllocate(arena, bytes)) return at;
     return ScratchArena_AllocateOutOfLine(arena, bytes);
 }
 void ScratchArena_Reset(ScratchArena* arena);
