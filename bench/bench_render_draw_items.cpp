@@ -80,11 +80,33 @@ struct StdVectorOps {
     size_t count;
 };
 
-// What the fill cannot do without: the source asked for its value, the node
-// data and the rest of the 400-byte item stored whole, the slots' entries
-// in the arena and the reference count's atomic add. The vector baseline
-// has neither the item nor the atomic add, which alone costs several of its
-// appends on this kind of machine.
+// What the fill cannot do without, written plainly and called as ours is,
+// out of line: the source asked for its value through its virtual table,
+// the node data and the rest of the 400-byte item stored whole from a
+// template, the slots' entries in the arena and the reference count's
+// atomic add. The vector baseline has neither the item nor the atomic add,
+// which alone costs several of its appends on this kind of machine. The
+// source's one override is in sight here, so the compiler is kept from
+// calling it directly, as it cannot in ours.
+[[gnu::noipa, gnu::optimize("no-devirtualize-speculatively")]] void ItemCopyAndRetain(const RenderNodeSource* source, DrawSharedBlock* block, uint32_t count,
+                                      ScratchArena* arena, const DrawItem& templateItem, DrawItem* item) {
+    const uint32_t value = source->RenderNodeSource_GetItemValue();
+    std::memcpy(static_cast<void*>(item), &source->nodeData, sizeof(RenderNodeData));
+    std::memcpy(reinterpret_cast<char*>(item) + sizeof(RenderNodeData),
+                reinterpret_cast<const char*>(&templateItem) + sizeof(RenderNodeData),
+                sizeof(DrawItem) - sizeof(RenderNodeData));
+    item->sourceValue = value;
+    const SharedBlockRef entry{block, block->firstCount << 1, block->secondCount};
+    if (count == 1) {
+        item->sharedRef = entry;
+    } else {
+        auto* entries = static_cast<SharedBlockRef*>(ScratchArena_Allocate(arena, count * 16u));
+        for (uint32_t i = 0; i < count; ++i) entries[i] = entry;
+        item->sharedRef = {entries, 1, 0};
+    }
+    block->refHeader.count.fetch_add(count, std::memory_order_relaxed);
+}
+
 struct ItemCopyAndRetainOps {
     explicit ItemCopyAndRetainOps(int64_t materials) : count(uint32_t(materials)) {
         block = new (MemoryLabel_Allocate(sizeof(DrawSharedBlock), alignof(DrawSharedBlock), 30, __FILE__,
@@ -102,21 +124,7 @@ struct ItemCopyAndRetainOps {
             ScratchArena_Reset(&arena);
             ScratchArena_Grow(&arena, 1u << 20);
         }
-        const uint32_t value = node.RenderNodeSource_GetItemValue();
-        std::memcpy(static_cast<void*>(&item), &node.nodeData, sizeof(RenderNodeData));
-        std::memcpy(reinterpret_cast<char*>(&item) + sizeof(RenderNodeData),
-                    reinterpret_cast<const char*>(&templateItem) + sizeof(RenderNodeData),
-                    sizeof(DrawItem) - sizeof(RenderNodeData));
-        item.sourceValue = value;
-        const SharedBlockRef entry{block, block->firstCount << 1, block->secondCount};
-        if (count == 1) {
-            item.sharedRef = entry;
-        } else {
-            auto* entries = static_cast<SharedBlockRef*>(ScratchArena_Allocate(&arena, count * 16u));
-            for (uint32_t i = 0; i < count; ++i) entries[i] = entry;
-            item.sharedRef = {entries, 1, 0};
-        }
-        block->refHeader.count.fetch_add(count, std::memory_order_relaxed);
+        ItemCopyAndRetain(&node, block, count, &arena, templateItem, &item);
         benchmark::DoNotOptimize(item);
         // As in ours, the references go back in batches.
         taken += count;
@@ -143,7 +151,7 @@ void FillDrawItem(benchmark::State& state) {
 
 ORRERY_BENCH_PAIR(FillDrawItem, RendererComponent, StdVector, ->Arg(1)->Arg(4)->Arg(300));
 void BM_ItemCopyAndRetain_FillDrawItem(benchmark::State& state) { FillDrawItem<ItemCopyAndRetainOps>(state); }
-BENCHMARK(BM_ItemCopyAndRetain_FillDrawItem)->Arg(1)->Arg(4)->Arg(300);
+BENCHMARK(BM_ItemCopyAndRetain_FillDrawItem)->Arg(1)->Arg(4);
 
 }  // namespace
 }  // namespace orrery

@@ -136,66 +136,56 @@ inline bool IsNullOrPlainBlock(const RefCountedObject* object) {
     return object == nullptr || &typeid(*object) == &typeid(DrawSharedBlock);
 }
 
-// The list of a few slots without a call, so that its caller saves no
-// registers for it (each a store the reference count's atomic add would
-// wait for): every reference and the shared block a plain block or null,
-// and room in the arena's current block. False, with nothing changed, for
-// anything else, which the general path takes and gives the same item and
-// references.
-inline bool SetMaterialsFast(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
+// The list of a few slots that all draw one block (slots usually repeat
+// one), without a call, so that its caller saves no registers for it (each
+// a store the reference count's atomic add would wait for) and takes the
+// block's references in one atomic add: every reference a plain block or
+// null, the block the same for every slot (the shared one for an empty
+// slot), and room in the arena's current block. False, with nothing
+// changed, for anything else, which the general path takes and gives the
+// same item and references.
+inline bool SetOneBlockMaterials(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
     const size_t n = r->materialIds.size();
     const size_t refCount = std::min<size_t>(r->materialRefs.size(), n);
     RefCountedObject* const shared = r->sharedBlock;
-    if (n < 2 || n > kFastPathSlots || !IsNullOrPlainBlock(shared)) return false;
+    if (n < 2 || n > kFastPathSlots) return false;
     RefCountedObject* const* const refs = refCount != 0 ? &r->materialRefs[0] : nullptr;
+    RefCountedObject* const first = refCount != 0 && refs[0] != nullptr ? refs[0] : shared;
+    if (!IsNullOrPlainBlock(first)) return false;
     for (size_t i = 0; i < refCount; ++i)
-        if (!IsNullOrPlainBlock(refs[i])) return false;
+        if ((refs[i] != nullptr ? refs[i] : shared) != first) return false;
+    if (refCount < n && shared != first) return false;
     auto* const entries =
         static_cast<SharedBlockRef*>(ScratchArena_TryAllocate(arena, uint32_t(n * sizeof(SharedBlockRef))));
     if (entries == nullptr) return false;
     StoreBlock(&item->sharedRef, reinterpret_cast<uintptr_t>(entries), 1);  // the array flag
-    // A run of slots of one block takes its references in one atomic add.
-    DrawSharedBlock* run = nullptr;
-    uint32_t runLength = 0;
-    __m128i runEntry = _mm_setzero_si128();
-    for (size_t i = 0; i < n; ++i) {
-        RefCountedObject* const ref = i < refCount ? refs[i] : nullptr;
-        auto* const block = static_cast<DrawSharedBlock*>(ref != nullptr ? ref : shared);
-        if (block != run) {
-            if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
-            run = block;
-            runLength = 0;
-            runEntry = block == nullptr
-                           ? _mm_setzero_si128()
-                           : _mm_set_epi64x(int64_t(uint64_t{block->firstCount << 1} |
-                                                    uint64_t{block->secondCount} << 32),
-                                            int64_t(reinterpret_cast<uintptr_t>(block)));
-        }
-        ++runLength;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&entries[i]), runEntry);
-    }
-    if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
+    auto* const block = static_cast<DrawSharedBlock*>(first);
+    const __m128i entry = block == nullptr ? _mm_setzero_si128()
+                                           : _mm_set_epi64x(int64_t(uint64_t{block->firstCount << 1} |
+                                                                    uint64_t{block->secondCount} << 32),
+                                                            int64_t(reinterpret_cast<uintptr_t>(block)));
+    for (size_t i = 0; i < n; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(&entries[i]), entry);
+    if (block != nullptr) block->refHeader.count.fetch_add(uint32_t(n), std::memory_order_relaxed);
     return true;
 }
 
 }  // namespace
 
 void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
-    if (!SetMaterialsFast(r, arena, item)) SetMaterialsGeneral(r, arena, item);
+    if (!SetOneBlockMaterials(r, arena, item)) SetMaterialsGeneral(r, arena, item);
 }
 
 int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* items,
                                        const DrawItemRequest& request) {
-    // Bound by its stores, the saved registers' among them: the calls come
-    // first (the source's value, then the rare group search), so that only
-    // the arguments and that value live across them, and the plain fields
-    // are read after them and before the item is written, so that no store
-    // has to be made twice (a store before a load the compiler cannot tell
-    // apart from the item would stand). The cast of a derived block may call
-    // out after the stores, when little is left to keep across the call.
+    // Bound by its stores, the saved registers' among them: the source's
+    // value is asked for first, so that only the arguments live across the
+    // call, and the plain fields are read after it and before the item is
+    // written, so that no store has to be made twice (a store before a load
+    // the compiler cannot tell apart from the item would stand). The calls
+    // of rare cases (a derived block's cast, the general list, the group
+    // search) come after the stores, when little is left to keep.
     const uint32_t sourceValue = request.node->RenderNodeSource_GetItemValue();
-    const uint8_t membership = r->rendererGroup != nullptr ? uint8_t(GroupMembership(r)) : 0;
-    // Read again rather than kept across the calls in one more saved register.
+    // Read again rather than kept across the call in one more saved register.
     const RenderNodeSource* const source = request.node;
     const int32_t itemIndex = request.itemIndex;
     DrawItem* const item = &items[itemIndex];
@@ -223,10 +213,10 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     // sortKeyLow, sortKeyHigh, listLevel 0, passDataC; probeIndex, lightFlags.
     StoreBlock(&item->sortKeyLow, (request.sortKey & 0xFFFFFFu) | uint64_t{cameraValue} << 32,
                probeIndex | uint64_t{drawMode << 4} << 32);
-    // sourceData, sourceInstanceId; queueByte, membershipMask, passHalf 0,
-    // anchorIndexA 0xFFFF.
+    // sourceData, sourceInstanceId; queueByte, membershipMask 0 (a group's
+    // is stored over it below), passHalf 0, anchorIndexA 0xFFFF.
     StoreBlock(&item->sourceData, drawValue | uint64_t{static_cast<uint32_t>(instanceId)} << 32,
-               request.queueByte | uint32_t{membership} << 8 | uint64_t{0xFFFF} << 32);
+               request.queueByte | uint64_t{0xFFFF} << 32);
     // The references last: the count's atomic add holds back the loads
     // after it, and nothing is left to load. A renderer without references,
     // or with one slot (the common one), draws one block: its reference, or
@@ -245,8 +235,9 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
             StoreBlock(&item->sharedRef, reinterpret_cast<uintptr_t>(block), counts);
         }
     } else {
-        if (!SetMaterialsFast(r, arena, item)) SetMaterialsGeneral(r, arena, item);
+        if (!SetOneBlockMaterials(r, arena, item)) SetMaterialsGeneral(r, arena, item);
     }
+    if (r->rendererGroup != nullptr) item->membershipMask = uint8_t(GroupMembership(r));
     return itemIndex;
 }
 
