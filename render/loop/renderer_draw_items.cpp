@@ -141,9 +141,9 @@ inline bool IsNullOrPlainBlock(const RefCountedObject* object) {
 // a store the reference count's atomic add would wait for) and takes the
 // block's references in one atomic add: every reference a plain block or
 // null, the block the same for every slot (the shared one for an empty
-// slot), and room in the arena's current block. False, with nothing
-// changed, for anything else, which the general path takes and gives the
-// same item and references.
+// slot), and room in the arena's current block. False, with nothing taken
+// from the arena and no reference taken, for anything else, which the
+// general path takes and gives the same item and references.
 inline bool SetOneBlockMaterials(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
     const size_t n = r->materialIds.size();
     const size_t refCount = std::min<size_t>(r->materialRefs.size(), n);
@@ -152,19 +152,23 @@ inline bool SetOneBlockMaterials(const RendererComponent* r, ScratchArena* arena
     RefCountedObject* const* const refs = refCount != 0 ? &r->materialRefs[0] : nullptr;
     RefCountedObject* const first = refCount != 0 && refs[0] != nullptr ? refs[0] : shared;
     if (!IsNullOrPlainBlock(first)) return false;
-    for (size_t i = 0; i < refCount; ++i)
-        if ((refs[i] != nullptr ? refs[i] : shared) != first) return false;
     if (refCount < n && shared != first) return false;
-    auto* const entries =
-        static_cast<SharedBlockRef*>(ScratchArena_TryAllocate(arena, uint32_t(n * sizeof(SharedBlockRef))));
+    const auto bytes = uint32_t(n * sizeof(SharedBlockRef));
+    auto* const entries = static_cast<SharedBlockRef*>(ScratchArena_Room(*arena, bytes));
     if (entries == nullptr) return false;
-    StoreBlock(&item->sharedRef, reinterpret_cast<uintptr_t>(entries), 1);  // the array flag
     auto* const block = static_cast<DrawSharedBlock*>(first);
     const __m128i entry = block == nullptr ? _mm_setzero_si128()
                                            : _mm_set_epi64x(int64_t(uint64_t{block->firstCount << 1} |
                                                                     uint64_t{block->secondCount} << 32),
                                                             int64_t(reinterpret_cast<uintptr_t>(block)));
-    for (size_t i = 0; i < n; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(&entries[i]), entry);
+    // The entries are written as the slots are checked; they are taken from
+    // the arena only when every slot has passed.
+    for (size_t i = 0; i < n; ++i) {
+        if (i < refCount && (refs[i] != nullptr ? refs[i] : shared) != first) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&entries[i]), entry);
+    }
+    ScratchArena_Take(arena, bytes);
+    StoreBlock(&item->sharedRef, reinterpret_cast<uintptr_t>(entries), 1);  // the array flag
     if (block != nullptr) block->refHeader.count.fetch_add(uint32_t(n), std::memory_order_relaxed);
     return true;
 }
