@@ -90,51 +90,59 @@ using DrawItemDrawCallback = void (*)(DrawItemList* list, uint32_t itemIndex, in
 using DrawItemBatchCallback = void (*)(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
                                        int32_t passArgument, const BatchDrawFlags* flags);
 
+// The fields after the node data are grouped by who writes them: what a
+// renderer's fill sets sits in whole 16-byte blocks (each one store, built
+// in registers or taken from zeros), what only the builders set sits apart
+// and the fill leaves it alone. The fill is bound by its stores, which the
+// reference count's atomic add waits for, so fewer blocks is what it costs.
 struct DrawItem {
     RenderNodeData nodeData;
-    uint32_t passDataA;
     // What batching reads of every item, kept together in one stretch after
     // the node data so that a draw touches as few cache lines as it can.
-    int32_t partCount;
-    DrawItemDrawCallback drawCallback;
-    DrawItemBatchCallback batchCallback;
     // Items join one batch when their callbacks and both keys match (key 0
     // bit 0: may be batched, bit 1: variant bit). sharedRef is the sub-item
     // record: its count word's bit 0 marks an array indexed by
     // (sub-item - subItemBase), its last word is the instancing texture id.
-    SharedBlockRef sharedRef;
-    uint32_t batchKeys[2];
+    DrawItemDrawCallback drawCallback;  // filled: 0x0C0
+    DrawItemBatchCallback batchCallback;
+    SharedBlockRef sharedRef;           // filled: 0x0D0
+    uint32_t batchKeys[2];              // builders: 0x0E0
     uint32_t subItemBase;
-    uint8_t noBatch;
+    int32_t partCount;
+    uint8_t noBatch;                    // builders: 0x0F0
     uint8_t transformByte;  // handed to the device with a single draw's transform
-    uint16_t passHalf;
+    uint16_t anchorIndexB;
+    SharedBlockRef* partRefs;
+    // Filled from here to the probe sample: seven blocks, the first four
+    // all zeros after a fill.
+    CenterExtentBox anchorBounds;  // 0x100
+    void* customData;
+    DrawItemCallback releaseCallback;  // 0x120
+    uint32_t passDataA;
+    uint32_t callbackFlags;
+    DrawItemSheetTable itemSheets;  // 0x130
+    const RenderNodeSource* source;  // 0x140
     uint32_t sourceValue;
     uint32_t passDataB;
-    uint16_t sortKeyLow;
+    uint16_t sortKeyLow;  // 0x150
     uint8_t sortKeyHigh;
     uint8_t listLevel;
     uint32_t passDataC;
     uint32_t probeIndex;  // low 16 bits, 0xFFFF none
-    uint16_t anchorIndexA;
-    uint16_t anchorIndexB;
-    CenterExtentBox anchorBounds;
-    ProbeSample probeSample;
+    uint32_t lightFlags;
+    uint32_t sourceData;  // 0x160
+    int32_t sourceInstanceId;
     uint8_t queueByte;
     uint8_t membershipMask;  // low byte of the mask of the renderer group's id lists naming it
-    SharedBlockRef* partRefs;
-    void* customData;
-    DrawItemCallback releaseCallback;
-    uint32_t callbackFlags;
-    uint32_t lightFlags;
-    uint32_t sourceData;
-    int32_t sourceInstanceId;
-    const RenderNodeSource* source;
-    DrawItemSheetTable itemSheets;
+    uint16_t passHalf;
+    uint16_t anchorIndexA;
+    ProbeSample probeSample;  // builders: 0x170
 };
 static_assert(offsetof(DrawItem, nodeData) == 0);
-static_assert(offsetof(DrawItem, passDataA) == sizeof(RenderNodeData));
-static_assert(offsetof(DrawItem, subItemBase) + sizeof(uint32_t) - offsetof(DrawItem, partCount) <= 64,
+static_assert(offsetof(DrawItem, drawCallback) == sizeof(RenderNodeData));
+static_assert(offsetof(DrawItem, noBatch) + 1 - offsetof(DrawItem, drawCallback) <= 64,
               "the fields batching reads share one 64-byte stretch");
+static_assert(sizeof(DrawItem) == 400);
 
 // Box used for probe lookups until the builder or the anchor override sets one.
 inline constexpr CenterExtentBox kDefaultAnchorBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};

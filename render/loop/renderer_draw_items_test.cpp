@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/memory/memory_label.h"
@@ -225,6 +226,59 @@ TEST_F(RendererDrawItemTest, OneSlotAttachesWhatTheGeneralAttachGives) {
         EXPECT_EQ(ScratchArena_Used(arena), 0u);
         EXPECT_EQ(other.refHeader.count.load(), 1u);
     }
+}
+
+// A few slots of plain blocks are listed without the general path: each
+// slot gets its block (the shared one where the slot is empty or past the
+// references) and one reference, whatever runs the slots form; an arena
+// without room for the list grows as on the general path.
+TEST_F(RendererDrawItemTest, FewSlotsListOneReferencedBlockPerSlot) {
+    DrawSharedBlock* a = NewBlock(3);
+    DrawSharedBlock* b = NewBlock(7);
+    DrawSharedBlock* s = NewBlock(11);
+    const struct {
+        const char* name;
+        std::vector<DrawSharedBlock*> refs;
+        size_t slots;
+        DrawSharedBlock* shared;
+        std::vector<DrawSharedBlock*> expected;
+    } cases[] = {
+        {"one run", {a, a, a, a}, 4, s, {a, a, a, a}},
+        {"empty slot", {a, nullptr, b}, 3, s, {a, s, b}},
+        {"slots past the references", {a, b}, 4, s, {a, b, s, s}},
+        {"a block again after another", {a, a, b, a}, 4, nullptr, {a, a, b, a}},
+        {"empty slots and no shared block", {nullptr, nullptr}, 2, nullptr, {nullptr, nullptr}},
+    };
+    for (const bool arenaFull : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (arenaFull ? ", arena full" : ""));
+            SetMaterials(c.refs, c.slots);
+            renderer.sharedBlock = c.shared;
+            ScratchArena_Reset(&arena);
+            ScratchArena_Grow(&arena, arenaFull ? 16 : 1u << 16);
+            const uint32_t before[3] = {a->refHeader.count, b->refHeader.count, s->refHeader.count};
+            std::memset(static_cast<void*>(&items[1]), 0xA5, sizeof(DrawItem));
+            RendererComponent_FillDrawItem(&renderer, items, request);
+            EXPECT_EQ(items[1].sharedRef.firstCountWord, 1u);
+            EXPECT_EQ(items[1].sharedRef.secondCount, 0u);
+            EXPECT_EQ(ScratchArena_Used(arena), c.slots * 16);
+            const auto* entries = static_cast<const SharedBlockRef*>(items[1].sharedRef.block);
+            uint32_t taken[3] = {};
+            for (size_t i = 0; i < c.slots; ++i) {
+                DrawSharedBlock* const e = c.expected[i];
+                EXPECT_EQ(entries[i].block, e) << i;
+                EXPECT_EQ(entries[i].firstCountWord, e != nullptr ? e->firstCount << 1 : 0u) << i;
+                EXPECT_EQ(entries[i].secondCount, e != nullptr ? e->secondCount : 0u) << i;
+                taken[0] += e == a;
+                taken[1] += e == b;
+                taken[2] += e == s;
+            }
+            EXPECT_EQ(a->refHeader.count, before[0] + taken[0]);
+            EXPECT_EQ(b->refHeader.count, before[1] + taken[1]);
+            EXPECT_EQ(s->refHeader.count, before[2] + taken[2]);
+        }
+    }
+    renderer.sharedBlock = nullptr;
 }
 
 TEST_F(RendererDrawItemTest, DerivedBlocksAreAttachedAndOtherObjectsLeaveTheSlotEmpty) {

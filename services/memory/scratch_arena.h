@@ -30,16 +30,24 @@ void ScratchArena_Grow(ScratchArena* arena, uint32_t bytes);
 // boundary of the current block (a list takes an array on every fill); the
 // rest goes out of line, which does the same on its own.
 void* ScratchArena_AllocateOutOfLine(ScratchArena* arena, uint32_t bytes);
+// Where `bytes` would go in the current block, at a 16-byte boundary, or
+// null where the out-of-line part would be needed; nothing is taken until
+// ScratchArena_Take. A caller may write an array there first and give up
+// on it without a trace, with no call on its path.
+inline void* ScratchArena_Room(const ScratchArena& arena, uint32_t bytes) {
+    const FrameAllocator& storage = arena.storage;
+    if (storage.blocks.empty() || uint64_t{ScratchArena_Used(arena)} + bytes > ScratchArena_Capacity(arena))
+        return nullptr;
+    uint8_t* const at = storage.blocks.back().data + storage.used;
+    return (reinterpret_cast<uintptr_t>(at) & 15) == 0 ? at : nullptr;
+}
+// Takes the `bytes` that ScratchArena_Room answered for.
+inline void ScratchArena_Take(ScratchArena* arena, uint32_t bytes) { arena->storage.used += bytes; }
 inline void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes) {
-    FrameAllocator& storage = arena->storage;
-    if (!storage.blocks.empty() && uint64_t{ScratchArena_Used(*arena)} + bytes <= ScratchArena_Capacity(*arena)) {
-        uint8_t* const at = storage.blocks.back().data + storage.used;
-        if ((reinterpret_cast<uintptr_t>(at) & 15) == 0) {
-            storage.used += bytes;
-            return at;
-        }
-    }
-    return ScratchArena_AllocateOutOfLine(arena, bytes);
+    void* const at = ScratchArena_Room(*arena, bytes);
+    if (at == nullptr) return ScratchArena_AllocateOutOfLine(arena, bytes);
+    ScratchArena_Take(arena, bytes);
+    return at;
 }
 void ScratchArena_Reset(ScratchArena* arena);
 

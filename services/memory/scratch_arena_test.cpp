@@ -26,7 +26,8 @@ ArenaOutcome OutcomeOf(const ScratchArena& arena, const void* p) {
 }
 
 // The inline allocation must land where the out-of-line one does, with the
-// arena left alike, on every side of its fit test.
+// arena left alike, on every side of its fit test; the room it asks for
+// first is taken only by the allocation.
 TEST(ScratchArenaTest, InlineAllocationMatchesTheOutOfLineOne) {
     struct Case {
         const char* name;
@@ -54,10 +55,18 @@ TEST(ScratchArenaTest, InlineAllocationMatchesTheOutOfLineOne) {
             for (uint32_t taken = 0; taken < c.before; taken += 16) ScratchArena_Allocate(arena, 16);
             if (c.oddTaken != 0) FrameAllocator_TryAllocate(&arena->storage, c.oddTaken, 1);
         }
+        // Asking for room takes nothing; room it finds is where the
+        // allocation lands.
+        const ArenaOutcome beforeRoom = OutcomeOf(inlineArena, nullptr);
+        const void* room = ScratchArena_Room(inlineArena, c.bytes);
+        EXPECT_EQ(OutcomeOf(inlineArena, nullptr), beforeRoom);
         const void* a = ScratchArena_Allocate(&inlineArena, c.bytes);
         const void* b = ScratchArena_AllocateOutOfLine(&outOfLineArena, c.bytes);
         EXPECT_EQ(OutcomeOf(inlineArena, a), OutcomeOf(outOfLineArena, b));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+        if (room != nullptr) {
+            EXPECT_EQ(room, a);
+        }
     }
 }
 
