@@ -45,9 +45,12 @@ void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
         BinaryStreamWriter writer;
         BinaryStreamWriter_Open(&writer, &sink, 0);
         sink.Attach(&writer.cache);
-        // Bounded as the room left, which cannot wrap: `i + Run <= count`
-        // may, so the compiler keeps both i + 1 and i + 2 live per value.
-        for (size_t i = 0; count - i >= size_t{Run}; i += Run) {
+        // Bounded by the end of the last whole run, which cannot wrap:
+        // `i + Run <= count` may, so the compiler keeps both i + 1 and
+        // i + 2 live per value, and `count - i >= Run` costs a subtraction
+        // and a compare per run where this costs one compare.
+        const size_t whole = count - count % Run;
+        for (size_t i = 0; i != whole; i += Run) {
             const auto v = static_cast<int32_t>(i);
             if constexpr (Run == 1)
                 BinaryStreamWriter_Write(&writer, v);
@@ -69,7 +72,8 @@ void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     for (auto _ : state) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, 0);
-        for (size_t i = 0; count - i >= size_t{Run}; i += Run) {
+        const size_t whole = count - count % Run;
+        for (size_t i = 0; i != whole; i += Run) {
             if constexpr (Run == 1)
                 BinaryStreamReader_Read(&reader, &out[i]);
             else

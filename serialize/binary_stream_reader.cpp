@@ -124,11 +124,6 @@ void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_
         std::memcpy(destination, scratch, count);
 }
 
-CachedReader BinaryStreamReader_ReadSlowValue(CachedReader cache, void* destination, uint64_t count) {
-    BinaryStreamReader_ReadSlow(&cache, destination, count);
-    return cache;
-}
-
 void BinaryStreamReader_ReadBytes(CachedReader* cache, void* destination, int64_t count) {
     if (count < 0) {
         BinaryStreamReader_Fail(cache);

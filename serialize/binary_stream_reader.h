@@ -55,7 +55,10 @@ CachedReader BinaryStreamReader_OpenCache(StreamBlockSource* source);
 // the state handed over by value, as are the fast paths and the slow path's
 // hand-over below: a reader whose address its owner never hands to another
 // routine keeps its cursor and block end in registers across a run of
-// inlined reads.
+// inlined reads. The slow path gets the address of a copy made only on its
+// own branch: the arguments then fit in registers, so the caller's loop
+// keeps no argument area on its stack and has a register more for its own
+// values.
 inline void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSource* source, StreamFlags flags) {
     reader->flags = flags;
     reader->cache = BinaryStreamReader_OpenCache(source);
@@ -65,9 +68,6 @@ inline void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSourc
 // whose position lies outside the loaded block: copies the bytes at the
 // cursor's position, loading blocks as needed, and leaves the cursor past them.
 void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_t count);
-// The same for a fixed-size read, the reader's state going in and coming
-// back by value.
-CachedReader BinaryStreamReader_ReadSlowValue(CachedReader cache, void* destination, uint64_t count);
 
 // Bulk read of string text and runs of plain elements; any count. A negative
 // count fails the stream.
@@ -109,7 +109,10 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
         *destination = stream_detail::LoadUnaligned<T>(at);
         cache.cursor = at + sizeof(T);
     } else {
-        cache = BinaryStreamReader_ReadSlowValue(cache, destination, sizeof(T));
+        // Through a copy, so that the reader's own address is never taken.
+        CachedReader copy = cache;
+        BinaryStreamReader_ReadSlow(&copy, destination, sizeof(T));
+        cache = copy;
     }
 }
 

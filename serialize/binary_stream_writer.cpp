@@ -32,11 +32,10 @@ void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint6
     }
 }
 
-CachedWriter BinaryStreamWriter_WriteSlowValue(CachedWriter cache, uint64_t bits, uint64_t count) {
+void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count) {
     uint8_t bytes[8];
     std::memcpy(bytes, &bits, 8);  // little-endian: the value's bytes come first
-    BinaryStreamWriter_WriteSlow(&cache, bytes, count);
-    return cache;
+    BinaryStreamWriter_WriteSlow(cache, bytes, count);
 }
 
 void BinaryStreamWriter_WriteString(BinaryStreamWriter* writer, const ShortString& string) {

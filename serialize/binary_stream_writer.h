@@ -68,9 +68,11 @@ inline void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink*
 void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count);
 
 // The slow path of a fixed-size write, taking the value's bytes in a word.
-// The writer's state goes in and comes back by value, never by address, so
-// the caller's writer need not live in memory while its fast paths run.
-CachedWriter BinaryStreamWriter_WriteSlowValue(CachedWriter cache, uint64_t bits, uint64_t count);
+// The fast path hands it a copy of the writer's state made on the slow
+// branch alone, never the writer's own address, so the caller's writer need
+// not live in memory while its fast paths run; and the arguments fit in
+// registers, so the caller's loop keeps no argument area on its stack.
+void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count);
 
 inline bool BinaryStreamWriter_Failed(const BinaryStreamWriter* writer) { return writer->cache.failed; }
 
@@ -89,9 +91,11 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
         stream_detail::StoreUnaligned(cache.cursor, value);
         cache.cursor += sizeof(T);
     } else {
-        // By value, so that the fast path never needs the value in memory.
-        cache = BinaryStreamWriter_WriteSlowValue(
-            cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value), sizeof(T));
+        // The value in a word, so that the fast path never needs it in memory.
+        CachedWriter copy = cache;
+        BinaryStreamWriter_WriteSlowValue(
+            &copy, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value), sizeof(T));
+        cache = copy;
     }
 }
 
