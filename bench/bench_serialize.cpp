@@ -85,6 +85,61 @@ void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
+// The stream's own contract written plainly, as the baseline its per-value
+// calls are held to: the cursor and the end in locals, one room test per
+// value (or run of four) with the grow or refill out of line, and the 4-byte
+// values copied little-endian as the stream stores them.
+[[gnu::noinline]] uint8_t* CheckedCursorSlowPath(uint8_t* cursor) {
+    benchmark::DoNotOptimize(cursor);
+    return cursor;
+}
+
+template <int Run>
+void CheckedCursorWriteLoop(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> block(count * 4);
+    for (auto _ : state) {
+        uint8_t* cursor = block.data();
+        uint8_t* const end = block.data() + block.size();
+        const size_t whole = count - count % Run;
+        for (size_t i = 0; i != whole; i += Run) {
+            const auto v = static_cast<int32_t>(i);
+            if (static_cast<size_t>(end - cursor) < 4 * Run) cursor = CheckedCursorSlowPath(cursor);
+            if constexpr (Run == 1) {
+                std::memcpy(cursor, &v, 4);
+            } else {
+                const int32_t run[4] = {v, v + 1, v + 2, v + 3};
+                std::memcpy(cursor, run, sizeof run);
+            }
+            cursor += 4 * Run;
+        }
+        benchmark::DoNotOptimize(cursor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+template <int Run>
+void CheckedCursorReadLoop(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> bytes(count * 4, 1);
+    std::vector<int32_t> out(count);
+    for (auto _ : state) {
+        const uint8_t* cursor = bytes.data();
+        const uint8_t* const end = bytes.data() + bytes.size();
+        const size_t whole = count - count % Run;
+        for (size_t i = 0; i != whole; i += Run) {
+            if (static_cast<size_t>(end - cursor) < 4 * Run)
+                cursor = CheckedCursorSlowPath(const_cast<uint8_t*>(cursor));
+            std::memcpy(&out[i], cursor, 4 * Run);
+            cursor += 4 * Run;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
 void MemcpyInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<int32_t> in(count, 1), out(count);
@@ -180,6 +235,12 @@ ORRERY_BENCH_PAIR(WriteInt32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(ReadInt32, BinaryStreamReader, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(WriteRun4Int32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(ReadRun4Int32, BinaryStreamReader, Memcpy, ->Arg(1000000));
+void BM_CheckedCursor_WriteInt32(benchmark::State& state) { CheckedCursorWriteLoop<1>(state); }
+void BM_CheckedCursor_ReadInt32(benchmark::State& state) { CheckedCursorReadLoop<1>(state); }
+void BM_CheckedCursor_WriteRun4Int32(benchmark::State& state) { CheckedCursorWriteLoop<4>(state); }
+BENCHMARK(BM_CheckedCursor_WriteInt32)->Arg(1000000);
+BENCHMARK(BM_CheckedCursor_ReadInt32)->Arg(1000000);
+BENCHMARK(BM_CheckedCursor_WriteRun4Int32)->Arg(1000000);
 
 BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
 BENCHMARK(BM_Memcpy_WriteArray)->Arg(65536);

@@ -76,9 +76,10 @@ struct FixedArrayCodec {
     static void Read(BinaryStreamReader* r, V* values) {
         const int64_t n = BinaryStreamReader_ReadCount(r, sizeof(T));
         for (int64_t i = 0; i < n && !r->cache.failed; ++i) {
-            T scratch;
+            T scratch{};
             BinaryStreamReader_Read(r, &scratch);
-            if (i < kFixed) (*values)[i] = scratch;
+            // A failed read leaves the element as it was.
+            if (i < kFixed && !r->cache.failed) (*values)[i] = scratch;
         }
     }
     static void Write(BinaryStreamWriter* w, const V& values) {
