@@ -17,13 +17,16 @@
 #include "components/sprite.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/property_block.h"
 #include "library/bounded_heap_test_support.h"
 #include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
 #include "navigation/nav_path.h"
+#include "objects/float_curve.h"
 #include "objects/request_pool.h"
 #include "physics2d/path_shapes_2d.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -47,6 +50,34 @@ TEST_F(ScriptCountCallsTest, ARingTheHeapRefusesIsTheOutOfMemoryErrorAndNoProvid
     const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
     EXPECT_NE(id, 0u);
     Call<void>("SampleProvider_Destroy", id);
+}
+
+// Objects a script makes whenever it likes, refused by the heap: the width
+// curve copy is no curve (null) and the property block the out-of-memory
+// error; the next request is served as before.
+TEST_F(ScriptCountCallsTest, ObjectsTheHeapRefusesAreNullOrTheOutOfMemoryError) {
+    auto* strip = dynamic_cast<PointStrip*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"strip"), Type("PointStrip"))));
+    ASSERT_NE(strip, nullptr);
+    const int64_t curvesBefore = AllocatorHub_LabelStats(kFloatCurveLabel).blocks;
+    {
+        ScopedAllocationRefusal refusal(kFloatCurveLabel, 1);
+        EXPECT_EQ(Call<FloatCurve*>("PointStrip_GetWidthCurve", strip), nullptr);
+    }
+    EXPECT_EQ(AllocatorHub_LabelStats(kFloatCurveLabel).blocks, curvesBefore);
+    FloatCurve* curve = Call<FloatCurve*>("PointStrip_GetWidthCurve", strip);
+    ASSERT_NE(curve, nullptr);
+    Call<void>("FloatCurve_Destroy", curve);
+
+    const int64_t blocksBefore = AllocatorHub_LabelStats(kPropertyBlockLabel).blocks;
+    {
+        ScopedAllocationRefusal refusal(kPropertyBlockLabel, 1);
+        EXPECT_EQ(RaisedClass<PropertyBlock*>("PropertyBlock_Create"), "System.OutOfMemoryException");
+    }
+    EXPECT_EQ(AllocatorHub_LabelStats(kPropertyBlockLabel).blocks, blocksBefore);
+    PropertyBlock* block = Call<PropertyBlock*>("PropertyBlock_Create");
+    ASSERT_NE(block, nullptr);
+    RefCounted_Release(&block->refHeader);
 }
 
 // A path's polygon count is an array length: past what an array holds (-1
