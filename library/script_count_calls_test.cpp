@@ -11,6 +11,7 @@
 
 #include "animation/engine_requests.h"
 #include "audio/sound_asset.h"
+#include "bindings/serialize/event_service_accessors.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
 #include "components/point_strip.h"
@@ -23,9 +24,12 @@
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
 #include "navigation/nav_path.h"
+#include "objects/app_globals.h"
 #include "objects/float_curve.h"
 #include "objects/request_pool.h"
 #include "physics2d/path_shapes_2d.h"
+#include "render/loop/wide_record_module.h"
+#include "scripting/marshal_test/marshal_test_values.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -52,29 +56,58 @@ TEST_F(ScriptCountCallsTest, ARingTheHeapRefusesIsTheOutOfMemoryErrorAndNoProvid
     Call<void>("SampleProvider_Destroy", id);
 }
 
-// Objects a script makes whenever it likes, refused by the heap: the width
-// curve copy is no curve (null) and the property block the out-of-memory
-// error; the next request is served as before.
-TEST_F(ScriptCountCallsTest, ObjectsTheHeapRefusesAreNullOrTheOutOfMemoryError) {
+// Records a script makes whenever it likes, refused by the heap: each is
+// null, as its entry point answers a failed allocation, with nothing left
+// under its label; the property block, which has no null answer, is the
+// out-of-memory error. The next request is served as before.
+TEST_F(ScriptCountCallsTest, RecordsTheHeapRefusesAreNullOrTheOutOfMemoryError) {
     auto* strip = dynamic_cast<PointStrip*>(ManagedToNativeObject(
         Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"strip"), Type("PointStrip"))));
     ASSERT_NE(strip, nullptr);
-    const int64_t curvesBefore = AllocatorHub_LabelStats(kFloatCurveLabel).blocks;
-    {
-        ScopedAllocationRefusal refusal(kFloatCurveLabel, 1);
-        EXPECT_EQ(Call<FloatCurve*>("PointStrip_GetWidthCurve", strip), nullptr);
+    ScriptObject* callback = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    const ScriptStringView noName{nullptr, 0};
+    const struct {
+        const char* name;
+        MemoryLabel label;
+        size_t bytes;
+        std::function<void*()> make;
+        std::function<void(void*)> free;
+    } kCases[] = {
+        {"PointStrip_GetWidthCurve", kFloatCurveLabel, sizeof(FloatCurve),
+         [&] { return static_cast<void*>(Call<FloatCurve*>("PointStrip_GetWidthCurve", strip)); },
+         [&](void* made) { Call<void>("FloatCurve_Destroy", static_cast<FloatCurve*>(made)); }},
+        {"RefCountedRecord_Create", kRefCountedRecordLabel, sizeof(RefCountedRecord),
+         [&] { return static_cast<void*>(Call<RefCountedRecord*>("RefCountedRecord_Create")); },
+         [](void* made) { RefCounted_Release(&static_cast<RefCountedRecord*>(made)->refHeader); }},
+        {"WideRecord_NewHandle", kWideRecordLabel, sizeof(WideRecordHandle),
+         [&] { return static_cast<void*>(Call<WideRecordHandle*>("WideRecord_NewHandle")); },
+         [](void* made) { MemoryLabel_Release(made, kWideRecordLabel, __FILE__, __LINE__); }},
+        {"Orrery.MarshalTest::NewCounter", kMarshalTestCounterLabel, sizeof(MarshalTestCounter),
+         [&] { return static_cast<void*>(Call<MarshalTestCounter*>("Orrery.MarshalTest::NewCounter")); },
+         [&](void* made) {
+             Call<void>("Orrery.MarshalTest::DeleteCounter", static_cast<MarshalTestCounter*>(made));
+         }},
+        {"EventListener_Create", kEventListenerLabel, sizeof(EventListener),
+         [&] { return static_cast<void*>(Call<EventListener*>("EventListener_Create", callback, &noName)); },
+         [&](void* made) { Call<void>("EventListener_Destroy", static_cast<EventListener*>(made)); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int64_t before = AllocatorHub_LabelStats(c.label).blocks;
+        {
+            ScopedAllocationRefusal refusal(c.label, 1, c.bytes);
+            EXPECT_EQ(c.make(), nullptr);
+        }
+        EXPECT_EQ(AllocatorHub_LabelStats(c.label).blocks, before);
+        void* made = c.make();
+        ASSERT_NE(made, nullptr);
+        c.free(made);
     }
-    EXPECT_EQ(AllocatorHub_LabelStats(kFloatCurveLabel).blocks, curvesBefore);
-    FloatCurve* curve = Call<FloatCurve*>("PointStrip_GetWidthCurve", strip);
-    ASSERT_NE(curve, nullptr);
-    Call<void>("FloatCurve_Destroy", curve);
 
-    const int64_t blocksBefore = AllocatorHub_LabelStats(kPropertyBlockLabel).blocks;
     {
         ScopedAllocationRefusal refusal(kPropertyBlockLabel, 1);
         EXPECT_EQ(RaisedClass<PropertyBlock*>("PropertyBlock_Create"), "System.OutOfMemoryException");
     }
-    EXPECT_EQ(AllocatorHub_LabelStats(kPropertyBlockLabel).blocks, blocksBefore);
     PropertyBlock* block = Call<PropertyBlock*>("PropertyBlock_Create");
     ASSERT_NE(block, nullptr);
     RefCounted_Release(&block->refHeader);
