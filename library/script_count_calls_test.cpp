@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/engine_requests.h"
 #include "audio/sound_asset.h"
+#include "bindings/objects/platform_service_bindings.h"
 #include "bindings/serialize/event_service_accessors.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
@@ -86,6 +88,15 @@ TEST_F(ScriptCountCallsTest, RecordsTheHeapRefusesAreNullOrTheOutOfMemoryError) 
          [&] { return static_cast<void*>(Call<MarshalTestCounter*>("Orrery.MarshalTest::NewCounter")); },
          [&](void* made) {
              Call<void>("Orrery.MarshalTest::DeleteCounter", static_cast<MarshalTestCounter*>(made));
+         }},
+        {"PlatformObject_Create", kCaptureFrameLabel, sizeof(PlatformObject),
+         [&] {
+             return static_cast<void*>(
+                 Call<PlatformObject*>("PlatformObject_Create", false, static_cast<ScriptObject*>(nullptr)));
+         },
+         [](void* made) {
+             std::destroy_at(static_cast<PlatformObject*>(made));
+             MemoryLabel_Release(made, kCaptureFrameLabel, __FILE__, __LINE__);
          }},
         {"EventListener_Create", kEventListenerLabel, sizeof(EventListener),
          [&] { return static_cast<void*>(Call<EventListener*>("EventListener_Create", callback, &noName)); },
