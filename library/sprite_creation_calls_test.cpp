@@ -124,7 +124,8 @@ TEST_F(SpriteCreationCallsTest, FullCreationMakesNothingWhenASecondaryTextureHas
 // A rect or pivot that is not finite would end in the sprite's bounds:
 // both creation paths refuse it naming the argument and make no sprite. A
 // negative size is made as given; the full path keeps the default for a
-// pixels-per-unit value that is not above 0, as the quick path does.
+// pixels-per-unit value that is not above 0, as the quick path does, with or
+// without a texture.
 TEST_F(SpriteCreationCallsTest, CreationRefusesAFrameThatIsNotFiniteAndKeepsTheDefaultScale) {
     const float inf = std::numeric_limits<float>::infinity();
     const float border[4] = {0, 0, 0, 0};
@@ -162,7 +163,7 @@ TEST_F(SpriteCreationCallsTest, CreationRefusesAFrameThatIsNotFiniteAndKeepsTheD
         SCOPED_TRACE(given);
         const float rect[4] = {0, 0, 16, 16};
         auto* sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(
-            Call<ScriptObject*>("Sprite_CreateFull", texture, rect, pivot, given, 1, 0,
+            Call<ScriptObject*>("Sprite_CreateFull", static_cast<EngineObject*>(nullptr), rect, pivot, given, 1, 0,
                                 border, uint8_t{0}, static_cast<ScriptObject*>(nullptr))));
         ASSERT_NE(sprite, nullptr);
         made.push_back(sprite);

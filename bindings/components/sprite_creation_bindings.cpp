@@ -69,7 +69,7 @@ bool Sprite_ReplaceGeometry(Sprite* sprite, const ScriptArraySpan* vertices, con
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Sprite_CreateQuick),
-    ORRERY_ENTRY_POINT(Sprite_CreateFull),
+    ORRERY_ENTRY_POINT_NULL_TARGET(Sprite_CreateFull),  // a sprite without a texture
     ORRERY_ENTRY_POINT(Sprite_ReplaceGeometry),
 };
 
