@@ -142,7 +142,9 @@ void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* argum
     std::copy(arguments->rect, arguments->rect + 4, sprite->rect);
     std::copy(arguments->pivot, arguments->pivot + 2, sprite->pivot);
     std::copy(arguments->border, arguments->border + 4, sprite->border);
-    sprite->pixelsToUnits = arguments->pixelsToUnits;
+    // As every creation path: 0, a negative value or NaN keeps the default
+    // (the bounds and the physics shapes divide by it).
+    if (arguments->pixelsToUnits > 0.0f) sprite->pixelsToUnits = arguments->pixelsToUnits;
     sprite->extrude = arguments->extrude;
     sprite->isPolygon = arguments->meshType == 1 ? 1 : 0;
     LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedReferences;

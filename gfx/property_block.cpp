@@ -33,7 +33,8 @@ bool LinearRendering() { return GlobalColorSpace() == kColorSpaceLinear; }
 }  // namespace
 
 PropertyBlock* PropertyBlock_Create() {
-    void* memory = MemoryLabel_Allocate(kPropertyBlockBytes, 8, kPropertyBlockLabel, __FILE__, __LINE__);
+    // Scripts make blocks at will: a refused one is theirs to report.
+    void* memory = MemoryLabel_TryAllocate(kPropertyBlockBytes, 8, kPropertyBlockLabel, __FILE__, __LINE__);
     if (memory == nullptr) return nullptr;
     return LabeledArrays4_Init(memory, kPropertyBlockLabel);
 }

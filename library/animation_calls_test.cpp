@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,11 @@
 
 namespace orrery {
 namespace {
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+// Equal, or both NaN.
+bool SameFloat(float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; }
 
 constexpr float kH = 0.70710678f;
 
@@ -119,6 +125,29 @@ TEST_F(AnimationCallsTest, SpeedCountsAPendingTurnOrMarksADirectionChange) {
     EXPECT_EQ(clamped.speedCopy, 4.0f);
     EXPECT_EQ(clamped.flags, 0u);
     EXPECT_EQ(clamped.stopTime, 0.5f);
+}
+
+// Speeds that are not finite are stored as given: NaN is of the negative
+// sign class, so it turns a forward state and stops it at the range start.
+TEST_F(AnimationCallsTest, SpeedsThatAreNotFiniteAreStoredWithTheirSignClass) {
+    const struct {
+        float old;
+        float given;
+        bool marked;
+        float stopTime;
+    } kCases[] = {
+        {2.0f, kNaN, true, 0.5f},  {-1.0f, kNaN, false, 0.5f}, {2.0f, kInf, false, 2.0f},
+        {2.0f, -kInf, true, 0.5f}, {0.0f, kInf, true, 2.0f},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.old << " to " << c.given);
+        PlaybackState state = State(0, 1, 0.5f, 2.0f, 1.0);
+        state.speed = c.old;
+        Call<void>("Playback_SetSpeed", &state, c.given);
+        EXPECT_EQ((state.flags & kPlaybackTimeChanged) != 0, c.marked);
+        EXPECT_TRUE(SameFloat(state.speed, c.given)) << state.speed;
+        EXPECT_EQ(state.stopTime, c.stopTime);
+    }
 }
 
 TEST_F(AnimationCallsTest, TimesWrapAndMarkTheTimeChanged) {
@@ -459,6 +488,35 @@ TEST_F(ControllerCallsTest, LayersSpeedAndParametersThroughTheComponent) {
     EXPECT_EQ(Call<float>("Controller_GetFloat", &component, &name), 2.5f);
     component.controllerHandles = handles;
     EXPECT_EQ(Call<float>("Controller_GetFloat", &component, &name), 0.0f);
+}
+
+// The unsigned mode stops for anything not above 0, NaN included; the
+// signed modes store what they are given, and the reversible one plays
+// backwards for a negative infinity.
+TEST_F(ControllerCallsTest, SpeedModesTakeValuesThatAreNotFinite) {
+    const struct {
+        int32_t mode;
+        float given;
+        float stored;
+        uint8_t reverse;
+    } kCases[] = {
+        {kSpeedModeUnsigned, kNaN, 0.0f, 0},    {kSpeedModeUnsigned, -kInf, 0.0f, 0},
+        {kSpeedModeUnsigned, kInf, kInf, 0},    {kSpeedModeSigned, kNaN, kNaN, 0},
+        {kSpeedModeSigned, -kInf, -kInf, 0},    {kSpeedModeReversible, -kInf, -kInf, 1},
+        {kSpeedModeReversible, kNaN, kNaN, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.mode << ": " << c.given);
+        float written = 1.0f;
+        PlayableState playable{0, &written, 0, 0};
+        component.playableState = &playable;
+        component.speedMode = c.mode;
+        Call<void>("Controller_SetSpeed", &component, c.given);
+        for (const float seen : {component.speed, written})
+            EXPECT_TRUE(SameFloat(seen, c.stored)) << seen;
+        EXPECT_EQ(playable.reverse, c.reverse);
+    }
+    component.playableState = nullptr;
 }
 
 TEST_F(ControllerCallsTest, HandleFormsCheckTheHandleFirst) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_context.h"
@@ -980,6 +981,26 @@ TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
     Call<void>("SampleProvider_Destroy", id);
     EXPECT_FALSE(Call<bool>("SampleProvider_Exists", id));
     EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{1}), 0);
+}
+
+// No channels or no frames is no ring and no provider (id 0, no error); a
+// rate of 0 is only reported back, nothing divides by it, so the provider
+// is made and takes samples.
+TEST_F(AudioCallsTest, AProviderWithoutChannelsOrFramesIsNoneAndARateOfZeroIsKept) {
+    for (const auto& [channels, frames] : {std::pair<uint16_t, uint32_t>{0, 4}, {2, 0}, {0, 0}})
+        EXPECT_EQ(Call<uint32_t>("SampleProvider_Create", channels, uint32_t{48000}, frames), 0u)
+            << channels << " x " << frames;
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{0}, uint32_t{4});
+    ASSERT_NE(id, 0u);
+    uint16_t channels = 0;
+    uint32_t rate = 1;
+    Call<void>("SampleProvider_GetFormat", id, &channels, &rate);
+    EXPECT_EQ(channels, 2u);
+    EXPECT_EQ(rate, 0u);
+    const float samples[4] = {1, 2, 3, 4};
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, samples, int32_t{2}), 2);
+    EXPECT_EQ(Call<int32_t>("SampleProvider_GetAvailableFrames", id), 2);
+    Call<void>("SampleProvider_Destroy", id);
 }
 
 TEST_F(AudioCallsTest, ReplacingAProvidersHandlerFreesTheOldHandle) {

@@ -65,6 +65,23 @@ TEST_F(FloatCurveCallsTest, ANewCurveHoldsItsSortedKeysWithDefaultModesAndInvali
     const KeyView nanView{&nanKey, 1, 0};
     Call<void>("FloatCurve_SetKeys", curve, &nanView);
     EXPECT_EQ(Call<int32_t>("FloatCurve_GetKeyCount", curve), 1);
+
+    // A NaN time among others: the sort and the search stay inside the keys
+    // and a time between them answers one of their values.
+    const float inf = std::numeric_limits<float>::infinity();
+    const FloatCurveKey mixed[] = {Key(2, 3), Key(std::nanf(""), 5), Key(0, 1), Key(std::nanf(""), 7)};
+    const KeyView mixedView{mixed, 4, 0};
+    FloatCurve* withNan = Call<FloatCurve*>("FloatCurve_Create", &mixedView);
+    ASSERT_NE(withNan, nullptr);
+    EXPECT_EQ(Call<int32_t>("FloatCurve_GetKeyCount", withNan), 4);
+    EXPECT_EQ(Call<int32_t>("FloatCurve_AddKeyAt", withNan, std::nanf(""), 9.0f), 4);
+    for (const float t : {-inf, -1.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, inf, std::nanf("")}) {
+        const float value = Call<float>("FloatCurve_Evaluate", withNan, t);
+        EXPECT_TRUE(value == 1 || value == 3 || value == 5 || value == 7 || value == 9 ||
+                    (value >= 1 && value <= 3))
+            << t << " gives " << value;
+    }
+    Call<void>("FloatCurve_Destroy", withNan);
 }
 
 TEST_F(FloatCurveCallsTest, AddingAKeyAtATimeSmoothsItAndItsNeighbours) {

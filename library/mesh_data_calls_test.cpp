@@ -271,6 +271,19 @@ TEST_F(MeshDataCallsTest, NewBlocksAreAllocatedAndReleased) {
     SharedVertexData_Release(blocks[1]);
 }
 
+// A block the heap refuses is a null slot, the others are made.
+TEST_F(MeshDataCallsTest, ABlockTheHeapRefusesIsANullSlot) {
+    SharedVertexData* blocks[3] = {};
+    {
+        ScopedAllocationRefusal refusal(kMeshDataBlockLabel, 2, sizeof(SharedVertexData));
+        Call<void>("MeshData_AllocateArray", blocks, int32_t{3});
+    }
+    ASSERT_NE(blocks[0], nullptr);
+    EXPECT_EQ(blocks[1], nullptr);
+    ASSERT_NE(blocks[2], nullptr);
+    Call<void>("MeshData_ReleaseArray", blocks, int32_t{3});
+}
+
 TEST_F(MeshDataCallsTest, TheGlobalValueCountsTheBlocksNotGivenBack) {
     const uint32_t before = Call<uint32_t>("MeshData_GlobalValue");
     SharedVertexData* blocks[2] = {};
@@ -431,6 +444,19 @@ TEST_F(MeshCallsTest, BlocksAreSharedOrCopiedAndGivenBack) {
     EXPECT_EQ(mesh->data->refCount.load(), 1);
     EXPECT_EQ(RaisedClass("MeshData_Acquire", static_cast<MeshLike*>(nullptr), &shared),
               "System.NullReferenceException");
+}
+
+// A writable copy the heap refuses is handed back as null, the mesh's block
+// with its count as it was.
+TEST_F(MeshCallsTest, AWritableCopyTheHeapRefusesIsNull) {
+    MeshLike* mesh = NewMesh(0);
+    SharedVertexData* copy = reinterpret_cast<SharedVertexData*>(0x10);
+    {
+        ScopedAllocationRefusal refusal(Object_Label(mesh), 1, sizeof(SharedVertexData));
+        Call<void>("MeshData_AcquireWritableCopy", mesh, &copy);
+    }
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(mesh->data->refCount.load(), 1);
 }
 
 TEST_F(MeshCallsTest, MeshArraysAreCheckedBeforeAnyReferenceIsTaken) {

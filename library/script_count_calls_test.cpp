@@ -6,24 +6,33 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/engine_requests.h"
 #include "audio/sound_asset.h"
+#include "bindings/objects/platform_service_bindings.h"
+#include "bindings/serialize/event_service_accessors.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
 #include "components/point_strip.h"
 #include "components/sprite.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/property_block.h"
 #include "library/bounded_heap_test_support.h"
 #include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
 #include "navigation/nav_path.h"
+#include "objects/app_globals.h"
+#include "objects/float_curve.h"
 #include "objects/request_pool.h"
 #include "physics2d/path_shapes_2d.h"
+#include "render/loop/wide_record_module.h"
+#include "scripting/marshal_test/marshal_test_values.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -47,6 +56,72 @@ TEST_F(ScriptCountCallsTest, ARingTheHeapRefusesIsTheOutOfMemoryErrorAndNoProvid
     const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
     EXPECT_NE(id, 0u);
     Call<void>("SampleProvider_Destroy", id);
+}
+
+// Records a script makes whenever it likes, refused by the heap: each is
+// null, as its entry point answers a failed allocation, with nothing left
+// under its label; the property block, which has no null answer, is the
+// out-of-memory error. The next request is served as before.
+TEST_F(ScriptCountCallsTest, RecordsTheHeapRefusesAreNullOrTheOutOfMemoryError) {
+    auto* strip = dynamic_cast<PointStrip*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"strip"), Type("PointStrip"))));
+    ASSERT_NE(strip, nullptr);
+    ScriptObject* callback = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    const ScriptStringView noName{nullptr, 0};
+    const struct {
+        const char* name;
+        MemoryLabel label;
+        size_t bytes;
+        std::function<void*()> make;
+        std::function<void(void*)> free;
+    } kCases[] = {
+        {"PointStrip_GetWidthCurve", kFloatCurveLabel, sizeof(FloatCurve),
+         [&] { return static_cast<void*>(Call<FloatCurve*>("PointStrip_GetWidthCurve", strip)); },
+         [&](void* made) { Call<void>("FloatCurve_Destroy", static_cast<FloatCurve*>(made)); }},
+        {"RefCountedRecord_Create", kRefCountedRecordLabel, sizeof(RefCountedRecord),
+         [&] { return static_cast<void*>(Call<RefCountedRecord*>("RefCountedRecord_Create")); },
+         [](void* made) { RefCounted_Release(&static_cast<RefCountedRecord*>(made)->refHeader); }},
+        {"WideRecord_NewHandle", kWideRecordLabel, sizeof(WideRecordHandle),
+         [&] { return static_cast<void*>(Call<WideRecordHandle*>("WideRecord_NewHandle")); },
+         [](void* made) { MemoryLabel_Release(made, kWideRecordLabel, __FILE__, __LINE__); }},
+        {"Orrery.MarshalTest::NewCounter", kMarshalTestCounterLabel, sizeof(MarshalTestCounter),
+         [&] { return static_cast<void*>(Call<MarshalTestCounter*>("Orrery.MarshalTest::NewCounter")); },
+         [&](void* made) {
+             Call<void>("Orrery.MarshalTest::DeleteCounter", static_cast<MarshalTestCounter*>(made));
+         }},
+        {"PlatformObject_Create", kCaptureFrameLabel, sizeof(PlatformObject),
+         [&] {
+             return static_cast<void*>(
+                 Call<PlatformObject*>("PlatformObject_Create", false, static_cast<ScriptObject*>(nullptr)));
+         },
+         [](void* made) {
+             std::destroy_at(static_cast<PlatformObject*>(made));
+             MemoryLabel_Release(made, kCaptureFrameLabel, __FILE__, __LINE__);
+         }},
+        {"EventListener_Create", kEventListenerLabel, sizeof(EventListener),
+         [&] { return static_cast<void*>(Call<EventListener*>("EventListener_Create", callback, &noName)); },
+         [&](void* made) { Call<void>("EventListener_Destroy", static_cast<EventListener*>(made)); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int64_t before = AllocatorHub_LabelStats(c.label).blocks;
+        {
+            ScopedAllocationRefusal refusal(c.label, 1, c.bytes);
+            EXPECT_EQ(c.make(), nullptr);
+        }
+        EXPECT_EQ(AllocatorHub_LabelStats(c.label).blocks, before);
+        void* made = c.make();
+        ASSERT_NE(made, nullptr);
+        c.free(made);
+    }
+
+    {
+        ScopedAllocationRefusal refusal(kPropertyBlockLabel, 1);
+        EXPECT_EQ(RaisedClass<PropertyBlock*>("PropertyBlock_Create"), "System.OutOfMemoryException");
+    }
+    PropertyBlock* block = Call<PropertyBlock*>("PropertyBlock_Create");
+    ASSERT_NE(block, nullptr);
+    RefCounted_Release(&block->refHeader);
 }
 
 // A path's polygon count is an array length: past what an array holds (-1

@@ -121,6 +121,56 @@ TEST_F(SpriteCreationCallsTest, FullCreationMakesNothingWhenASecondaryTextureHas
     }
 }
 
+// A rect or pivot that is not finite would end in the sprite's bounds:
+// both creation paths refuse it naming the argument and make no sprite. A
+// negative size is made as given; the full path keeps the default for a
+// pixels-per-unit value that is not above 0, as the quick path does, with or
+// without a texture.
+TEST_F(SpriteCreationCallsTest, CreationRefusesAFrameThatIsNotFiniteAndKeepsTheDefaultScale) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float border[4] = {0, 0, 0, 0};
+    const struct {
+        float rect[4];
+        float pivot[2];
+        const char* message;
+    } kRefused[] = {
+        {{kNan, 0, 16, 16}, {0.5f, 0.5f}, "The value passed as 'rect' is not a number"},
+        {{0, 0, inf, 16}, {0.5f, 0.5f}, "The value inf passed as 'rect' is not a finite number"},
+        {{0, 0, 16, -inf}, {0.5f, 0.5f}, "The value -inf passed as 'rect' is not a finite number"},
+        {{0, 0, 16, 16}, {kNan, 0.5f}, "The value passed as 'pivot' is not a number"},
+        {{0, 0, 16, 16}, {0.5f, inf}, "The value inf passed as 'pivot' is not a finite number"},
+    };
+    EngineObject* texture = NewObject();
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Raised("Sprite_CreateQuick", c.rect, c.pivot, 100.0f, static_cast<EngineObject*>(nullptr)),
+                  c.message);
+        ScriptCallResult<ScriptObject*> full = runtime->CallInternal<ScriptObject*>(
+            "Sprite_CreateFull", texture, c.rect, c.pivot, 100.0f, 1, 0, border,
+            uint8_t{0}, static_cast<ScriptObject*>(nullptr));
+        ASSERT_NE(full.exception, nullptr);
+        EXPECT_EQ(StandInRuntime::ClassName(full.exception->klass), "System.ArgumentException");
+        EXPECT_EQ(StandInRuntime::ExceptionMessage(full.exception), c.message);
+    }
+    // Run-time ids step by -2: the next object takes the one after the texture's.
+    EXPECT_EQ(NewObject()->instanceId, texture->instanceId - 2) << "a refused call made an object";
+
+    const float mirrored[4] = {0, 0, -64, -32}, pivot[2] = {0.5f, 0.5f};
+    Sprite* quick = Quick(mirrored, pivot, 100, nullptr);
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->rect[2], -64.0f);
+    for (const float given : {0.0f, -5.0f, kNan, -inf, 32.0f}) {
+        SCOPED_TRACE(given);
+        const float rect[4] = {0, 0, 16, 16};
+        auto* sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(
+            Call<ScriptObject*>("Sprite_CreateFull", static_cast<EngineObject*>(nullptr), rect, pivot, given, 1, 0,
+                                border, uint8_t{0}, static_cast<ScriptObject*>(nullptr))));
+        ASSERT_NE(sprite, nullptr);
+        made.push_back(sprite);
+        EXPECT_EQ(sprite->pixelsToUnits, given > 0 ? given : kSpriteDefaultPixelsToUnits);
+    }
+}
+
 // The checks the override makes, restated: what a script's geometry must
 // satisfy to be taken.
 bool Acceptable(const std::vector<SpritePoint>& vertices, const std::vector<uint16_t>& indices, float w, float h) {

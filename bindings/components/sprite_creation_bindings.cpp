@@ -13,8 +13,17 @@ namespace {
 
 int32_t IdOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
 
+// The rect and the pivot end in the sprite's bounds, and from there in
+// culling and the render order: one that is not finite is refused before a
+// sprite is made. A negative size is finite data (a mirrored quad).
+void RequireFiniteFrame(const float* rect, const float* pivot) {
+    for (int i = 0; i < 4; ++i) Script_RequireFinite(rect[i], "rect");
+    for (int i = 0; i < 2; ++i) Script_RequireFinite(pivot[i], "pivot");
+}
+
 ScriptObject* Sprite_CreateQuick(const float* rect, const float* pivot, float pixelsPerUnit,
                                  const EngineObject* texture) {
+    RequireFiniteFrame(rect, pivot);
     return ObjectResult(::orrery::Sprite_CreateQuick(g_spriteScriptLabel, rect, pivot, pixelsPerUnit, IdOf(texture)));
 }
 
@@ -23,6 +32,7 @@ ScriptObject* Sprite_CreateQuick(const float* rect, const float* pivot, float pi
 ScriptObject* Sprite_CreateFull(const EngineObject* texture, const float* rect, const float* pivot,
                                 float pixelsPerUnit, int32_t optionA, int32_t optionB, const float* border,
                                 uint8_t flag, ScriptObject* secondaryTextures) {
+    RequireFiniteFrame(rect, pivot);
     ScriptObject* pairs = nullptr;
     ScriptSlot_Store(&pairs, secondaryTextures);
     SpriteScriptArguments arguments{};
@@ -59,7 +69,7 @@ bool Sprite_ReplaceGeometry(Sprite* sprite, const ScriptArraySpan* vertices, con
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Sprite_CreateQuick),
-    ORRERY_ENTRY_POINT(Sprite_CreateFull),
+    ORRERY_ENTRY_POINT_NULL_TARGET(Sprite_CreateFull),  // a sprite without a texture
     ORRERY_ENTRY_POINT(Sprite_ReplaceGeometry),
 };
 

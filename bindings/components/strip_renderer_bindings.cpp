@@ -182,8 +182,9 @@ void SetEndColor(Strip* strip, const float* rgba) {
 
 template <class Strip>
 FloatCurve* GetWidthCurve(Strip* strip) {
-    // Under the label scripts' curves are freed with (FloatCurve_Delete).
-    void* memory = MemoryLabel_Allocate(sizeof(FloatCurve), kColorGradientAlignment, kFloatCurveLabel, __FILE__,
+    // Under the label scripts' curves are freed with (FloatCurve_Delete); a
+    // refused copy is no curve.
+    void* memory = MemoryLabel_TryAllocate(sizeof(FloatCurve), kColorGradientAlignment, kFloatCurveLabel, __FILE__,
                                         __LINE__);
     if (memory == nullptr) return nullptr;
     auto* curve = static_cast<FloatCurve*>(memory);

@@ -238,7 +238,12 @@ void MeshData_SetIndexParams(SharedVertexData* block, int32_t count, int32_t for
 void MeshData_AllocateArray(SharedVertexData** out, int32_t count) {
     if (count <= 0) return;
     Script_RequireObject(out, "out");
-    for (int32_t i = 0; i < count; ++i) out[i] = SharedVertexData_New(kMeshDataBlockLabel);
+    // A block the heap refuses is a null slot; the others are made.
+    for (int32_t i = 0; i < count; ++i) {
+        void* memory =
+            MemoryLabel_TryAllocate(sizeof(SharedVertexData), 8, kMeshDataBlockLabel, __FILE__, __LINE__);
+        out[i] = memory != nullptr ? SharedVertexData_Construct(memory, kMeshDataBlockLabel) : nullptr;
+    }
 }
 
 void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count) {
@@ -324,9 +329,10 @@ void MeshData_AcquireWritableCopy(MeshLike* mesh, SharedVertexData** out) {
     Script_RequireObject(out, "out");
     SharedVertexData* source = mesh->data;
     SharedVertexData_AddRef(source);
-    void* memory = MemoryLabel_Allocate(sizeof(SharedVertexData), 8, Object_Label(mesh), __FILE__, __LINE__);
-    SharedVertexData* copy = SharedVertexData_CopyConstruct(memory, source);
-    copy->label = Object_Label(mesh);  // freed with the label it was allocated with
+    // A copy the heap refuses is handed back as null.
+    void* memory = MemoryLabel_TryAllocate(sizeof(SharedVertexData), 8, Object_Label(mesh), __FILE__, __LINE__);
+    SharedVertexData* copy = memory != nullptr ? SharedVertexData_CopyConstruct(memory, source) : nullptr;
+    if (copy != nullptr) copy->label = Object_Label(mesh);  // freed with the label it was allocated with
     *out = copy;
     SharedVertexData_Release(source);
 }

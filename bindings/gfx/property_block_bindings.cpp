@@ -15,12 +15,17 @@
 namespace orrery {
 namespace {
 
-// Entry points take the block the script holds as their target; nothing
-// here raises a script error. There are no built-in ids on this path: every
+// Entry points take the block the script holds as their target; only a
+// block the heap refuses raises a script error. There are no built-in ids on this path: every
 // id names a property of the block.
 
 PropertyBlock* PropertyBlock_CreateBlock() {
     PropertyBlock* block = PropertyBlock_Create();
+    if (block == nullptr) {
+        ScriptError error{};
+        Script_MakeOutOfMemoryError(&error, "a property block");
+        FatalError(&error);
+    }
     PropertySheet_HandToScripts(block);
     return block;
 }

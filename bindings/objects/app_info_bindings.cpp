@@ -201,7 +201,7 @@ bool DeferredObjectQueue_Add(ScriptObject* object) {
 
 RefCountedRecord* RefCountedRecord_Create() {
     void* memory =
-        MemoryLabel_Allocate(sizeof(RefCountedRecord), 8, kRefCountedRecordLabel, __FILE__, kRecordLine);
+        MemoryLabel_TryAllocate(sizeof(RefCountedRecord), 8, kRefCountedRecordLabel, __FILE__, kRecordLine);
     return memory != nullptr ? new (memory) RefCountedRecord() : nullptr;
 }
 

@@ -342,7 +342,7 @@ ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
 PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, owner);
-    void* memory = MemoryLabel_Allocate(sizeof(PlatformObject), 8, kCaptureFrameLabel, __FILE__, __LINE__);
+    void* memory = MemoryLabel_TryAllocate(sizeof(PlatformObject), 8, kCaptureFrameLabel, __FILE__, __LINE__);
     if (memory == nullptr) return nullptr;
     return new (memory)
         PlatformObject(flag ? 1 : 0, local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0);

@@ -74,7 +74,7 @@ void WideRecord_CheckedCall(ScriptObject* argument) {
 }
 
 WideRecordHandle* WideRecord_NewHandle() {
-    void* memory = MemoryLabel_Allocate(sizeof(WideRecordHandle), alignof(WideRecordHandle), kWideRecordLabel,
+    void* memory = MemoryLabel_TryAllocate(sizeof(WideRecordHandle), alignof(WideRecordHandle), kWideRecordLabel,
                                         __FILE__, kWideRecordHandleLine);
     if (memory == nullptr) return nullptr;
     return new (memory) WideRecordHandle{kWideRecordHandleType, 0, kWideRecordLabel};

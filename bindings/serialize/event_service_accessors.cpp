@@ -106,8 +106,8 @@ EventListener* EventListener_Create(ScriptObject* callback, const ScriptStringVi
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, callback);
     ScriptTextArg text(name);
-    void* block = AllocLabeled(LabelledAllocator_Instance(), sizeof(EventListener), 8, kEventListenerLabel, 0,
-                               __FILE__, kListenerAllocLine);
+    void* block = AllocLabeled(LabelledAllocator_Instance(), sizeof(EventListener), 8, kEventListenerLabel,
+                               kAllocFlagMayRefuse, __FILE__, kListenerAllocLine);
     if (block == nullptr) return nullptr;
     auto* listener = static_cast<EventListener*>(block);
     listener->word0 = 0;

@@ -135,7 +135,7 @@ void MarshalTest_CheckConstQuad(const int32_t* values) {
 
 MarshalTestCounter* MarshalTest_NewCounter() {
     auto* counter = static_cast<MarshalTestCounter*>(
-        MemoryLabel_Allocate(sizeof(MarshalTestCounter), alignof(MarshalTestCounter),
+        MemoryLabel_TryAllocate(sizeof(MarshalTestCounter), alignof(MarshalTestCounter),
                              kMarshalTestCounterLabel, __FILE__, __LINE__));
     if (counter != nullptr) counter->value = 1;
     return counter;
