@@ -1,7 +1,8 @@
 #include "render/passes/scene_pass.h"
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "render/camera/camera.h"
@@ -70,8 +71,12 @@ struct SceneDraw : PassItemList {
     DrawItemList drawItems;
     FrameSideBuffer side;
     // The sources' draw values as they stood when the items were made: the
-    // items point at these, which live as long as the draw.
-    std::deque<PropertySheet> sheets;
+    // items point at these, which live as long as the draw. Each sheet sits
+    // in one stretch of the draw's memory with its arrays behind it: the
+    // draws visit the items in their sorted order, and a sheet in four heap
+    // blocks would cost them four misses where this costs one.
+    FrameAllocator sheetMemory;
+    std::vector<PropertySheet*> sheets;
     std::vector<DrawItemPassFields> passFields;  // one per item
     std::vector<PassDrawRecord> records;
     SceneLightSet lights;
@@ -81,12 +86,41 @@ struct SceneDraw : PassItemList {
         onLastRelease = [](PassItemList* self) { delete static_cast<SceneDraw*>(self); };
     }
     ~SceneDraw() {
+        for (PropertySheet* sheet : sheets) sheet->~PropertySheet();
         SceneLights_Release(&lights);
         DrawItemList_Clear(&drawItems, false);
     }
     SceneDraw(const SceneDraw&) = delete;
     SceneDraw& operator=(const SceneDraw&) = delete;
 };
+
+// A copy of the sheet in the draw's memory: the sheet, then its names,
+// entries and values, each array a view of its stretch.
+template <class T>
+uint8_t* ViewCopy(LabeledArray<T>& to, const LabeledArray<T>& from, uint8_t* at) {
+    if (from.count == 0) return at;
+    std::memcpy(at, from.data, from.count * sizeof(T));
+    LabeledArray_AssignView(to, reinterpret_cast<T*>(at), reinterpret_cast<T*>(at) + from.count);
+    return at + ((from.count * sizeof(T) + 15) & ~size_t{15});
+}
+
+const PropertySheet* KeepSheet(SceneDraw* draw, const PropertySheet& source) {
+    const auto rounded = [](size_t bytes) { return (bytes + 15) & ~size_t{15}; };
+    const size_t bytes = rounded(sizeof(PropertySheet)) + rounded(source.names.count * sizeof(int32_t)) +
+                         rounded(source.entries.count * sizeof(uint64_t)) + rounded(source.data.count);
+    auto* at = static_cast<uint8_t*>(FrameAllocator_Allocate(&draw->sheetMemory, bytes, 16));
+    auto* sheet = new (at) PropertySheet(kScenePassItemLabel);
+    draw->sheets.push_back(sheet);
+    at += rounded(sizeof(PropertySheet));
+    at = ViewCopy(sheet->names, source.names, at);
+    at = ViewCopy(sheet->entries, source.entries, at);
+    ViewCopy(sheet->data, source.data, at);
+    std::memcpy(sheet->kindStart, source.kindStart, sizeof(sheet->kindStart));
+    std::memcpy(sheet->dataStart, source.dataStart, sizeof(sheet->dataStart));
+    sheet->reserved = source.reserved;
+    sheet->enabled = source.enabled;
+    return sheet;
+}
 
 // The renderer's material slots, resolved into the side buffer (a slot whose
 // id names no material stays empty and draws with the error material).
@@ -109,6 +143,7 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     if (visible.indices == nullptr || visible.count <= 0) return;
     std::vector<MeshRendererRecord> renderers;
     renderers.reserve(static_cast<size_t>(visible.count));
+    draw->sheets.reserve(static_cast<size_t>(visible.count));
     for (int32_t i = 0; i < visible.count; ++i) {
         if (visible.indices[i] < 0) continue;
         SceneDrawSource* source = SceneDrawSources_RecordSource(static_cast<uint64_t>(visible.indices[i]));
@@ -119,7 +154,7 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.kindWord = kRendererKindMesh;
         record.mesh = mesh;
         if (const PropertySheet* sheet = source->SceneDrawSource_Sheet())
-            record.materialSheet = &draw->sheets.emplace_back(*sheet, kScenePassItemLabel);
+            record.materialSheet = KeepSheet(draw, *sheet);
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         ResolveMaterials(source->SceneDrawSource_Renderer(), &draw->side, &record);
         renderers.push_back(record);
