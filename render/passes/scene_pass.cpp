@@ -142,7 +142,12 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     const VisibleIndexList& visible = scratch->visibleLists[0];
     if (visible.indices == nullptr || visible.count <= 0) return;
     std::vector<MeshRendererRecord> renderers;
+    // The instance id behind each renderer, read while its source is at
+    // hand: once the items are made, a large scene's sources have left the
+    // cache.
+    std::vector<int32_t> instanceIds;
     renderers.reserve(static_cast<size_t>(visible.count));
+    instanceIds.reserve(static_cast<size_t>(visible.count));
     draw->sheets.reserve(static_cast<size_t>(visible.count));
     for (int32_t i = 0; i < visible.count; ++i) {
         if (visible.indices[i] < 0) continue;
@@ -158,16 +163,24 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         ResolveMaterials(source->SceneDrawSource_Renderer(), &draw->side, &record);
         renderers.push_back(record);
+        instanceIds.push_back(source->SceneDrawSource_InstanceId());
     }
     if (renderers.empty()) return;
     DrawItemList& list = draw->drawItems;
     const uint64_t first = list.items.count;
     MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &draw->side);
     draw->passFields.resize(list.items.count);
+    // The items follow their renderers in order, some renderers making none.
+    size_t renderer = 0;
     for (uint64_t i = first; i < list.items.count; ++i) {
         DrawItem& item = list.items.data[i];
-        if (item.source != nullptr)
-            item.sourceInstanceId = static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
+        if (item.source != nullptr) {
+            while (renderer < renderers.size() && renderers[renderer].source != item.source) ++renderer;
+            item.sourceInstanceId =
+                renderer < renderers.size()
+                    ? instanceIds[renderer]
+                    : static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
+        }
         const auto* side = static_cast<const MeshRendererSideBlock*>(item.customData);
         DrawItemPassFields& fields = draw->passFields[i];
         fields.materialSlots = side->materials;
