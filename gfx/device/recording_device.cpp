@@ -116,12 +116,13 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
-void RecordingGraphicsDevice::FrameRecords::push_back(DeviceRecordEntry&& entry) {
+template <class R>
+void RecordingGraphicsDevice::FrameRecords::emplace_back(uint64_t frame, R&& record) {
     if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) {
         if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
         ++used_;
     }
-    blocks_[used_ - 1].push_back(std::move(entry));
+    blocks_[used_ - 1].emplace_back(frame, std::forward<R>(record));
 }
 
 bool RecordingGraphicsDevice::FrameRecords::Contiguous(std::span<const DeviceRecordEntry>* out) const {
@@ -189,7 +190,7 @@ uint64_t RecordingGraphicsDevice::DrawCallCount(uint64_t frame) const {
 
 #define ORRERY_DC_APPEND_Own(name)                                                \
     void RecordingGraphicsDevice::Append(device_call::name&& record) {            \
-        frameRecords_[currentFrameRecords_].push_back({frame_, DeviceRecord(std::move(record))}); \
+        frameRecords_[currentFrameRecords_].emplace_back(frame_, std::move(record)); \
         joinedRecordsStale_ = true;                                               \
     }
 #define ORRERY_DC_APPEND_Plain(name) ORRERY_DC_APPEND_Own(name)

@@ -255,7 +255,10 @@ protected:
     class FrameRecords {
     public:
         // Out of line, as the device's special members are.
-        void push_back(DeviceRecordEntry&& entry);
+        // The record is made in place at the end of the last block: a
+        // record is up to a few hundred bytes, and every call makes one.
+        template <class R>
+        void emplace_back(uint64_t frame, R&& record);
         void clear();
         // Room for `bytes` bytes (16-aligned) until the frame is emptied.
         void* Allocate(size_t bytes);
