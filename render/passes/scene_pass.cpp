@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/memory/prefetch.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/render_pass_steps.h"
@@ -136,6 +137,32 @@ void ResolveMaterials(const RendererComponent* renderer, FrameSideBuffer* side, 
     record->materialCount = count;
 }
 
+// The visible sources lie wherever their components were made, and a
+// source's sheet keeps its arrays in blocks of their own: the source is
+// asked for some entries ahead, and (once it has arrived) its sheet's
+// arrays a few entries ahead, so the copy below does not wait on memory.
+constexpr int32_t kSourcePrefetchAhead = 16;
+constexpr int32_t kSheetPrefetchAhead = 4;
+
+const SceneDrawSource* SourceAhead(const VisibleIndexList& visible, int32_t i) {
+    if (i >= visible.count || visible.indices[i] < 0) return nullptr;
+    return SceneDrawSources_RecordSource(static_cast<uint64_t>(visible.indices[i]));
+}
+
+void PrefetchSource(const VisibleIndexList& visible, int32_t i) {
+    if (const SceneDrawSource* source = SourceAhead(visible, i))
+        Memory_PrefetchLines(source, sizeof(SceneDrawSource));
+}
+
+void PrefetchSheetArrays(const VisibleIndexList& visible, int32_t i) {
+    const SceneDrawSource* source = SourceAhead(visible, i);
+    const PropertySheet* sheet = source != nullptr ? source->SceneDrawSource_Sheet() : nullptr;
+    if (sheet == nullptr) return;
+    __builtin_prefetch(sheet->names.data);
+    __builtin_prefetch(sheet->entries.data);
+    __builtin_prefetch(sheet->data.data);
+}
+
 // The items of the scene's draw sources the camera's culling left visible.
 void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     if (scratch == nullptr || scratch->visibleLists.count == 0) return;
@@ -150,6 +177,8 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     instanceIds.reserve(static_cast<size_t>(visible.count));
     draw->sheets.reserve(static_cast<size_t>(visible.count));
     for (int32_t i = 0; i < visible.count; ++i) {
+        PrefetchSource(visible, i + kSourcePrefetchAhead);
+        PrefetchSheetArrays(visible, i + kSheetPrefetchAhead);
         if (visible.indices[i] < 0) continue;
         SceneDrawSource* source = SceneDrawSources_RecordSource(static_cast<uint64_t>(visible.indices[i]));
         SharedVertexData* mesh = source != nullptr ? source->SceneDrawSource_Mesh() : nullptr;
