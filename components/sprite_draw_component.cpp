@@ -117,10 +117,16 @@ bool SpriteDrawNode::SceneDrawSource_Update() {
     node.layerWord = 0;
     node.layer = static_cast<uint8_t>(static_cast<uint32_t>(c->owner->layer) & kLayerBits);
     node.matrixKind = kMatrixKindGeneral;
-    PropertySheet_Clear(&sheet_);
-    PropertySheet_SetTexture(&sheet_, kMainTexturePropertyId, static_cast<uint32_t>(sprite->renderData.mainTexture),
-                             kTextureDimension2D, 0);
-    PropertySheet_SetVector(&sheet_, kSpriteColourPropertyId, c->colour, 0);
+    const auto texture = static_cast<uint32_t>(sprite->renderData.mainTexture);
+    if (!sheetWritten_ || texture != sheetTexture_ || std::memcmp(sheetColour_, c->colour, sizeof sheetColour_) != 0) {
+        PropertySheet_Clear(&sheet_);
+        PropertySheet_SetTexture(&sheet_, kMainTexturePropertyId, texture, kTextureDimension2D, 0);
+        PropertySheet_SetVector(&sheet_, kSpriteColourPropertyId, c->colour, 0);
+        // A write that could not place both values is made again next time.
+        sheetWritten_ = sheet_.names.count == 2;
+        sheetTexture_ = texture;
+        std::memcpy(sheetColour_, c->colour, sizeof sheetColour_);
+    }
     return true;
 }
 

@@ -42,6 +42,11 @@ public:
 private:
     SpriteDrawComponent* owner_;
     PropertySheet sheet_;
+    // What the sheet was last written from: it holds nothing else, so it is
+    // written again only when the texture or the colour changed.
+    bool sheetWritten_ = false;
+    uint32_t sheetTexture_ = 0;
+    float sheetColour_[4] = {};
 };
 
 // The property under which a sprite's draws carry the renderer's colour.

@@ -4,12 +4,17 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "core/memory/prefetch.h"
 #include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {
 
 constexpr uint16_t kTransformJobLabel = 9;
+// How far ahead a walk over the queued trees asks for a tree, and for the
+// arrays it points at.
+constexpr uint64_t kQueuedTreePrefetchAhead = 48;
+constexpr uint64_t kQueuedArraysPrefetchAhead = 24;
 
 struct BatchState {
     std::atomic<uint32_t> remaining;
@@ -134,7 +139,20 @@ void TransformChangeBits_CollectChanged(TransformChangeService* service, int32_t
                                         LabeledArray<ChangedTransformNode>* out) {
     if (bit < 0 || bit > 63) return;
     const uint64_t b = uint64_t{1} << bit;
-    for (TransformTree* tree : service->queued) {
+    // Every queued tree is visited, and the trees lie wherever their
+    // transforms were made: each is asked for some trees ahead, and its
+    // arrays (once the tree itself has arrived) a few trees ahead.
+    TransformTree* const* queued = service->queued.data;
+    const uint64_t count = service->queued.count;
+    for (uint64_t q = 0; q < count; ++q) {
+        if (q + kQueuedTreePrefetchAhead < count)
+            Memory_PrefetchLines(queued[q + kQueuedTreePrefetchAhead], sizeof(TransformTree));
+        if (q + kQueuedArraysPrefetchAhead < count) {
+            const TransformTree* ahead = queued[q + kQueuedArraysPrefetchAhead];
+            __builtin_prefetch(ahead->subtreeSizes);
+            __builtin_prefetch(ahead->changedMasks);
+        }
+        TransformTree* tree = queued[q];
         const uint32_t nodes = tree->subtreeSizes[0];
         for (uint32_t i = 0; i < nodes; ++i)
             if (tree->changedMasks[i] & b) LabeledArray_PushBack(*out, ChangedTransformNode{tree, i});

@@ -116,12 +116,13 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
-void RecordingGraphicsDevice::FrameRecords::push_back(DeviceRecordEntry&& entry) {
+template <class R>
+void RecordingGraphicsDevice::FrameRecords::emplace_back(uint64_t frame, R&& record) {
     if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) {
         if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
         ++used_;
     }
-    blocks_[used_ - 1].push_back(std::move(entry));
+    blocks_[used_ - 1].emplace_back(frame, std::forward<R>(record));
 }
 
 bool RecordingGraphicsDevice::FrameRecords::Contiguous(std::span<const DeviceRecordEntry>* out) const {
@@ -189,7 +190,7 @@ uint64_t RecordingGraphicsDevice::DrawCallCount(uint64_t frame) const {
 
 #define ORRERY_DC_APPEND_Own(name)                                                \
     void RecordingGraphicsDevice::Append(device_call::name&& record) {            \
-        frameRecords_[currentFrameRecords_].push_back({frame_, DeviceRecord(std::move(record))}); \
+        frameRecords_[currentFrameRecords_].emplace_back(frame_, std::move(record)); \
         joinedRecordsStale_ = true;                                               \
     }
 #define ORRERY_DC_APPEND_Plain(name) ORRERY_DC_APPEND_Own(name)
@@ -391,22 +392,40 @@ void RecordingGraphicsDevice::Record_SetItemTransform(const float* matrix16, uin
     Push(r);
 }
 
+// Every draw sets a sheet: its kinds and words are sized by one walk over
+// the sheet's groups and written by a second straight into the frame's
+// arena, so a draw costs no blocks of its own.
 void RecordingGraphicsDevice::Record_SetMaterialPropertySheet(const PropertySheet& sheet) {
-    std::vector<int32_t> kinds;
-    std::vector<uint32_t> words;
+    const auto wordsOf = [&sheet](int64_t i, int kind, PropertyValuesView* values) {
+        PropertySheet_ValuesAt(&sheet, values, i, kind);
+        return values->data != nullptr ? values->count * PropertyKind_ValueSize(kind) / 4 : 0;
+    };
+    size_t kindCount = 0;
+    size_t wordCount = 0;
     for (int kind = 0; kind < kPropertyKindCount; ++kind) {
         for (int64_t i = sheet.kindStart[kind]; i < sheet.kindStart[kind + 1]; ++i) {
-            kinds.push_back(kind);
             PropertyValuesView values{};
-            PropertySheet_ValuesAt(&sheet, &values, i, kind);
-            const size_t count = values.data != nullptr ? values.count * PropertyKind_ValueSize(kind) / 4 : 0;
-            const size_t at = words.size();
-            words.resize(at + count);
-            if (count != 0) std::memcpy(words.data() + at, values.data, count * 4);
+            ++kindCount;
+            wordCount += wordsOf(i, kind, &values);
         }
     }
-    Push(device_call::SetMaterialPropertySheet{Place(sheet.names.begin(), sheet.names.end() - sheet.names.begin()),
-                                               Place(kinds.data(), kinds.size()), Place(words.data(), words.size())});
+    auto names = Place(sheet.names.begin(), sheet.names.end() - sheet.names.begin());
+    int32_t* kinds = PlaceRoom<int32_t>(kindCount);
+    uint32_t* words = PlaceRoom<uint32_t>(wordCount);
+    size_t k = 0;
+    size_t w = 0;
+    for (int kind = 0; kind < kPropertyKindCount; ++kind) {
+        for (int64_t i = sheet.kindStart[kind]; i < sheet.kindStart[kind + 1]; ++i) {
+            kinds[k++] = kind;
+            PropertyValuesView values{};
+            const size_t count = wordsOf(i, kind, &values);
+            if (count != 0) std::memcpy(words + w, values.data, count * 4);
+            w += count;
+        }
+    }
+    Push(device_call::SetMaterialPropertySheet{std::move(names),
+                                               device_call::DeviceRecordArray<int32_t>::Placed(kinds, kindCount),
+                                               device_call::DeviceRecordArray<uint32_t>::Placed(words, wordCount)});
 }
 
 bool RecordingGraphicsDevice::Record_EnableGlobalKeyword(int32_t slot) {

@@ -255,7 +255,10 @@ protected:
     class FrameRecords {
     public:
         // Out of line, as the device's special members are.
-        void push_back(DeviceRecordEntry&& entry);
+        // The record is made in place at the end of the last block: a
+        // record is up to a few hundred bytes, and every call makes one.
+        template <class R>
+        void emplace_back(uint64_t frame, R&& record);
         void clear();
         // Room for `bytes` bytes (16-aligned) until the frame is emptied.
         void* Allocate(size_t bytes);
@@ -285,9 +288,15 @@ protected:
     template <class T>
     device_call::DeviceRecordArray<T> Place(const T* values, size_t count) {
         if (count == 0) return {};
-        void* at = frameRecords_[currentFrameRecords_].Allocate(count * sizeof(T));
+        T* at = PlaceRoom<T>(count);
         std::memcpy(at, values, count * sizeof(T));
-        return device_call::DeviceRecordArray<T>::Placed(static_cast<const T*>(at), count);
+        return device_call::DeviceRecordArray<T>::Placed(at, count);
+    }
+    // Room for `count` elements in the current frame's arena, for a record
+    // that writes its array in place (null for none).
+    template <class T>
+    T* PlaceRoom(size_t count) {
+        return count != 0 ? static_cast<T*>(frameRecords_[currentFrameRecords_].Allocate(count * sizeof(T))) : nullptr;
     }
     // The records of each kept frame sit in their own buffer of a ring: the
     // oldest buffer, once its frame is dropped, is emptied and takes the next

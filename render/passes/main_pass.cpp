@@ -12,6 +12,7 @@
 #include "render/lighting/light_settings.h"
 #include "render/passes/chunked_key_sort.h"
 #include "render/passes/draw_item_prefetch.h"
+#include "render/passes/mesh_draw_callbacks.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_prepare.h"
@@ -309,6 +310,8 @@ bool SameLights(const MainPassObjectLights& a, const MainPassObjectLights& b) {
 // its item, then the side block the item points at. Inlined for the reason
 // Memory_PrefetchLines gives.
 constexpr uint32_t kPrefetchRecordsAhead = 2 * kDrawItemPrefetchAhead;
+// A mesh item's sheet is reached through its side block, asked for earlier.
+constexpr uint32_t kDrawSheetPrefetchAhead = 1;
 
 const DrawItem* ItemOfRecord(const MainPassRecord& pass, uint32_t r) {
     const uint64_t index = uint64_t(pass.records.data[r].itemIndex);
@@ -324,6 +327,8 @@ const DrawItem* ItemOfRecord(const MainPassRecord& pass, uint32_t r) {
     if (o + kDrawItemPrefetchAhead < end) DrawItem_Prefetch(ItemOfRecord(pass, pass.order[o + kDrawItemPrefetchAhead]));
     if (o + kDrawSidePrefetchAhead < end)
         DrawItem_PrefetchSide(ItemOfRecord(pass, pass.order[o + kDrawSidePrefetchAhead]));
+    if (o + kDrawSheetPrefetchAhead < end)
+        MeshRenderer_PrefetchSheet(ItemOfRecord(pass, pass.order[o + kDrawSheetPrefetchAhead]));
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 // once and not drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/memory/prefetch.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "render/loop/draw_item.h"
 #include "render/loop/draw_item_list.h"
@@ -241,5 +243,17 @@ uint32_t ProceduralMesh_AddItemsChecked(const MeshRendererRecord* renderers, uin
 uint32_t MeshRenderer_AddItemsChecked(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
                                       DrawItemList* list, FrameSideBuffer* sideBuffer,
                                       ClassRange materialClass, const InvalidItemPath& invalid);
+
+// The first lines of a mesh renderer item's material sheet, for draw loops
+// in sorted order to ask for a record or so ahead, once the side block that
+// names the sheet has arrived: the sheet is the first thing the draw's
+// device call reads, and a sheet the scene draw kept lies in one stretch
+// with its arrays. Anything but a mesh renderer's item asks for nothing.
+inline constexpr size_t kMeshSheetPrefetchBytes = 384;
+[[gnu::always_inline]] inline void MeshRenderer_PrefetchSheet(const DrawItem* item) {
+    if (item == nullptr || item->drawCallback != &MeshRenderer_Draw || item->customData == nullptr) return;
+    const PropertySheet* sheet = static_cast<const MeshRendererSideBlock*>(item->customData)->materialSheet;
+    if (sheet != nullptr) Memory_PrefetchLines(sheet, kMeshSheetPrefetchBytes);
+}
 
 }  // namespace orrery

@@ -158,7 +158,8 @@ bool SceneLights_Assign(uint32_t record, MainPassObjectLights* out, void* user) 
 
     // Directional lights lead (the main light first, as the set-up placed
     // it); the others by how strongly they reach the object.
-    std::vector<LightCandidate> candidates;
+    std::vector<LightCandidate>& candidates = set->candidates;
+    candidates.clear();
     for (uint32_t e = 0; e < setup.records.count; ++e) {
         const LightSetupRecord& light = setup.records.data[e];
         if (light.light == nullptr || (light.cullingMask & layerBit) == 0) continue;
@@ -172,8 +173,10 @@ bool SceneLights_Assign(uint32_t record, MainPassObjectLights* out, void* user) 
         candidates.push_back({e, light.luminance * light.fadeWeight * (1.0f - distance / (radius * radius))});
     }
     if (candidates.empty()) return false;
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
+    // One candidate is already in order (a sort would still take a buffer).
+    if (candidates.size() > 1)
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
 
     ObjectLightRenderer renderer{};
     std::memcpy(renderer.centre, box.center, sizeof renderer.centre);

@@ -17,6 +17,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "render/lighting/light_setup.h"
+#include "render/lighting/object_light_list.h"
 #include "render/passes/main_pass.h"
 
 namespace orrery {
@@ -30,6 +31,9 @@ struct SceneLightSet {
     std::vector<MainPassLight> passLights;  // parallel to setup.records
     const DrawItemList* list = nullptr;     // the items the pass records name
     LabeledArray<uint8_t> objectLists{};    // per-object light lists of the pass
+    // The lights reaching the object being assigned; kept between objects
+    // so that an assignment makes no block of its own.
+    std::vector<LightCandidate> candidates;
 };
 
 // Pixel lights are drawn by passes of their own; the main pass takes the

@@ -1,9 +1,11 @@
 #include "render/passes/scene_pass.h"
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
+#include <new>
 #include <vector>
 
+#include "core/memory/prefetch.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/render_pass_steps.h"
@@ -70,8 +72,12 @@ struct SceneDraw : PassItemList {
     DrawItemList drawItems;
     FrameSideBuffer side;
     // The sources' draw values as they stood when the items were made: the
-    // items point at these, which live as long as the draw.
-    std::deque<PropertySheet> sheets;
+    // items point at these, which live as long as the draw. Each sheet sits
+    // in one stretch of the draw's memory with its arrays behind it: the
+    // draws visit the items in their sorted order, and a sheet in four heap
+    // blocks would cost them four misses where this costs one.
+    FrameAllocator sheetMemory;
+    std::vector<PropertySheet*> sheets;
     std::vector<DrawItemPassFields> passFields;  // one per item
     std::vector<PassDrawRecord> records;
     SceneLightSet lights;
@@ -81,12 +87,41 @@ struct SceneDraw : PassItemList {
         onLastRelease = [](PassItemList* self) { delete static_cast<SceneDraw*>(self); };
     }
     ~SceneDraw() {
+        for (PropertySheet* sheet : sheets) sheet->~PropertySheet();
         SceneLights_Release(&lights);
         DrawItemList_Clear(&drawItems, false);
     }
     SceneDraw(const SceneDraw&) = delete;
     SceneDraw& operator=(const SceneDraw&) = delete;
 };
+
+// A copy of the sheet in the draw's memory: the sheet, then its names,
+// entries and values, each array a view of its stretch.
+template <class T>
+uint8_t* ViewCopy(LabeledArray<T>& to, const LabeledArray<T>& from, uint8_t* at) {
+    if (from.count == 0) return at;
+    std::memcpy(at, from.data, from.count * sizeof(T));
+    LabeledArray_AssignView(to, reinterpret_cast<T*>(at), reinterpret_cast<T*>(at) + from.count);
+    return at + ((from.count * sizeof(T) + 15) & ~size_t{15});
+}
+
+const PropertySheet* KeepSheet(SceneDraw* draw, const PropertySheet& source) {
+    const auto rounded = [](size_t bytes) { return (bytes + 15) & ~size_t{15}; };
+    const size_t bytes = rounded(sizeof(PropertySheet)) + rounded(source.names.count * sizeof(int32_t)) +
+                         rounded(source.entries.count * sizeof(uint64_t)) + rounded(source.data.count);
+    auto* at = static_cast<uint8_t*>(FrameAllocator_Allocate(&draw->sheetMemory, bytes, 16));
+    auto* sheet = new (at) PropertySheet(kScenePassItemLabel);
+    draw->sheets.push_back(sheet);
+    at += rounded(sizeof(PropertySheet));
+    at = ViewCopy(sheet->names, source.names, at);
+    at = ViewCopy(sheet->entries, source.entries, at);
+    ViewCopy(sheet->data, source.data, at);
+    std::memcpy(sheet->kindStart, source.kindStart, sizeof(sheet->kindStart));
+    std::memcpy(sheet->dataStart, source.dataStart, sizeof(sheet->dataStart));
+    sheet->reserved = source.reserved;
+    sheet->enabled = source.enabled;
+    return sheet;
+}
 
 // The renderer's material slots, resolved into the side buffer (a slot whose
 // id names no material stays empty and draws with the error material).
@@ -102,14 +137,48 @@ void ResolveMaterials(const RendererComponent* renderer, FrameSideBuffer* side, 
     record->materialCount = count;
 }
 
+// The visible sources lie wherever their components were made, and a
+// source's sheet keeps its arrays in blocks of their own: the source is
+// asked for some entries ahead, and (once it has arrived) its sheet's
+// arrays a few entries ahead, so the copy below does not wait on memory.
+constexpr int32_t kSourcePrefetchAhead = 16;
+constexpr int32_t kSheetPrefetchAhead = 4;
+
+const SceneDrawSource* SourceAhead(const VisibleIndexList& visible, int32_t i) {
+    if (i >= visible.count || visible.indices[i] < 0) return nullptr;
+    return SceneDrawSources_RecordSource(static_cast<uint64_t>(visible.indices[i]));
+}
+
+void PrefetchSource(const VisibleIndexList& visible, int32_t i) {
+    if (const SceneDrawSource* source = SourceAhead(visible, i))
+        Memory_PrefetchLines(source, sizeof(SceneDrawSource));
+}
+
+void PrefetchSheetArrays(const VisibleIndexList& visible, int32_t i) {
+    const SceneDrawSource* source = SourceAhead(visible, i);
+    const PropertySheet* sheet = source != nullptr ? source->SceneDrawSource_Sheet() : nullptr;
+    if (sheet == nullptr) return;
+    __builtin_prefetch(sheet->names.data);
+    __builtin_prefetch(sheet->entries.data);
+    __builtin_prefetch(sheet->data.data);
+}
+
 // The items of the scene's draw sources the camera's culling left visible.
 void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     if (scratch == nullptr || scratch->visibleLists.count == 0) return;
     const VisibleIndexList& visible = scratch->visibleLists[0];
     if (visible.indices == nullptr || visible.count <= 0) return;
     std::vector<MeshRendererRecord> renderers;
+    // The instance id behind each renderer, read while its source is at
+    // hand: once the items are made, a large scene's sources have left the
+    // cache.
+    std::vector<int32_t> instanceIds;
     renderers.reserve(static_cast<size_t>(visible.count));
+    instanceIds.reserve(static_cast<size_t>(visible.count));
+    draw->sheets.reserve(static_cast<size_t>(visible.count));
     for (int32_t i = 0; i < visible.count; ++i) {
+        PrefetchSource(visible, i + kSourcePrefetchAhead);
+        PrefetchSheetArrays(visible, i + kSheetPrefetchAhead);
         if (visible.indices[i] < 0) continue;
         SceneDrawSource* source = SceneDrawSources_RecordSource(static_cast<uint64_t>(visible.indices[i]));
         SharedVertexData* mesh = source != nullptr ? source->SceneDrawSource_Mesh() : nullptr;
@@ -119,20 +188,28 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.kindWord = kRendererKindMesh;
         record.mesh = mesh;
         if (const PropertySheet* sheet = source->SceneDrawSource_Sheet())
-            record.materialSheet = &draw->sheets.emplace_back(*sheet, kScenePassItemLabel);
+            record.materialSheet = KeepSheet(draw, *sheet);
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         ResolveMaterials(source->SceneDrawSource_Renderer(), &draw->side, &record);
         renderers.push_back(record);
+        instanceIds.push_back(source->SceneDrawSource_InstanceId());
     }
     if (renderers.empty()) return;
     DrawItemList& list = draw->drawItems;
     const uint64_t first = list.items.count;
     MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &draw->side);
     draw->passFields.resize(list.items.count);
+    // The items follow their renderers in order, some renderers making none.
+    size_t renderer = 0;
     for (uint64_t i = first; i < list.items.count; ++i) {
         DrawItem& item = list.items.data[i];
-        if (item.source != nullptr)
-            item.sourceInstanceId = static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
+        if (item.source != nullptr) {
+            while (renderer < renderers.size() && renderers[renderer].source != item.source) ++renderer;
+            item.sourceInstanceId =
+                renderer < renderers.size()
+                    ? instanceIds[renderer]
+                    : static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
+        }
         const auto* side = static_cast<const MeshRendererSideBlock*>(item.customData);
         DrawItemPassFields& fields = draw->passFields[i];
         fields.materialSlots = side->materials;
