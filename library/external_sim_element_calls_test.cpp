@@ -358,6 +358,12 @@ TEST_F(ExternalSimElementCallsTest, AnElementLetsGoOfAnOwnerObjectThatIsDestroye
         Call<void>("ExternalSimElement_Reset", left);
     }
     EXPECT_TRUE(standIn->Calls().empty());
+    // An owner object that was never registered lets go the same way.
+    auto* unlisted = new (MemoryLabel_Allocate(sizeof(ExternalSimObject), alignof(ExternalSimObject), 1, __FILE__,
+                                               __LINE__)) ExternalSimObject(1);
+    ExternalSimElement_SetOwnerObject(second, unlisted);
+    Object_Destroy(unlisted);
+    EXPECT_EQ(second->ownerObject, nullptr);
 
     // Attached again, it answers through its new owner object.
     ExternalSimElement_SetOwnerObject(element, owner);
