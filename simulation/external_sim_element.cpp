@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "objects/identity/weak_ref.h"
+#include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 #include "services/memory/lazy_global.h"
 #include "simulation/external_dispatch.h"
@@ -14,13 +16,13 @@ namespace {
 void* g_externalSimSettings = nullptr;
 
 void Send(const ExternalSimElement* element, uint32_t command, void* record) {
-    const ExternalSimObject* owner = element->owner;
+    const ExternalSimObject* owner = element->ownerObject;
     const SimAddress input{owner->wordY, owner->wordX};
     ExternalDispatchFn->dispatch(static_cast<uint32_t>(owner->simulationHandle), &input, command, record);
 }
 
 void Refresh(const ExternalSimElement* element) {
-    const ExternalSimObject* owner = element->owner;
+    const ExternalSimObject* owner = element->ownerObject;
     if (owner->noRefresh != 0 || owner->wordX == 0 || owner->wordY == 0) return;
     const SimAddress input{owner->wordY, 0};
     uint8_t scratch[16] = {};
@@ -42,10 +44,25 @@ void SetScalar(ExternalSimElement* element, uint32_t command, float value, bool 
     if (refresh) Refresh(element);
 }
 
+void OwnerObjectGone(void* element, EngineObject*, int) {
+    static_cast<ExternalSimElement*>(element)->ownerObject = nullptr;
+}
+
 }  // namespace
 
+ExternalSimObject::~ExternalSimObject() { WeakRef_NotifyRemoval(this); }
+
+ExternalSimElement::~ExternalSimElement() { ExternalSimElement_SetOwnerObject(this, nullptr); }
+
+void ExternalSimElement_SetOwnerObject(ExternalSimElement* element, ExternalSimObject* ownerObject) {
+    if (element->ownerObject == ownerObject) return;
+    if (element->ownerObject != nullptr) WeakRef_Remove(element->ownerObject, &OwnerObjectGone, element);
+    element->ownerObject = ownerObject;
+    if (ownerObject != nullptr) WeakRef_Add(ownerObject, &OwnerObjectGone, element);
+}
+
 bool ExternalSimElement_IsReady(const ExternalSimElement* element) {
-    const ExternalSimObject* owner = element->owner;
+    const ExternalSimObject* owner = element->ownerObject;
     return element->elementIndex != -1 && owner != nullptr && owner->wordX != 0 && owner->wordY != 0 &&
            owner->simulationHandle != -1;
 }
@@ -152,7 +169,7 @@ void ExternalSimElement_Reset(ExternalSimElement* element) {
     element->cachedRecordValue = 0.0f;
     ElementFlagRecord on{1};
     Send(element, kSimElementSetRecordFlag, &on);
-    ExternalSimService_OnElementReset(element->owner);
+    ExternalSimService_OnElementReset(element->ownerObject);
 }
 
 bool ExternalSimElement_QueryState(ExternalSimElement* element, ElementStateRecord* out) {
@@ -164,6 +181,13 @@ bool ExternalSimElement_QueryState(ExternalSimElement* element, ElementStateReco
     *out = record;
     return true;
 }
+
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ExternalSimObject, Component_Class(), 3053,
+                                "its words, handle and refresh flag are the external simulation's, set at run time "
+                                "by whoever attaches it there")
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ExternalSimElement, Component_Class(), 3054,
+                                "its values live in the external simulation; its fields are run-time copies and "
+                                "its owner object is set by whoever attaches it")
 
 ORRERY_HOOK_SLOT(ExternalSimServiceHooks, ExternalSimService, ExternalSimServiceHooks,
                  ORRERY_STANDIN_HOOK_FIELD(ExternalSimServiceHooks, onElementReset))

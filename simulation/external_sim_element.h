@@ -10,28 +10,53 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "objects/entities/component.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
-// The simulated object an element belongs to.
-struct ExternalSimObject {
-    uint64_t wordX;
-    uint64_t wordY;
-    int32_t simulationHandle;  // -1: none
-    uint8_t noRefresh;
-};
+// The component of an object the external simulation holds: the words
+// that address it there, its handle in the simulation and whether setters
+// refresh it. Its values are the simulation's; these are run-time copies.
+class ExternalSimObject : public Component {
+public:
+    const ClassRecord* ClassDescriptor() const override;
+    explicit ExternalSimObject(uint16_t label) : Component(label) {}
+    // Lets its elements go also when it was never registered (a registered
+    // one has by now, as it left the identity tables).
+    ~ExternalSimObject() override;
 
-struct ExternalSimElement {
-    ExternalSimObject* owner;
-    uint8_t recordA[20];
-    uint8_t recordB[20];
-    float vector[3];
-    float scalar;
-    float cachedRecordValue;
-    int32_t elementIndex;  // -1: not attached
-    int32_t instanceId;    // the component's, for its log reports
+    uint64_t wordX = 0;
+    uint64_t wordY = 0;
+    int32_t simulationHandle = -1;  // -1: none
+    uint8_t noRefresh = 0;
 };
+ClassRecord* ExternalSimObject_Class();
+
+// One numbered element of an external simulation object. ownerObject is the
+// simulated object the element belongs to, set with
+// ExternalSimElement_SetOwnerObject by whoever attaches the element to it;
+// it is not the entity the component hangs off.
+class ExternalSimElement : public Component {
+public:
+    const ClassRecord* ClassDescriptor() const override;
+    explicit ExternalSimElement(uint16_t label) : Component(label) {}
+    ~ExternalSimElement() override;
+
+    ExternalSimObject* ownerObject = nullptr;
+    uint8_t recordA[20] = {};
+    uint8_t recordB[20] = {};
+    float vector[3] = {};
+    float scalar = 0.0f;
+    float cachedRecordValue = 0.0f;
+    int32_t elementIndex = -1;  // -1: not attached
+};
+ClassRecord* ExternalSimElement_Class();
+
+// Attaches the element to the simulated object (null: to none). An owner
+// object that is destroyed first is let go of, so the element, no longer
+// ready, never reads it.
+void ExternalSimElement_SetOwnerObject(ExternalSimElement* element, ExternalSimObject* ownerObject);
 
 inline constexpr uint32_t kSimElementSetRecordFlag = 0x20000011;
 inline constexpr uint32_t kSimElementGetState = 0x20000013;

@@ -34,6 +34,8 @@ std::span<const EngineClass> Simulation_Classes() {
         {SimSixAxisJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimSixAxisJointComponent, SimSixAxisJointComponent_Transfer)},
         {SimModePairAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(SimModePairAsset, SimModePairAsset_Transfer)},
         {SimGlobalSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(SimGlobalSettings, SimGlobalSettings_Transfer)},
+        {ExternalSimObject_Class(), nullptr},
+        {ExternalSimElement_Class(), nullptr},
     };
     return kClasses;
 }

@@ -31,10 +31,7 @@ inline constexpr auto& ExternalSimElement_GetRecordValue = Forward<&orrery::Exte
 inline constexpr auto& ExternalSimElement_SetRecordValue = Forward<&orrery::ExternalSimElement_SetRecordValue>;
 inline constexpr auto& ExternalSimElement_Configure = Forward<&orrery::ExternalSimElement_Configure>;
 inline constexpr auto& ExternalSimElement_HasStateObject = Forward<&orrery::ExternalSimElement_HasStateObject>;
-void ExternalSimElement_Reset(orrery::ExternalSimElement* element) {
-    if (element == nullptr) Script_RaiseNullObject("element");
-    orrery::ExternalSimElement_Reset(element);
-}
+inline constexpr auto& ExternalSimElement_Reset = Forward<&orrery::ExternalSimElement_Reset>;
 
 // The script's state record: the simulation's four groups and three floats
 // at fixed offsets, and the state's object as a managed reference.
@@ -52,7 +49,6 @@ static_assert(offsetof(ScriptElementState, object) == 64);
 // object field is written back either way: with the wrapper of the state's
 // object, or of the record's own object.
 bool ExternalSimElement_GetState(orrery::ExternalSimElement* element, ScriptElementState* record) {
-    if (element == nullptr) Script_RaiseNullObject("element");
     if (record == nullptr) Script_RaiseNullObject("state");
     ScriptObject* own = nullptr;
     ScriptSlot_Store(&own, record->object);
