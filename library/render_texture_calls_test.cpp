@@ -153,20 +153,17 @@ TEST_F(RenderTextureCallsTest, TheDescriptorKeepsNoValueItsSettersRefuse) {
     struct Case {
         const char* name;
         void (*edit)(RenderTargetTextureDesc&);
-        int32_t keptDimension;  // the dimension the texture ends with
     };
     const Case cases[] = {
-        {"colour format past the table", [](RenderTargetTextureDesc& d) { d.colorFormat = 400; }, 2},
-        {"colour format 143", [](RenderTargetTextureDesc& d) { d.colorFormat = 143; }, 2},
+        {"colour format past the table", [](RenderTargetTextureDesc& d) { d.colorFormat = 400; }},
+        {"colour format 143", [](RenderTargetTextureDesc& d) { d.colorFormat = 143; }},
         {"depth format as colour",
-         [](RenderTargetTextureDesc& d) { d.colorFormat = int32_t(GetGraphicsDeviceCapabilities().defaultDepthFormat); },
-         2},
-        {"colour format as depth", [](RenderTargetTextureDesc& d) { d.depthFormat = 8; }, 2},
-        {"no samples", [](RenderTargetTextureDesc& d) { d.sampleCount = 0; }, 2},
-        {"dimension 9", [](RenderTargetTextureDesc& d) { d.dimension = 9; }, 2},
-        // The cube is accepted, its multi-sampled binding is not.
+         [](RenderTargetTextureDesc& d) { d.colorFormat = int32_t(GetGraphicsDeviceCapabilities().defaultDepthFormat); }},
+        {"colour format as depth", [](RenderTargetTextureDesc& d) { d.depthFormat = 8; }},
+        {"no samples", [](RenderTargetTextureDesc& d) { d.sampleCount = 0; }},
+        {"dimension 9", [](RenderTargetTextureDesc& d) { d.dimension = 9; }},
         {"multi-sampled binding of a cube",
-         [](RenderTargetTextureDesc& d) { d.dimension = 4, d.flags |= kRtFlagBindMultisampled; }, 4},
+         [](RenderTargetTextureDesc& d) { d.dimension = 4, d.flags |= kRtFlagBindMultisampled; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +180,7 @@ TEST_F(RenderTextureCallsTest, TheDescriptorKeepsNoValueItsSettersRefuse) {
         EXPECT_GE(log.Count(), 1u);
         RenderTargetTextureDesc expected = before;
         expected.height = 8;
-        expected.dimension = c.keptDimension;
+        if (c.edit == cases[6].edit) expected.dimension = 4;  // the dimension alone is accepted
         EXPECT_EQ(std::memcmp(&texture->desc, &expected, sizeof expected), 0);
         ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", wrapper));
         auto* copied = dynamic_cast<RenderTargetTexture*>(ManagedToNativeObject(copy));
