@@ -233,29 +233,9 @@ void RenderTargetTexture_SetVolumeDepth(RenderTargetTexture* texture, int32_t vo
     SetField(texture, &texture->desc.volumeDepth, volumeDepth, "the volume depth");
 }
 
-namespace {
-// What the format, size and dimension setters accept; the descriptor setter
-// keeps no value they refuse.
-bool ColorFormatInRange(int32_t format) {
-    const uint32_t code = static_cast<uint32_t>(format);
-    return code < kTextureFormatCount && !(code >= 142 && code <= 144);
-}
-bool ColorFormatAccepted(int32_t format) {
-    return ColorFormatInRange(format) && !TextureFormat_IsDepthOrStencil(static_cast<uint32_t>(format));
-}
-bool DepthFormatAccepted(int32_t format) {
-    const uint32_t code = static_cast<uint32_t>(format);
-    return format == 0 || (code < kTextureFormatCount && TextureFormat_IsDepthOrStencil(code));
-}
-bool DimensionAccepted(int32_t dimension) { return dimension >= 2 && dimension <= 6; }
-bool BindMultisampledAccepted(const RenderTargetTextureDesc& desc) {
-    return (desc.flags & kRtFlagBindMultisampled) == 0 || desc.dimension == 2 || desc.dimension == 5;
-}
-}  // namespace
-
 void RenderTargetTexture_SetColorFormat(RenderTargetTexture* texture, int32_t format) {
     const uint32_t code = static_cast<uint32_t>(format);
-    if (!ColorFormatInRange(format)) {
+    if (code >= kTextureFormatCount || (code >= 142 && code <= 144)) {
         Report(kLogKindError, 0, "Invalid render texture colour format " + std::to_string(format));
         return;
     }
@@ -272,7 +252,8 @@ void RenderTargetTexture_SetColorFormat(RenderTargetTexture* texture, int32_t fo
 }
 
 void RenderTargetTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t format) {
-    if (!DepthFormatAccepted(format)) {
+    const uint32_t code = static_cast<uint32_t>(format);
+    if (format != 0 && (code >= kTextureFormatCount || !TextureFormat_IsDepthOrStencil(code))) {
         Report(kLogKindError, 0, "Format " + std::to_string(format) + " is not a depth or stencil format");
         return;
     }
@@ -280,7 +261,7 @@ void RenderTargetTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t fo
 }
 
 void RenderTargetTexture_SetDimension(RenderTargetTexture* texture, int32_t dimension) {
-    if (!DimensionAccepted(dimension)) {
+    if (dimension < 2 || dimension > 6) {
         Report(kLogKindError, texture->instanceId,
                "Invalid dimension " + std::to_string(dimension) + " for render texture " + NameOf(texture));
         return;
@@ -369,7 +350,6 @@ void RenderTargetTexture_SetUsageOptions(RenderTargetTexture* texture, bool colo
 
 void RenderTargetTexture_SetDesc(RenderTargetTexture* texture, const RenderTargetTextureDesc& desc) {
     if (RefusedAfterCreation(texture, "the descriptor")) return;
-    const RenderTargetTextureDesc previous = texture->desc;
     texture->desc = desc;
     RenderTargetTexture_SetWidth(texture, desc.width);
     RenderTargetTexture_SetHeight(texture, desc.height);
@@ -387,16 +367,6 @@ void RenderTargetTexture_SetDesc(RenderTargetTexture* texture, const RenderTarge
     RenderTargetTexture_SetDepthSamplingMode(texture, desc.depthSamplingMode);
     RenderTargetTexture_SetDimension(texture, desc.dimension);
     RenderTargetTexture_SetFlagBit14(texture, (desc.flags & kRtFlagBit14) != 0);
-    // A value its setter refused (and reported) is not kept: the field keeps
-    // what it held, as after that setter alone, so the texture holds only
-    // values it accepts and a copy of it reads them back the same.
-    RenderTargetTextureDesc& d = texture->desc;
-    if (!ColorFormatAccepted(desc.colorFormat)) d.colorFormat = previous.colorFormat;
-    if (!DepthFormatAccepted(desc.depthFormat)) d.depthFormat = previous.depthFormat;
-    if (desc.sampleCount < 1) d.sampleCount = previous.sampleCount;
-    if (!DimensionAccepted(desc.dimension)) d.dimension = previous.dimension;
-    if (!BindMultisampledAccepted(d))
-        d.flags = (d.flags & ~kRtFlagBindMultisampled) | (previous.flags & kRtFlagBindMultisampled);
 }
 
 void RenderTargetTexture_ResetDefaults(RenderTargetTexture* texture) {

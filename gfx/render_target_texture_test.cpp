@@ -214,14 +214,14 @@ TEST_F(RenderTargetTextureTest, SetDescCopiesThenReplaysTheSetters) {
     d.height = 100;
     d.flags = 0x82 | kRtFlagMipmapped | kRtFlagSrgb | kRtFlagNoDepthResolve;
     d.mipCount = 0;
-    d.dimension = 9;  // rejected by its setter: the texture keeps its own
+    d.dimension = 9;  // rejected by its setter, stays as copied
     LogCapture log;
     RenderTargetTexture_SetDesc(texture, d);
     EXPECT_EQ(texture->mipCount, 9);
     EXPECT_EQ(texture->desc.mipCount, -1);
     EXPECT_EQ(texture->desc.colorFormat, static_cast<int32_t>(TextureFormatTable[8].relatedFormatA));
     EXPECT_NE(texture->desc.flags & kRtFlagNoDepthResolve, 0u);
-    EXPECT_EQ(texture->desc.dimension, 2);
+    EXPECT_EQ(texture->desc.dimension, 9);
     EXPECT_TRUE(log.Contains("9"));
 }
 

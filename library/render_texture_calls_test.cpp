@@ -4,8 +4,6 @@
 // texture's references and settings with the reactions each change runs.
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,7 +21,6 @@
 #include "image/pixel_converter_matrix.h"
 #include "image/texture_format_table.h"
 #include "library/change_count_test_support.h"
-#include "gfx/targets/render_target_transfer.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "render/loop/render_loop_context.h"
@@ -145,58 +142,6 @@ TEST_F(RenderTextureCallsTest, TheDescriptorIsEditableOnlyUntilSurfacesExist) {
     EXPECT_FALSE(Call<bool>("RenderTexture_IsCreated", texture));
     Call<void>("RenderTexture_SetValueA", texture, int32_t{4});
     EXPECT_EQ(texture->desc.volumeDepth, 4);
-}
-
-// A descriptor field its setter refuses keeps the value it held, so the
-// texture holds nothing a copy of it would read back otherwise.
-TEST_F(RenderTextureCallsTest, TheDescriptorKeepsNoValueItsSettersRefuse) {
-    struct Case {
-        const char* name;
-        void (*edit)(RenderTargetTextureDesc&);
-    };
-    const Case cases[] = {
-        {"colour format past the table", [](RenderTargetTextureDesc& d) { d.colorFormat = 400; }},
-        {"colour format 143", [](RenderTargetTextureDesc& d) { d.colorFormat = 143; }},
-        {"depth format as colour",
-         [](RenderTargetTextureDesc& d) { d.colorFormat = int32_t(GetGraphicsDeviceCapabilities().defaultDepthFormat); }},
-        {"colour format as depth", [](RenderTargetTextureDesc& d) { d.depthFormat = 8; }},
-        {"no samples", [](RenderTargetTextureDesc& d) { d.sampleCount = 0; }},
-        {"dimension 9", [](RenderTargetTextureDesc& d) { d.dimension = 9; }},
-        {"multi-sampled binding of a cube",
-         [](RenderTargetTextureDesc& d) { d.dimension = 4, d.flags |= kRtFlagBindMultisampled; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScriptObject* wrapper = nullptr;
-        RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
-        ASSERT_NE(texture, nullptr);
-        Call<void>("RenderTexture_SetWidth", texture, int32_t{16});
-        const RenderTargetTextureDesc before = texture->desc;
-        RenderTargetTextureDesc desc = before;
-        desc.height = 8;  // accepted beside the refused value
-        c.edit(desc);
-        LogCapture log;
-        Call<void>("RenderTexture_SetDescriptor", texture, static_cast<const RenderTargetTextureDesc*>(&desc));
-        EXPECT_GE(log.Count(), 1u);
-        RenderTargetTextureDesc expected = before;
-        expected.height = 8;
-        if (c.edit == cases[6].edit) expected.dimension = 4;  // the dimension alone is accepted
-        EXPECT_EQ(std::memcmp(&texture->desc, &expected, sizeof expected), 0);
-        ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", wrapper));
-        auto* copied = dynamic_cast<RenderTargetTexture*>(ManagedToNativeObject(copy));
-        ASSERT_NE(copied, nullptr);
-        // The copy holds the stored fields; the others start at its own defaults.
-        const RenderTargetTextureDesc& a = copied->desc;
-        const RenderTargetTextureDesc& b = texture->desc;
-        uint32_t storedFlags = 0;
-        for (uint32_t bit : kRenderTextureFlagBits) storedFlags |= bit;
-        EXPECT_EQ((std::array{a.width, a.height, a.sampleCount, a.mipCount, a.colorFormat, a.depthFormat,
-                              a.dimension, a.volumeDepth, a.depthSamplingMode}),
-                  (std::array{b.width, b.height, b.sampleCount, b.mipCount, b.colorFormat, b.depthFormat,
-                              b.dimension, b.volumeDepth, b.depthSamplingMode}));
-        EXPECT_EQ(a.flags & storedFlags, b.flags & storedFlags);
-        Call<void>("Object_DestroyImmediate", copy);
-    }
 }
 
 // A script's resolve of a multi-sampled render texture leaves what was drawn
