@@ -27,6 +27,7 @@
 #include "components/light_component.h"
 #include "components/sprite_draw_component.h"
 #include "gfx/material.h"
+#include "render/passes/mesh_draw_callbacks.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/shader_resource.h"
@@ -934,6 +935,28 @@ TEST_F(CameraTexturePassesTest, ADepthTextureHoldsEveryVisibleRenderersSlots) {
     depths = DrawDepthsByTarget(frame);
     ASSERT_EQ(depths.size(), 2u);
     EXPECT_EQ(depths[0], (std::vector<float>{20.0f, 15.0f, 10.0f}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// A slot that names no material, or one that is gone, draws with the
+// shared error material of the fallback shader, into the depth texture too.
+TEST_F(CameraTexturePassesTest, AnEmptyMaterialSlotDrawsWithTheErrorMaterial) {
+    ASSERT_NE(g_errorMaterial, nullptr);
+    EXPECT_EQ(Material_Shader(static_cast<const Material*>(g_errorMaterial)), ShaderResource_GetFallback());
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->depthTextureMode = 1;
+    SpriteDrawComponent* empty = NewRenderer(u"empty", 10.0f);
+    RendererComponent_SetMaterialCount(empty, 1);
+    SpriteDrawComponent* unresolved = NewRenderer(u"unresolved", 20.0f);
+    RendererComponent_SetMaterialCount(unresolved, 1);
+    RendererComponent_SetMaterialId(unresolved, 0, 0x7FFFFFF1);
+    table->runFrame(0.02);
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<std::vector<float>> depths = DrawDepthsByTarget(frame);
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_EQ(depths[0], (std::vector<float>{10.0f, 20.0f}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "core/containers/callback_list.h"
 #include "library/script_call_test_support.h"
 #include "objects/object_group.h"
+#include "objects/scenes/scene_data_registry.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -324,6 +328,50 @@ TEST_F(ObjectGroupCallsTest, TheAfterHookRunsTheRuntimesActionOnTheArgument) {
     Call<void>("RuntimeObject_ForwardAfterHook", static_cast<void*>(&target));
     EXPECT_EQ(g_hookedObject, nullptr);
     g_scriptRuntime.ScriptRuntime_OptionalActionA = saved;
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// What the scene listeners heard, in order: "loaded <scene> <mode> <roots>"
+// and "unloaded <scene>".
+std::vector<std::string>* g_heard = nullptr;
+void HearLoaded(uint32_t scene, std::span<const SceneRootEntry> roots, int32_t mode) {
+    g_heard->push_back("loaded " + std::to_string(scene) + " " + std::to_string(mode) + " " +
+                       std::to_string(roots.size()));
+}
+void HearUnloaded(uint32_t scene) { g_heard->push_back("unloaded " + std::to_string(scene)); }
+
+// A group's load and unload are its scene's events: every listener of the
+// scene lists hears them, the scene data registry among them.
+TEST_F(ObjectGroupCallsTest, LoadsAndUnloadsRaiseTheSceneEvents) {
+    std::vector<std::string> heard;
+    g_heard = &heard;
+    CallbackList* lists = GlobalCallbacks_Get()->lists;
+    const auto loaded = reinterpret_cast<CallbackFn>(&HearLoaded);
+    const auto unloaded = reinterpret_cast<CallbackFn>(&HearUnloaded);
+    CallbackList_Add(&lists[kSceneLoadedListIndex], loaded, nullptr, nullptr);
+    CallbackList_Add(&lists[kSceneUnloadedListIndex], unloaded, nullptr, nullptr);
+
+    const ObjectGroupHandle intro = Load(u"Intro");
+    const ObjectGroupHandle made = Create(u"Made");
+    const ObjectGroupHandle unknown = Load(u"Nowhere");  // no group, no event
+    EXPECT_EQ(unknown.id, 0u);
+    SceneDataRegistry* registry = SceneDataRegistry_Get();
+    ASSERT_NE(registry, nullptr);
+    for (uint32_t scene : {intro.id, made.id})
+        EXPECT_NE(registry->dataByScene.Find(scene), registry->dataByScene.End()) << scene;
+    Call<void>("ObjectGroupManager_Unload", &intro);
+    EXPECT_NE(Raised("ObjectGroupManager_Unload", &intro), "");  // gone: raises, no event
+    const std::string i = std::to_string(intro.id), m = std::to_string(made.id);
+    EXPECT_EQ(heard, (std::vector<std::string>{"loaded " + i + " 0 0", "loaded " + m + " 1 0", "unloaded " + i}));
+
+    CallbackList_Remove(&lists[kSceneLoadedListIndex], loaded, nullptr);
+    CallbackList_Remove(&lists[kSceneUnloadedListIndex], unloaded, nullptr);
+    g_heard = nullptr;
 }
 
 }  // namespace

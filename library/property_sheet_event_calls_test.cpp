@@ -375,3 +375,29 @@ TEST_F(PropertySheetEventCallsTest, TheTwentyFourByteQueryDescribesTheAskedStrea
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// An asset destroyed before its sheet leaves the sheet without an asset: its
+// reads answer as a sheet that never had one, nothing reads the freed asset.
+TEST_F(PropertySheetEventCallsTest, AnAssetDestroyedFirstLeavesItsSheetsWithoutAnAsset) {
+    asset->defaultEventNameId = 55;
+    LinkAsset(0);
+    PropertySheetComponent* other = PropertySheetComponent_New();
+    other->assetLink = &asset->link;
+    EXPECT_EQ(Call<int32_t>("PropertySheet_GetEventName", sheet), 55);
+    Object_Destroy(asset);
+    asset = PropertySheetAsset_New();  // for the fixture's teardown
+    for (PropertySheetComponent* s : {sheet, other}) {
+        EXPECT_EQ(s->assetLink, nullptr);
+        EXPECT_EQ(Call<ScriptObject*>("PropertySheet_GetAsset", s), nullptr);
+        EXPECT_EQ(Call<int32_t>("PropertySheet_GetEventName", s), g_sheetDefaultEventNameId);
+    }
+    CommandRecorder_RecordFloat(sheet, 1.0f, 5);
+    EXPECT_TRUE(StreamWords().empty());
+    Object_Destroy(other);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -104,6 +104,28 @@ TEST_F(ShaderResourceCallsTest, LevelsReselectTheActiveTechnique) {
     EXPECT_EQ(a->data->activeTechnique, 0);
 }
 
+// Shaders that cannot run share the fallback data; each keeps its own level,
+// and the fallback's is left as it was.
+TEST_F(ShaderResourceCallsTest, AShaderThatCannotRunKeepsItsLevelToItself) {
+    Shader* a = Make("A", {300, 100});
+    Shader* b = Make("B", {300, 100});
+    a->data = ShaderData_Fallback();
+    b->data = ShaderData_Fallback();
+    const int32_t fallbackLevel = ShaderData_Fallback()->level;
+    const int32_t fallbackTechnique = ShaderData_Fallback()->activeTechnique;
+    Call<void>("ShaderResource_SetLevel", Wrap(a), int32_t{250});
+    EXPECT_EQ(Call<int32_t>("ShaderResource_GetLevel", Wrap(a)), 250);
+    EXPECT_EQ(Call<int32_t>("ShaderResource_GetLevel", Wrap(b)), -1);  // no limit, as made
+    EXPECT_EQ(ShaderData_Fallback()->level, fallbackLevel);
+    EXPECT_EQ(ShaderData_Fallback()->activeTechnique, fallbackTechnique);
+    // Once it runs again it draws with the level it was given.
+    a->data = &a->ownData;
+    b->data = &b->ownData;
+    Call<void>("ShaderResource_SetGlobalLevel", int32_t{1000});
+    EXPECT_EQ(a->data->activeTechnique, 1);
+    EXPECT_EQ(b->data->activeTechnique, 0);
+}
+
 TEST_F(ShaderResourceCallsTest, TechniqueAndPassCountsAndAnnotations) {
     Shader* shader = Make("Annotated", {0, 0});
     ScriptObject* self = Wrap(shader);

@@ -43,6 +43,7 @@
 #include "math/draw_order_group_handlers.h"
 #include "math/math_module.h"
 #include "math/transform_component.h"
+#include "navigation/nav_scene_queries.h"
 #include "navigation/navigation_module.h"
 #include "net/net_module.h"
 #include "net/result_loader.h"
@@ -54,10 +55,13 @@
 #include "objects/named_containers/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
+#include "objects/scenes/scene_data_registry.h"
 #include "physics2d/physics2d_module.h"
 #include "render/camera/camera.h"
 #include "render/render_module.h"
+#include "render/lighting/global_render_settings.h"
 #include "render/lighting/lighting_module.h"
+#include "render/probes/environment_probe.h"
 #include "render/passes/passes_module.h"
 #include "render/textures/textures_module.h"
 #include "scripting/binding_table.h"
@@ -148,6 +152,17 @@ bool StartEngineClasses() {
     g_embeddedInterfaceClassRange = RangeOf(EmbeddedInterfaceComponent_Class());
     g_objectRefTargetClassRange = RangeOf(Component_Class());
     g_resultClassRange = RangeOf(ResultObject_Class());
+    // A scene's anchor is its render settings (the scene-wide settings that
+    // name its lighting data); its secondary object, its navigation settings.
+    // An additive load merges its lights and its environment probes, and an
+    // unload hands the lights still live to the settings and the probes to
+    // the environment listener.
+    g_sceneDataClasses.anchor = RangeOf(GlobalRenderSettings_Class());
+    g_sceneDataClasses.secondary = RangeOf(NavigationSettings_Class());
+    g_sceneDataClasses.collectFirst = RangeOf(LightComponent_Class());
+    g_sceneDataClasses.collectSecond = RangeOf(EnvironmentProbe_Class());
+    g_sceneDataClasses.unloadSetFirst = LightComponent_Class();
+    g_sceneDataClasses.unloadSetSecond = EnvironmentProbe_Class();
     return true;
 }
 void StopEngineClasses() {
@@ -157,6 +172,7 @@ void StopEngineClasses() {
           &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange, &g_objectRefTargetClassRange,
           &g_resultClassRange})
         *range = {0, 0};
+    g_sceneDataClasses = SceneDataClassRanges{};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
             bucket.value->classIndex = kClassIndexUnassigned;

@@ -7,6 +7,7 @@
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/engine_object.h"
+#include "objects/scenes/scene_data_registry.h"
 #include "objects/types/class_record.h"
 
 namespace orrery {
@@ -63,6 +64,15 @@ int32_t ListIndexOfName(const char* name) {
     for (size_t i = 0; i < paths.size(); ++i)
         if (Stem(paths[i]) == name) return static_cast<int32_t>(i);
     return -1;
+}
+
+// A group's load or unload is its scene's: the scene handle is the group id
+// and the scene's roots are the group's root components.
+void RaiseLoaded(const ObjectGroup* group, int32_t loadMode) {
+    std::vector<SceneRootEntry> roots;
+    roots.reserve(group->rootComponents.size());
+    for (int32_t id : group->rootComponents) roots.push_back({0, 0, id, 0});
+    SceneEvents_RaiseLoaded(group->id, roots, loadMode);
 }
 
 ObjectGroup* NewGroup(ObjectGroupManager* manager) {
@@ -164,7 +174,6 @@ bool ObjectGroup_MatchesKey(const ObjectGroup* group, const ObjectGroupKey& key)
 }
 
 uint64_t ObjectGroupManager_LoadByName(const char* name, int32_t mode, void* context, bool flag) {
-    (void)mode;
     (void)context;
     (void)flag;
     const int32_t index = ListIndexOfName(name);
@@ -174,6 +183,7 @@ uint64_t ObjectGroupManager_LoadByName(const char* name, int32_t mode, void* con
     group->nameText = Stem(group->pathText);
     group->listIndex = index;
     GuidOfPath(group->pathText, group->guid);
+    RaiseLoaded(group, mode);
     return group->id;
 }
 
@@ -197,6 +207,7 @@ void ObjectGroupManager_UnloadOp(uint32_t id, ObjectGroupFault* fault) {
     if (group == nullptr) return Fail(fault, ObjectGroupFault::GroupMissing);
     if (!ObjectGroup_CanUnload(manager, group)) return Fail(fault, ObjectGroupFault::NotUnloadable);
     group->state = kObjectGroupUnloading;
+    SceneEvents_RaiseUnloaded(group->id);
     Drop(manager, group);
 }
 
@@ -238,6 +249,8 @@ uint32_t ObjectGroupManager_CreateNamed(const char* name, int32_t parameters, Ob
     ObjectGroup* group = NewGroup(g_objectGroupManager);
     group->nameText = name;
     group->creationParameters = parameters;
+    // A group made at run time joins the loaded ones.
+    RaiseLoaded(group, kSceneLoadAdditive);
     return group->id;
 }
 

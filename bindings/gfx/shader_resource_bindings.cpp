@@ -52,12 +52,14 @@ ScriptObject* ShaderResource_Find(const ScriptStringView* name) {
 int32_t ShaderResource_GetGlobalIntegerA() { return g_shaderGlobalIntegerA; }
 void ShaderResource_SetGlobalIntegerA(int32_t value) { g_shaderGlobalIntegerA = value; }
 
-int32_t ShaderResource_GetLevel(ScriptObject* self) { return ShaderOf(self)->data->level; }
+// The level is the shader's own, also while it cannot run: the fallback data
+// it draws with then is every such shader's, and keeps its own level.
+int32_t ShaderResource_GetLevel(ScriptObject* self) { return ShaderOf(self)->ownData.level; }
 
 void ShaderResource_SetLevel(ScriptObject* self, int32_t value) {
     Shader* shader = ShaderOf(self);
-    if (shader->data->level == value) return;
-    shader->data->level = value;
+    if (shader->ownData.level == value) return;
+    shader->ownData.level = value;
     ShaderResource_SelectTechnique(shader->data, shader);
 }
 

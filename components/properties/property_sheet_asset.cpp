@@ -3,7 +3,9 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "components/properties/property_sheet_component.h"
 #include "objects/types/class_declaration.h"
+#include "objects/types/class_instance_table.h"
 
 namespace orrery {
 
@@ -21,6 +23,16 @@ PropertySheetAsset::PropertySheetAsset(uint16_t label) : EngineObject(label) {
 }
 
 PropertySheetAsset::~PropertySheetAsset() {
+    // Sheets hold the asset's link, which goes with it: each sheet still on
+    // it is left without an asset, as one that never had one.
+    LabeledArray<EngineObject*> sheets;
+    LabeledArray_Init(sheets, kMemoryLabelTemp);
+    ClassInstances_CollectAll(PropertySheetComponent_Class(), sheets);
+    for (EngineObject* object : sheets) {
+        auto* sheet = dynamic_cast<PropertySheetComponent*>(object);
+        if (sheet != nullptr && sheet->assetLink == &link) sheet->assetLink = nullptr;
+    }
+    LabeledArray_FreeAndReset(sheets);
     for (FloatCurve& curve : storage.curves) FloatCurve_FreeKeys(&curve);
     LabeledArray_FreeAndReset(events);
     LabeledArray_FreeAndReset(propertyIndex);

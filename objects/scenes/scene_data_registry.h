@@ -123,6 +123,15 @@ void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
                                    const LabeledArray<EngineObject*>& second, EngineObject* settings,
                                    EngineObject* anchor, uint32_t scene);
 
+// Load modes 0 and 2 replace the loaded scenes, 1 and 5 add to them.
+inline constexpr int32_t kSceneLoadAdditive = 1;
+
+// The scene events: every listener of the loaded (unloaded) list hears the
+// scene handle, and for a load its root list and load mode. Raised by the
+// object groups as they are loaded and unloaded.
+void SceneEvents_RaiseLoaded(uint32_t scene, std::span<const SceneRootEntry> roots, int32_t loadMode);
+void SceneEvents_RaiseUnloaded(uint32_t scene);
+
 // The handlers. Load modes 0 and 2 replace the loaded scenes, 1 and 5 add.
 void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots, int32_t loadMode);
 void SceneDataRegistry_OnSceneUnloaded(uint32_t scene);

@@ -191,8 +191,8 @@ struct MaterialSlotEntry {
 static_assert(sizeof(MaterialSlotEntry) == 16);
 inline constexpr int32_t kErrorMaterialIndex = 0x7FFFFFFF;
 inline constexpr uint32_t kMaxMaterialSlots = 1u << 20;  // more yields no list
-// The material every missing or disabled slot draws with; set by the
-// graphics start-up.
+// The material every missing or disabled slot draws with; made by the
+// passes module's install step, destroyed by its uninstall.
 extern const void* g_errorMaterial;
 // count slots (none past kMaxMaterialSlots) from the side buffer: slot i gets materials[i] when it is
 // non-null and enabled in the 128-bit mask (slots of 128 and up always are).

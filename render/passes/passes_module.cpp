@@ -15,6 +15,7 @@
 #include "render/shadows/render_callback_list.h"
 #include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
+#include "gfx/material.h"
 #include "gfx/passes/blit_routines.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "serialize/json/json_transfer.h"
@@ -77,10 +78,16 @@ bool Passes_Install() {
     // them with; the probe setting is a host's pipeline settings'.
     PerRendererList_InstallHooks({&DrawItem_LightListMaterials, nullptr});
     SceneShadows_Install();
+    // Empty and disabled material slots draw with one shared material of the
+    // fallback shader (shader id 0 answers it).
+    g_errorMaterial = Material_CreateFrom(nullptr, 0);
     return true;
 }
 
 void Passes_Uninstall() {
+    if (g_errorMaterial != nullptr)
+        Object_Destroy(const_cast<Material*>(static_cast<const Material*>(g_errorMaterial)));
+    g_errorMaterial = nullptr;
     SceneShadows_Uninstall();
     PerRendererList_UninstallHooks();
     DrawNodeCallbacks_UninstallHooks();
