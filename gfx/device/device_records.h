@@ -103,6 +103,8 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     const T* data() const { return data_; }
+    // Whether the elements are this array's own, to free with it.
+    bool Owns() const { return owned_; }
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
     const T& operator[](size_t i) const { return data_[i]; }
@@ -466,6 +468,20 @@ using DeviceRecord = DeviceRecordVariantOf<void
 #undef ORRERY_DC_ALTERNATIVE_Args
 #undef ORRERY_DC_ALTERNATIVE_ArgsResult
 #undef ORRERY_DC_ALTERNATIVE_Answer
+
+// A record kind's index among DeviceRecord's alternatives.
+template <class R, class Variant>
+struct DeviceRecordKindOf;
+template <class R, class... Records>
+struct DeviceRecordKindOf<R, std::variant<Records...>> {
+    static constexpr uint32_t value = [] {
+        uint32_t index = 0;
+        (void)((std::is_same_v<R, Records> ? true : (++index, false)) || ...);
+        return index;
+    }();
+};
+template <class R>
+inline constexpr uint32_t kDeviceRecordKind = DeviceRecordKindOf<R, DeviceRecord>::value;
 
 // The frame dump names each record as the list names its call.
 #define ORRERY_DC_NAMED_Own(name) \
