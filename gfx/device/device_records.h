@@ -87,24 +87,28 @@ public:
     }
     DeviceRecordArray(const DeviceRecordArray& other) { Own(other.data_, other.size_); }
     DeviceRecordArray(DeviceRecordArray&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          owned_(std::exchange(other.owned_, false)) {}
+        : data_(std::exchange(other.data_, nullptr)), size_(other.size_), owned_(other.owned_) {
+        other.size_ = 0;
+        other.owned_ = false;
+    }
     DeviceRecordArray& operator=(DeviceRecordArray other) noexcept {
         std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(owned_, other.owned_);
+        const uint64_t size = size_, owned = owned_;
+        size_ = other.size_;
+        owned_ = other.owned_;
+        other.size_ = size;
+        other.owned_ = owned;
         return *this;
     }
     ~DeviceRecordArray() {
-        if (owned_) delete[] data_;
+        if (owned_ != 0) delete[] data_;
     }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     const T* data() const { return data_; }
     // Whether the elements are this array's own, to free with it.
-    bool Owns() const { return owned_; }
+    bool Owns() const { return owned_ != 0; }
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
     const T& operator[](size_t i) const { return data_[i]; }
@@ -127,10 +131,13 @@ private:
         size_ = count;
         owned_ = true;
     }
+    // The flag shares the count's word: a record keeps several arrays, and
+    // every byte of a record is written per call.
     const T* data_ = nullptr;
-    size_t size_ = 0;
-    bool owned_ = false;
+    uint64_t size_ : 63 = 0;
+    uint64_t owned_ : 1 = 0;
 };
+static_assert(sizeof(DeviceRecordArray<uint8_t>) == 16);
 
 ORRERY_DEVICE_RECORD(AdjustProjection, (uint8_t, reversedDepth), (uint8_t, clipDepthZeroToW))
 ORRERY_DEVICE_RECORD(SetStereoConstant, (uint32_t, slot), (DeviceRecordArray<uint8_t>, bytes))
