@@ -43,21 +43,6 @@ namespace orrery::device_call {
 // under other names, values worked out from what the record keeps.
 #define ORRERY_DEVICE_RECORD_NAME(name) static constexpr const char* kName = #name
 
-// A large argument kept out of line: every record is as large as the largest
-// call's, and a frame records several calls per draw. The value is immutable
-// once recorded, so copies of a record share it.
-template <class T>
-class DeviceRecordBox {
-public:
-    DeviceRecordBox() : value_(std::make_shared<const T>()) {}
-    DeviceRecordBox(const T& value) : value_(std::make_shared<const T>(value)) {}  // NOLINT: as the argument
-    const T& operator*() const { return *value_; }
-    const T* operator->() const { return value_.get(); }
-
-private:
-    std::shared_ptr<const T> value_;
-};
-
 // The elements of a call's array argument as a record keeps them. The device
 // places them in the arena of the frame that holds the record, beside the
 // other records' arrays, and the record only points at them: recording a
@@ -138,6 +123,30 @@ private:
     uint64_t owned_ : 1 = 0;
 };
 static_assert(sizeof(DeviceRecordArray<uint8_t>) == 16);
+
+// A large argument kept out of line, where it is read as one value: the
+// device places it in the frame's arena as it places arrays, so a record
+// read out of the device stays small and recording it costs no heap block.
+// A copy taken out of the device owns its value.
+template <class T>
+class DeviceRecordBox {
+public:
+    DeviceRecordBox() : DeviceRecordBox(T{}) {}
+    DeviceRecordBox(const T& value) : value_({value}) {}  // NOLINT: as the argument
+    // A value that stays where it is for as long as the record lives.
+    static DeviceRecordBox Placed(const T* value) {
+        DeviceRecordBox placed(DeviceRecordArray<T>::Placed(value, 1));
+        return placed;
+    }
+    const T& operator*() const { return value_[0]; }
+    const T* operator->() const { return value_.data(); }
+    // Whether the value is this box's own, to free with it.
+    bool Owns() const { return value_.Owns(); }
+
+private:
+    explicit DeviceRecordBox(DeviceRecordArray<T> value) : value_(std::move(value)) {}
+    DeviceRecordArray<T> value_;
+};
 
 ORRERY_DEVICE_RECORD(AdjustProjection, (uint8_t, reversedDepth), (uint8_t, clipDepthZeroToW))
 ORRERY_DEVICE_RECORD(SetStereoConstant, (uint32_t, slot), (DeviceRecordArray<uint8_t>, bytes))

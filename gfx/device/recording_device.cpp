@@ -138,6 +138,8 @@ bool RecordOwns(const device_call::UnlockDynamicVertices& r) { return r.bytes.Ow
 bool RecordOwns(const device_call::EndDynamicGeometry& r) { return r.vertices.Owns() || r.indices.Owns(); }
 bool RecordOwns(const device_call::DrawDynamicRanges& r) { return r.ranges.Owns(); }
 bool RecordOwns(const device_call::DrawBuffers& r) { return r.ranges.Owns(); }
+bool RecordOwns(const device_call::SetBuiltinCameraConstants& r) { return r.constants.Owns(); }
+bool RecordOwns(const device_call::CreatePipelineState& r) { return r.request.Owns(); }
 
 template <class R>
 void DestroyRecord(void* record) {
@@ -318,7 +320,7 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
 DeviceCapabilities RecordingGraphicsDevice::Record_GetCapabilities() { return config_.capabilities; }
 
 void RecordingGraphicsDevice::Record_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
-    Push(device_call::SetBuiltinCameraConstants{constants});
+    Push(device_call::SetBuiltinCameraConstants{Box(constants)});
 }
 
 uint32_t RecordingGraphicsDevice::Record_CapabilityBits() { return config_.capabilities.capabilityBits; }
@@ -1563,13 +1565,13 @@ JobFence RecordingGraphicsDevice::Record_CreatePipelineState(const DevicePipelin
             badGeneration = handle.generation;
         }
     if (badField != nullptr) {
-        Push(device_call::CreatePipelineState{request, dependency, JobFence{}});
+        Push(device_call::CreatePipelineState{Box(request), dependency, JobFence{}});
         ReportInvalid("CreatePipelineState", badKind, badIndex, badGeneration, badField);
         return JobFence{};
     }
     const JobFence done = JobFence_CreatePending();
     JobFence_Signal(done);
-    Push(device_call::CreatePipelineState{request, dependency, done});
+    Push(device_call::CreatePipelineState{Box(request), dependency, done});
     return done;
 }
 

@@ -336,6 +336,11 @@ protected:
         std::memcpy(at, values, count * sizeof(T));
         return device_call::DeviceRecordArray<T>::Placed(at, count);
     }
+    // A large argument, copied into the current frame's arena for its record.
+    template <class T>
+    device_call::DeviceRecordBox<T> Box(const T& value) {
+        return device_call::DeviceRecordBox<T>::Placed(Place(&value, 1).data());
+    }
     // Room for `count` elements in the current frame's arena, for a record
     // that writes its array in place (null for none).
     template <class T>
