@@ -316,9 +316,9 @@ ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (DeviceRecordArray<int32_t>, ids)
 ORRERY_DEVICE_RECORD(SubmitInstanced,
                      (InstancedSubmissionRecord, record, parts, itemCount, rowCount, budget, layoutKey,
                       channelRequest, submission, instancingId, flags),
-                     (std::vector<uint32_t>, rowCounts), (std::vector<uint32_t>, subItems),
-                     (std::vector<uint32_t>, vertexCounts), (std::vector<uint32_t>, rowFlags),
-                     (std::vector<float>, rowOrigins), (bool, result))
+                     (DeviceRecordArray<uint32_t>, rowCounts), (DeviceRecordArray<uint32_t>, subItems),
+                     (DeviceRecordArray<uint32_t>, vertexCounts), (DeviceRecordArray<uint32_t>, rowFlags),
+                     (DeviceRecordArray<float>, rowOrigins), (bool, result))
 ORRERY_DEVICE_RECORD(BeginDynamicGeometry, (uint32_t, format), (uint32_t, vertexCount),
                      (uint32_t, vertexStride), (int32_t, kind), (uint32_t, indexCount), (bool, result))
 // indices: 16-bit, little-endian.

@@ -138,6 +138,10 @@ bool RecordOwns(const device_call::UnlockDynamicVertices& r) { return r.bytes.Ow
 bool RecordOwns(const device_call::EndDynamicGeometry& r) { return r.vertices.Owns() || r.indices.Owns(); }
 bool RecordOwns(const device_call::DrawDynamicRanges& r) { return r.ranges.Owns(); }
 bool RecordOwns(const device_call::DrawBuffers& r) { return r.ranges.Owns(); }
+bool RecordOwns(const device_call::SubmitInstanced& r) {
+    return r.rowCounts.Owns() || r.subItems.Owns() || r.vertexCounts.Owns() || r.rowFlags.Owns() ||
+           r.rowOrigins.Owns();
+}
 bool RecordOwns(const device_call::SetBuiltinCameraConstants& r) { return r.constants.Owns(); }
 bool RecordOwns(const device_call::CreatePipelineState& r) { return r.request.Owns(); }
 
@@ -491,23 +495,37 @@ bool RecordingGraphicsDevice::Record_SubmitInstanced(const InstancedSubmissionRe
               record.itemCount <= kInstancedMaxItems;
     uint64_t rows = 0;
     if (ok) {
-        for (uint32_t i = 0; i < record.itemCount; ++i) {
+        const uint32_t itemCount = record.itemCount;
+        uint32_t* rowCounts = PlaceRoom<uint32_t>(itemCount);
+        uint32_t* subItems = PlaceRoom<uint32_t>(itemCount);
+        uint32_t* vertexCounts = PlaceRoom<uint32_t>(itemCount);
+        for (uint32_t i = 0; i < itemCount; ++i) {
             const uint32_t n = items[i].rowCount;
-            r.rowCounts.push_back(n);
-            r.subItems.push_back(items[i].subItem);
-            r.vertexCounts.push_back(meshes[i] != nullptr ? meshes[i]->vertexCount : 0);
+            rowCounts[i] = n;
+            subItems[i] = items[i].subItem;
+            vertexCounts[i] = meshes[i] != nullptr ? meshes[i]->vertexCount : 0;
             ok = ok && n >= 1 && n <= kInstancedMaxRowsPerItem && meshes[i] != nullptr;
             rows += n;
         }
+        r.rowCounts = device_call::DeviceRecordArray<uint32_t>::Placed(rowCounts, itemCount);
+        r.subItems = device_call::DeviceRecordArray<uint32_t>::Placed(subItems, itemCount);
+        r.vertexCounts = device_call::DeviceRecordArray<uint32_t>::Placed(vertexCounts, itemCount);
         ok = ok && rows == record.rowCount;
     }
-    if (ok)
+    if (ok) {
+        // Each count is at most the largest an item takes, so `rows` is small.
+        uint32_t* rowFlags = PlaceRoom<uint32_t>(rows);
+        float* rowOrigins = PlaceRoom<float>(rows * 3);
+        size_t at = 0;
         for (uint32_t i = 0; i < record.itemCount; ++i)
-            for (uint32_t k = 0; k < items[i].rowCount; ++k) {
+            for (uint32_t k = 0; k < items[i].rowCount; ++k, ++at) {
                 const InstancedRow& row = items[i].rows[k];
-                r.rowFlags.push_back(row.flags);
-                r.rowOrigins.insert(r.rowOrigins.end(), row.matrix + 12, row.matrix + 15);
+                rowFlags[at] = row.flags;
+                std::memcpy(rowOrigins + at * 3, row.matrix + 12, 3 * sizeof(float));
             }
+        r.rowFlags = device_call::DeviceRecordArray<uint32_t>::Placed(rowFlags, rows);
+        r.rowOrigins = device_call::DeviceRecordArray<float>::Placed(rowOrigins, rows * 3);
+    }
     r.result = ok;
     Push(std::move(r));
     return ok;
