@@ -384,7 +384,7 @@ ORRERY_DEVICE_RECORD(CreateVertexInput, (uint32_t[kPipelineChannelCount], channe
 struct CreateStateObject {
     ORRERY_DEVICE_RECORD_NAME(CreateStateObject);
     DeviceStateKind kind = DeviceStateKind::kBlend;
-    std::vector<uint8_t> bytes;
+    DeviceRecordArray<uint8_t> bytes;
     StateObjectHandle result;
     template <class F>
     void Fields(F&& f) const {
@@ -409,7 +409,7 @@ struct CreatePipelineState {
 };
 struct CommitTransientVertices {
     ORRERY_DEVICE_RECORD_NAME(CommitTransientVertices);
-    std::vector<uint8_t> bytes;  // what the buffer held at the commit
+    DeviceRecordArray<uint8_t> bytes;  // what the buffer held at the commit
     template <class F>
     void Fields(F&& f) const {
         f("size", static_cast<uint32_t>(bytes.size()));

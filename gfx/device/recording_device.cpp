@@ -138,6 +138,8 @@ bool RecordOwns(const device_call::UnlockDynamicVertices& r) { return r.bytes.Ow
 bool RecordOwns(const device_call::EndDynamicGeometry& r) { return r.vertices.Owns() || r.indices.Owns(); }
 bool RecordOwns(const device_call::DrawDynamicRanges& r) { return r.ranges.Owns(); }
 bool RecordOwns(const device_call::DrawBuffers& r) { return r.ranges.Owns(); }
+bool RecordOwns(const device_call::CreateStateObject& r) { return r.bytes.Owns(); }
+bool RecordOwns(const device_call::CommitTransientVertices& r) { return r.bytes.Owns(); }
 bool RecordOwns(const device_call::SubmitInstanced& r) {
     return r.rowCounts.Owns() || r.subItems.Owns() || r.vertexCounts.Owns() || r.rowFlags.Owns() ||
            r.rowOrigins.Owns();
@@ -1550,8 +1552,8 @@ StateObjectHandle RecordingGraphicsDevice::Record_CreateStateObject(DeviceStateK
     record.kind = kind;
     if (bytes != nullptr) {
         const auto* first = static_cast<const uint8_t*>(bytes);
-        record.bytes.assign(first, first + size);
-        record.result = stateObjects_.Add({kind, record.bytes});
+        record.bytes = Place(first, size);
+        record.result = stateObjects_.Add({kind, std::vector<uint8_t>(first, first + size)});
     }
     Push(record);
     return record.result;
@@ -1602,7 +1604,7 @@ void* RecordingGraphicsDevice::Record_BeginTransientVertices(uint32_t stride, ui
 }
 
 void RecordingGraphicsDevice::Record_CommitTransientVertices() {
-    Push(device_call::CommitTransientVertices{transientVertices_});
+    Push(device_call::CommitTransientVertices{Place(transientVertices_.data(), transientVertices_.size())});
 }
 
 bool RecordingGraphicsDevice::Record_EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
