@@ -43,21 +43,6 @@ namespace orrery::device_call {
 // under other names, values worked out from what the record keeps.
 #define ORRERY_DEVICE_RECORD_NAME(name) static constexpr const char* kName = #name
 
-// A large argument kept out of line: every record is as large as the largest
-// call's, and a frame records several calls per draw. The value is immutable
-// once recorded, so copies of a record share it.
-template <class T>
-class DeviceRecordBox {
-public:
-    DeviceRecordBox() : value_(std::make_shared<const T>()) {}
-    DeviceRecordBox(const T& value) : value_(std::make_shared<const T>(value)) {}  // NOLINT: as the argument
-    const T& operator*() const { return *value_; }
-    const T* operator->() const { return value_.get(); }
-
-private:
-    std::shared_ptr<const T> value_;
-};
-
 // The elements of a call's array argument as a record keeps them. The device
 // places them in the arena of the frame that holds the record, beside the
 // other records' arrays, and the record only points at them: recording a
@@ -87,22 +72,28 @@ public:
     }
     DeviceRecordArray(const DeviceRecordArray& other) { Own(other.data_, other.size_); }
     DeviceRecordArray(DeviceRecordArray&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          owned_(std::exchange(other.owned_, false)) {}
+        : data_(std::exchange(other.data_, nullptr)), size_(other.size_), owned_(other.owned_) {
+        other.size_ = 0;
+        other.owned_ = false;
+    }
     DeviceRecordArray& operator=(DeviceRecordArray other) noexcept {
         std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(owned_, other.owned_);
+        const uint64_t size = size_, owned = owned_;
+        size_ = other.size_;
+        owned_ = other.owned_;
+        other.size_ = size;
+        other.owned_ = owned;
         return *this;
     }
     ~DeviceRecordArray() {
-        if (owned_) delete[] data_;
+        if (owned_ != 0) delete[] data_;
     }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     const T* data() const { return data_; }
+    // Whether the elements are this array's own, to free with it.
+    bool Owns() const { return owned_ != 0; }
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
     const T& operator[](size_t i) const { return data_[i]; }
@@ -125,9 +116,36 @@ private:
         size_ = count;
         owned_ = true;
     }
+    // The flag shares the count's word: a record keeps several arrays, and
+    // every byte of a record is written per call.
     const T* data_ = nullptr;
-    size_t size_ = 0;
-    bool owned_ = false;
+    uint64_t size_ : 63 = 0;
+    uint64_t owned_ : 1 = 0;
+};
+static_assert(sizeof(DeviceRecordArray<uint8_t>) == 16);
+
+// A large argument kept out of line, where it is read as one value: the
+// device places it in the frame's arena as it places arrays, so a record
+// read out of the device stays small and recording it costs no heap block.
+// A copy taken out of the device owns its value.
+template <class T>
+class DeviceRecordBox {
+public:
+    DeviceRecordBox() : DeviceRecordBox(T{}) {}
+    DeviceRecordBox(const T& value) : value_({value}) {}  // NOLINT: as the argument
+    // A value that stays where it is for as long as the record lives.
+    static DeviceRecordBox Placed(const T* value) {
+        DeviceRecordBox placed(DeviceRecordArray<T>::Placed(value, 1));
+        return placed;
+    }
+    const T& operator*() const { return value_[0]; }
+    const T* operator->() const { return value_.data(); }
+    // Whether the value is this box's own, to free with it.
+    bool Owns() const { return value_.Owns(); }
+
+private:
+    explicit DeviceRecordBox(DeviceRecordArray<T> value) : value_(std::move(value)) {}
+    DeviceRecordArray<T> value_;
 };
 
 ORRERY_DEVICE_RECORD(AdjustProjection, (uint8_t, reversedDepth), (uint8_t, clipDepthZeroToW))
@@ -298,9 +316,9 @@ ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (DeviceRecordArray<int32_t>, ids)
 ORRERY_DEVICE_RECORD(SubmitInstanced,
                      (InstancedSubmissionRecord, record, parts, itemCount, rowCount, budget, layoutKey,
                       channelRequest, submission, instancingId, flags),
-                     (std::vector<uint32_t>, rowCounts), (std::vector<uint32_t>, subItems),
-                     (std::vector<uint32_t>, vertexCounts), (std::vector<uint32_t>, rowFlags),
-                     (std::vector<float>, rowOrigins), (bool, result))
+                     (DeviceRecordArray<uint32_t>, rowCounts), (DeviceRecordArray<uint32_t>, subItems),
+                     (DeviceRecordArray<uint32_t>, vertexCounts), (DeviceRecordArray<uint32_t>, rowFlags),
+                     (DeviceRecordArray<float>, rowOrigins), (bool, result))
 ORRERY_DEVICE_RECORD(BeginDynamicGeometry, (uint32_t, format), (uint32_t, vertexCount),
                      (uint32_t, vertexStride), (int32_t, kind), (uint32_t, indexCount), (bool, result))
 // indices: 16-bit, little-endian.
@@ -366,7 +384,7 @@ ORRERY_DEVICE_RECORD(CreateVertexInput, (uint32_t[kPipelineChannelCount], channe
 struct CreateStateObject {
     ORRERY_DEVICE_RECORD_NAME(CreateStateObject);
     DeviceStateKind kind = DeviceStateKind::kBlend;
-    std::vector<uint8_t> bytes;
+    DeviceRecordArray<uint8_t> bytes;
     StateObjectHandle result;
     template <class F>
     void Fields(F&& f) const {
@@ -391,7 +409,7 @@ struct CreatePipelineState {
 };
 struct CommitTransientVertices {
     ORRERY_DEVICE_RECORD_NAME(CommitTransientVertices);
-    std::vector<uint8_t> bytes;  // what the buffer held at the commit
+    DeviceRecordArray<uint8_t> bytes;  // what the buffer held at the commit
     template <class F>
     void Fields(F&& f) const {
         f("size", static_cast<uint32_t>(bytes.size()));
@@ -466,6 +484,20 @@ using DeviceRecord = DeviceRecordVariantOf<void
 #undef ORRERY_DC_ALTERNATIVE_Args
 #undef ORRERY_DC_ALTERNATIVE_ArgsResult
 #undef ORRERY_DC_ALTERNATIVE_Answer
+
+// A record kind's index among DeviceRecord's alternatives.
+template <class R, class Variant>
+struct DeviceRecordKindOf;
+template <class R, class... Records>
+struct DeviceRecordKindOf<R, std::variant<Records...>> {
+    static constexpr uint32_t value = [] {
+        uint32_t index = 0;
+        (void)((std::is_same_v<R, Records> ? true : (++index, false)) || ...);
+        return index;
+    }();
+};
+template <class R>
+inline constexpr uint32_t kDeviceRecordKind = DeviceRecordKindOf<R, DeviceRecord>::value;
 
 // The frame dump names each record as the list names its call.
 #define ORRERY_DC_NAMED_Own(name) \

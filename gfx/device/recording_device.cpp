@@ -3,6 +3,8 @@
 #include "services/jobs/job_queue.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -116,53 +118,103 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
+namespace {
+
+// Whether a stored record holds something to free when its frame is
+// emptied. A record whose only members that could own are arrays owns
+// nothing when the device placed them in the arena, as it places every
+// array of the records made per draw.
+template <class R>
+bool RecordOwns(const R&) {
+    return !std::is_trivially_destructible_v<R>;
+}
+bool RecordOwns(const device_call::ApplyPropertySheet& r) { return r.ids.Owns(); }
+bool RecordOwns(const device_call::SetMaterialPropertySheet& r) {
+    return r.ids.Owns() || r.kinds.Owns() || r.words.Owns();
+}
+bool RecordOwns(const device_call::UpdateConstantBlock& r) { return r.bytes.Owns(); }
+bool RecordOwns(const device_call::SetStereoConstant& r) { return r.bytes.Owns(); }
+bool RecordOwns(const device_call::UnlockDynamicVertices& r) { return r.bytes.Owns(); }
+bool RecordOwns(const device_call::EndDynamicGeometry& r) { return r.vertices.Owns() || r.indices.Owns(); }
+bool RecordOwns(const device_call::DrawDynamicRanges& r) { return r.ranges.Owns(); }
+bool RecordOwns(const device_call::DrawBuffers& r) { return r.ranges.Owns(); }
+bool RecordOwns(const device_call::CreateStateObject& r) { return r.bytes.Owns(); }
+bool RecordOwns(const device_call::CommitTransientVertices& r) { return r.bytes.Owns(); }
+bool RecordOwns(const device_call::SubmitInstanced& r) {
+    return r.rowCounts.Owns() || r.subItems.Owns() || r.vertexCounts.Owns() || r.rowFlags.Owns() ||
+           r.rowOrigins.Owns();
+}
+bool RecordOwns(const device_call::SetBuiltinCameraConstants& r) { return r.constants.Owns(); }
+bool RecordOwns(const device_call::CreatePipelineState& r) { return r.request.Owns(); }
+
+template <class R>
+void DestroyRecord(void* record) {
+    static_cast<R*>(record)->~R();
+}
+
+template <size_t I>
+DeviceRecordEntry EntryOf(uint64_t frame, const void* record) {
+    return DeviceRecordEntry{
+        frame, DeviceRecord(std::in_place_index<I>, *static_cast<const std::variant_alternative_t<I, DeviceRecord>*>(record))};
+}
+template <size_t... I>
+constexpr auto EntryTable(std::index_sequence<I...>) {
+    return std::array<DeviceRecordEntry (*)(uint64_t, const void*), sizeof...(I)>{&EntryOf<I>...};
+}
+constexpr auto kEntryOf = EntryTable(std::make_index_sequence<std::variant_size_v<DeviceRecord>>{});
+
+}  // namespace
+
 template <class R>
 void RecordingGraphicsDevice::FrameRecords::emplace_back(uint64_t frame, R&& record) {
-    if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) {
-        if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
-        ++used_;
+    using Record = std::remove_cvref_t<R>;
+    static_assert(alignof(Record) <= 8, "the arena places records 8-aligned");
+    if (frame != frame_) {
+        std::memcpy(Take(kFrameChunk, sizeof frame), &frame, sizeof frame);
+        frame_ = frame;
     }
-    blocks_[used_ - 1].emplace_back(frame, std::forward<R>(record));
+    Record* stored = new (Take(kDeviceRecordKind<Record>, sizeof(Record))) Record(std::forward<R>(record));
+    if constexpr (!std::is_trivially_destructible_v<Record>)
+        if (RecordOwns(*stored)) owners_.push_back({stored, &DestroyRecord<Record>});
 }
 
-bool RecordingGraphicsDevice::FrameRecords::Contiguous(std::span<const DeviceRecordEntry>* out) const {
-    if (used_ > 1) return false;
-    *out = used_ == 0 ? std::span<const DeviceRecordEntry>() : blocks_[0];
-    return true;
+DeviceRecordEntry RecordingGraphicsDevice::FrameRecords::Entry(uint64_t frame, uint32_t kind, const void* record) {
+    return kEntryOf[kind](frame, record);
 }
+
+RecordingGraphicsDevice::FrameRecords::~FrameRecords() { clear(); }
 
 void RecordingGraphicsDevice::FrameRecords::clear() {
-    for (size_t i = 0; i < used_; ++i) blocks_[i].clear();
-    used_ = 0;
+    for (const Owner& owner : owners_) owner.destroy(owner.record);
+    owners_.clear();
+    if (!arena_.empty())
+        for (size_t b = 0; b <= arenaBlock_; ++b) arena_[b].used = 0;
     arenaBlock_ = 0;
-    arenaUsed_ = 0;
+    frame_ = ~uint64_t{0};
 }
 
-void* RecordingGraphicsDevice::FrameRecords::Allocate(size_t bytes) {
-    bytes = (bytes + 15) & ~size_t{15};
-    // A block without room for it is left for the next frame; one larger
-    // than a block gets a block of its own size.
-    for (; arenaBlock_ < arena_.size(); ++arenaBlock_, arenaUsed_ = 0) {
-        ArenaBlock& block = arena_[arenaBlock_];
-        if (block.size - arenaUsed_ >= bytes) {
-            void* at = block.bytes.get() + arenaUsed_;
-            arenaUsed_ += bytes;
-            return at;
+void RecordingGraphicsDevice::FrameRecords::NextBlock(size_t total) {
+    // A block without room is left as it is filled; one larger than a
+    // block gets a block of its own size.
+    if (!arena_.empty()) {
+        for (size_t b = arenaBlock_ + 1; b < arena_.size(); ++b) {
+            if (arena_[b].size >= total) {
+                arenaBlock_ = b;
+                return;
+            }
         }
     }
-    const size_t size = std::max(bytes, kArenaBlockBytes);
-    arena_.push_back({std::make_unique<std::byte[]>(size), size});
+    const size_t size = std::max(total, kArenaBlockBytes);
+    arena_.push_back({std::make_unique<std::byte[]>(size), size, 0});
     arenaBlock_ = arena_.size() - 1;
-    arenaUsed_ = bytes;
-    return arena_.back().bytes.get();
 }
 
+void* RecordingGraphicsDevice::FrameRecords::Allocate(size_t bytes) { return Take(kArrayChunk, bytes); }
+
 std::span<const DeviceRecordEntry> RecordingGraphicsDevice::Records() const {
-    std::span<const DeviceRecordEntry> contiguous;
-    if (keptFrameRecords_ == 1 && frameRecords_[currentFrameRecords_].Contiguous(&contiguous)) return contiguous;
     if (joinedRecordsStale_) {
         joinedRecords_.clear();
-        VisitRecords([this](const DeviceRecordEntry& e) { joinedRecords_.push_back(e); });
+        VisitRecords([this](DeviceRecordEntry&& e) { joinedRecords_.push_back(std::move(e)); });
         joinedRecordsStale_ = false;
     }
     return joinedRecords_;
@@ -274,7 +326,7 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
 DeviceCapabilities RecordingGraphicsDevice::Record_GetCapabilities() { return config_.capabilities; }
 
 void RecordingGraphicsDevice::Record_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
-    Push(device_call::SetBuiltinCameraConstants{constants});
+    Push(device_call::SetBuiltinCameraConstants{Box(constants)});
 }
 
 uint32_t RecordingGraphicsDevice::Record_CapabilityBits() { return config_.capabilities.capabilityBits; }
@@ -445,23 +497,37 @@ bool RecordingGraphicsDevice::Record_SubmitInstanced(const InstancedSubmissionRe
               record.itemCount <= kInstancedMaxItems;
     uint64_t rows = 0;
     if (ok) {
-        for (uint32_t i = 0; i < record.itemCount; ++i) {
+        const uint32_t itemCount = record.itemCount;
+        uint32_t* rowCounts = PlaceRoom<uint32_t>(itemCount);
+        uint32_t* subItems = PlaceRoom<uint32_t>(itemCount);
+        uint32_t* vertexCounts = PlaceRoom<uint32_t>(itemCount);
+        for (uint32_t i = 0; i < itemCount; ++i) {
             const uint32_t n = items[i].rowCount;
-            r.rowCounts.push_back(n);
-            r.subItems.push_back(items[i].subItem);
-            r.vertexCounts.push_back(meshes[i] != nullptr ? meshes[i]->vertexCount : 0);
+            rowCounts[i] = n;
+            subItems[i] = items[i].subItem;
+            vertexCounts[i] = meshes[i] != nullptr ? meshes[i]->vertexCount : 0;
             ok = ok && n >= 1 && n <= kInstancedMaxRowsPerItem && meshes[i] != nullptr;
             rows += n;
         }
+        r.rowCounts = device_call::DeviceRecordArray<uint32_t>::Placed(rowCounts, itemCount);
+        r.subItems = device_call::DeviceRecordArray<uint32_t>::Placed(subItems, itemCount);
+        r.vertexCounts = device_call::DeviceRecordArray<uint32_t>::Placed(vertexCounts, itemCount);
         ok = ok && rows == record.rowCount;
     }
-    if (ok)
+    if (ok) {
+        // Each count is at most the largest an item takes, so `rows` is small.
+        uint32_t* rowFlags = PlaceRoom<uint32_t>(rows);
+        float* rowOrigins = PlaceRoom<float>(rows * 3);
+        size_t at = 0;
         for (uint32_t i = 0; i < record.itemCount; ++i)
-            for (uint32_t k = 0; k < items[i].rowCount; ++k) {
+            for (uint32_t k = 0; k < items[i].rowCount; ++k, ++at) {
                 const InstancedRow& row = items[i].rows[k];
-                r.rowFlags.push_back(row.flags);
-                r.rowOrigins.insert(r.rowOrigins.end(), row.matrix + 12, row.matrix + 15);
+                rowFlags[at] = row.flags;
+                std::memcpy(rowOrigins + at * 3, row.matrix + 12, 3 * sizeof(float));
             }
+        r.rowFlags = device_call::DeviceRecordArray<uint32_t>::Placed(rowFlags, rows);
+        r.rowOrigins = device_call::DeviceRecordArray<float>::Placed(rowOrigins, rows * 3);
+    }
     r.result = ok;
     Push(std::move(r));
     return ok;
@@ -1486,8 +1552,8 @@ StateObjectHandle RecordingGraphicsDevice::Record_CreateStateObject(DeviceStateK
     record.kind = kind;
     if (bytes != nullptr) {
         const auto* first = static_cast<const uint8_t*>(bytes);
-        record.bytes.assign(first, first + size);
-        record.result = stateObjects_.Add({kind, record.bytes});
+        record.bytes = Place(first, size);
+        record.result = stateObjects_.Add({kind, std::vector<uint8_t>(first, first + size)});
     }
     Push(record);
     return record.result;
@@ -1519,13 +1585,13 @@ JobFence RecordingGraphicsDevice::Record_CreatePipelineState(const DevicePipelin
             badGeneration = handle.generation;
         }
     if (badField != nullptr) {
-        Push(device_call::CreatePipelineState{request, dependency, JobFence{}});
+        Push(device_call::CreatePipelineState{Box(request), dependency, JobFence{}});
         ReportInvalid("CreatePipelineState", badKind, badIndex, badGeneration, badField);
         return JobFence{};
     }
     const JobFence done = JobFence_CreatePending();
     JobFence_Signal(done);
-    Push(device_call::CreatePipelineState{request, dependency, done});
+    Push(device_call::CreatePipelineState{Box(request), dependency, done});
     return done;
 }
 
@@ -1538,7 +1604,7 @@ void* RecordingGraphicsDevice::Record_BeginTransientVertices(uint32_t stride, ui
 }
 
 void RecordingGraphicsDevice::Record_CommitTransientVertices() {
-    Push(device_call::CommitTransientVertices{transientVertices_});
+    Push(device_call::CommitTransientVertices{Place(transientVertices_.data(), transientVertices_.size())});
 }
 
 bool RecordingGraphicsDevice::Record_EnqueueCallback(DeviceDeferredCallback callback, const void* payload,

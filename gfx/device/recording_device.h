@@ -130,9 +130,9 @@ public:
     template <class R>
     std::vector<R> Calls(int64_t frame = -1) const {
         std::vector<R> out;
-        VisitRecords([&](const DeviceRecordEntry& e) {
-            if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
-                out.push_back(*r);
+        VisitStored([&](uint64_t at, uint32_t kind, const void* record) {
+            if (kind == kDeviceRecordKind<R> && (frame < 0 || at == uint64_t(frame)))
+                out.push_back(*static_cast<const R*>(record));
         });
         return out;
     }
@@ -249,39 +249,83 @@ protected:
         order_ = uint8_t(order_ & ~order.closes);
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
-    // The records of one frame in blocks of a fixed count: growing moves no
-    // record, and emptying keeps the blocks for the next frame. The records'
-    // arrays sit in the frame's arena, blocks of bytes kept the same way.
+    // The records of one frame, each stored at its own size in the frame's
+    // arena, beside the arrays the records point at: a draw takes a few
+    // dozen bytes, not the size of the largest call's record. Emptying keeps
+    // the blocks for the next frame and visits only the records that own
+    // something (most own nothing: their arrays are placed in the arena).
     class FrameRecords {
     public:
-        // Out of line, as the device's special members are.
-        // The record is made in place at the end of the last block: a
-        // record is up to a few hundred bytes, and every call makes one.
+        FrameRecords() = default;
+        FrameRecords(FrameRecords&& other) noexcept = default;
+        FrameRecords& operator=(FrameRecords&& other) noexcept = default;
+        ~FrameRecords();
+        // The record is moved into the arena (defined beside the record
+        // storage, where every record kind is instantiated).
         template <class R>
         void emplace_back(uint64_t frame, R&& record);
         void clear();
-        // Room for `bytes` bytes (16-aligned) until the frame is emptied.
+        // Room for `bytes` bytes (8-aligned) until the frame is emptied.
         void* Allocate(size_t bytes);
-        // The records when they fill at most one block, else false.
-        bool Contiguous(std::span<const DeviceRecordEntry>* out) const;
+        // visit(frame, kind, record) for each record in order, `kind` the
+        // record's index in DeviceRecord.
         template <class Visit>
-        void ForEach(Visit&& visit) const {
-            for (size_t i = 0; i < used_; ++i)
-                for (const DeviceRecordEntry& e : blocks_[i]) visit(e);
+        void ForEachStored(Visit&& visit) const {
+            if (arena_.empty()) return;
+            uint64_t frame = 0;
+            for (size_t b = 0; b <= arenaBlock_; ++b) {
+                const std::byte* at = arena_[b].bytes.get();
+                const std::byte* end = at + arena_[b].used;
+                while (at < end) {
+                    uint64_t header;
+                    std::memcpy(&header, at, sizeof header);
+                    const uint32_t kind = uint32_t(header & 0xFFFF);
+                    if (kind == kFrameChunk)
+                        std::memcpy(&frame, at + kChunkHeader, sizeof frame);
+                    else if (kind != kArrayChunk)
+                        visit(frame, kind, static_cast<const void*>(at + kChunkHeader));
+                    at += header >> 16;
+                }
+            }
         }
+        // A copy of a stored record, as readers of the records see it.
+        static DeviceRecordEntry Entry(uint64_t frame, uint32_t kind, const void* record);
 
     private:
-        static constexpr size_t kBlockRecords = 256;
-        std::vector<std::vector<DeviceRecordEntry>> blocks_;
-        size_t used_ = 0;  // blocks holding records, the last one being filled
+        // Each chunk begins with a word: its kind (a record's index, a frame
+        // change, or an array's elements) in the low 16 bits, its size with
+        // this word, a multiple of 8, above them.
+        static constexpr size_t kChunkHeader = 8;
+        static constexpr uint32_t kArrayChunk = 0xFFFF;
+        static constexpr uint32_t kFrameChunk = 0xFFFE;
+        // A chunk of `bytes` bytes after its word, in the block being filled.
+        std::byte* Take(uint32_t kind, size_t bytes) {
+            const size_t total = (kChunkHeader + bytes + 7) & ~size_t{7};
+            if (arena_.empty() || arena_[arenaBlock_].size - arena_[arenaBlock_].used < total) NextBlock(total);
+            ArenaBlock& block = arena_[arenaBlock_];
+            std::byte* at = block.bytes.get() + block.used;
+            const uint64_t header = uint64_t(kind) | (uint64_t(total) << 16);
+            std::memcpy(at, &header, sizeof header);
+            block.used += total;
+            return at + kChunkHeader;
+        }
+        // Makes the block being filled one with room for `total` bytes.
+        void NextBlock(size_t total);
         static constexpr size_t kArenaBlockBytes = size_t{64} << 10;
         struct ArenaBlock {
             std::unique_ptr<std::byte[]> bytes;
             size_t size = 0;
+            size_t used = 0;  // 0 in every block after the one being filled
         };
         std::vector<ArenaBlock> arena_;
         size_t arenaBlock_ = 0;  // the block being filled
-        size_t arenaUsed_ = 0;   // its bytes taken
+        uint64_t frame_ = ~uint64_t{0};  // of the last record, ~0 for none
+        // The records that own something, destroyed when the frame is emptied.
+        struct Owner {
+            void* record;
+            void (*destroy)(void*);
+        };
+        std::vector<Owner> owners_;
     };
     // The elements of an array argument, copied into the current frame's
     // arena for its record.
@@ -292,10 +336,16 @@ protected:
         std::memcpy(at, values, count * sizeof(T));
         return device_call::DeviceRecordArray<T>::Placed(at, count);
     }
+    // A large argument, copied into the current frame's arena for its record.
+    template <class T>
+    device_call::DeviceRecordBox<T> Box(const T& value) {
+        return device_call::DeviceRecordBox<T>::Placed(Place(&value, 1).data());
+    }
     // Room for `count` elements in the current frame's arena, for a record
     // that writes its array in place (null for none).
     template <class T>
     T* PlaceRoom(size_t count) {
+        static_assert(alignof(T) <= 8, "the arena places elements 8-aligned");
         return count != 0 ? static_cast<T*>(frameRecords_[currentFrameRecords_].Allocate(count * sizeof(T))) : nullptr;
     }
     // The records of each kept frame sit in their own buffer of a ring: the
@@ -307,9 +357,15 @@ protected:
     size_t keptFrameRecords_ = 1;     // buffers in use, the current one last
     size_t currentFrameRecords_ = 0;  // ring index of the frame being recorded
     template <class Visit>
-    void VisitRecords(Visit&& visit) const {
+    void VisitStored(Visit&& visit) const {
         for (size_t i = 0; i < keptFrameRecords_; ++i)
-            frameRecords_[(oldestFrameRecords_ + i) % frameRecords_.size()].ForEach(visit);
+            frameRecords_[(oldestFrameRecords_ + i) % frameRecords_.size()].ForEachStored(visit);
+    }
+    template <class Visit>
+    void VisitRecords(Visit&& visit) const {
+        VisitStored([&](uint64_t frame, uint32_t kind, const void* record) {
+            visit(FrameRecords::Entry(frame, kind, record));
+        });
     }
     // Records() of several blocks, joined when asked and until the next
     // record.

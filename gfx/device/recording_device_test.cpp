@@ -180,6 +180,74 @@ TEST(RecordingDevice, DroppedFramesLeaveTheRecordsOfTheKeptOnes) {
     }
 }
 
+// Records of every size, their arrays (some larger than the device's blocks
+// of record storage) and records that own what they keep (a name) read back
+// as recorded, frame after frame, while the storage of dropped frames is
+// reused: nothing one frame left behind shows in, or overwrites, the next.
+TEST(RecordingDevice, RecordsOfEverySizeReadBackAsRecordedWhileStorageIsReused) {
+    for (const uint32_t kept : {0u, 1u, kRecordingDeviceShippedKeptFrames}) {
+        SCOPED_TRACE(kept);
+        RecordingDeviceConfig configuration;
+        configuration.keptFrames = kept;
+        RecordingGraphicsDevice device(configuration);
+        const BufferHandle b = device.CreateBuffer(36, 0);
+        const auto bytesOf = [](uint64_t frame, size_t i) {
+            // Sizes that are no multiple of the storage's alignment, and
+            // every 40th one past its blocks.
+            std::vector<uint8_t> bytes(i % 40 == 39 ? 70000 + i : i % 13 + 1);
+            for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t(frame * 31 + i * 7 + k);
+            return bytes;
+        };
+        const auto nameOf = [](uint64_t frame, size_t i) {
+            return "buffer " + std::to_string(frame) + "/" + std::to_string(i) + std::string(i % 5 * 9, 'x');
+        };
+        constexpr size_t kCalls = 600;
+        for (uint64_t frame = 0; frame < 6; ++frame) {
+            device.BeginFrame();
+            for (size_t i = 0; i < kCalls; ++i) {
+                const std::vector<uint8_t> bytes = bytesOf(frame, i);
+                device.UpdateConstantBlock(frame * kCalls + i, bytes.data(), uint32_t(bytes.size()));
+                float matrices[48];
+                for (int k = 0; k < 48; ++k) matrices[k] = float(frame * 1000 + i + k);
+                device.SetCustomObjectMatrices(matrices);
+                device.SetBufferName(b, nameOf(frame, i).c_str());
+                device.Draw({b, {}, 0, 0, 3, uint32_t(i + 1)});
+            }
+            device.EndFrame();
+            for (uint64_t back = 0; back <= frame; ++back) {
+                const uint64_t read = frame - back;
+                const bool keptFrame = kept == 0 || back < kept;
+                SCOPED_TRACE(testing::Message() << "frame " << read << " after frame " << frame);
+                const auto blocks = device.Calls<UpdateConstantBlock>(int64_t(read));
+                const auto matrices = device.Calls<SetCustomObjectMatrices>(int64_t(read));
+                const auto names = device.Calls<SetBufferName>(int64_t(read));
+                const auto draws = device.Calls<Draw>(int64_t(read));
+                ASSERT_EQ(blocks.size(), keptFrame ? kCalls : 0u);
+                ASSERT_EQ(matrices.size(), blocks.size());
+                ASSERT_EQ(names.size(), blocks.size());
+                ASSERT_EQ(draws.size(), blocks.size());
+                for (size_t i = 0; i < blocks.size(); ++i) {
+                    EXPECT_EQ(blocks[i].id, read * kCalls + i);
+                    EXPECT_EQ(blocks[i].bytes, bytesOf(read, i)) << i;
+                    EXPECT_EQ(matrices[i].matrices[0], float(read * 1000 + i)) << i;
+                    EXPECT_EQ(matrices[i].matrices[47], float(read * 1000 + i + 47)) << i;
+                    EXPECT_EQ(names[i].name, nameOf(read, i)) << i;
+                    EXPECT_EQ(draws[i].draw.instances, i + 1) << i;
+                }
+            }
+        }
+        // The span and the typed lists agree on every kept record.
+        size_t fromSpan = 0;
+        for (const DeviceRecordEntry& e : device.Records())
+            if (const auto* name = std::get_if<SetBufferName>(&e.call)) {
+                EXPECT_EQ(name->name, nameOf(e.frame, fromSpan % kCalls));
+                ++fromSpan;
+            }
+        EXPECT_EQ(fromSpan, (kept == 0 ? 6 : kept) * kCalls);
+        EXPECT_EQ(device.InvalidCallCount(), 0u);
+    }
+}
+
 // The draw count kept as calls are recorded answers what a walk over the
 // kept records would: for the frame being recorded, the one just finished,
 // older ones (dropped or kept) and after the records are forgotten.
