@@ -213,7 +213,7 @@ void NavBuildQueue_Add(NavBuildQueue* queue, NavBuildOperation* operation);
 void NavBuildOperation_Cancel(NavBuildOperation* operation);
 // Allocation of a build operation (null on failure).
 void* NavBuildOperation_Allocate(size_t bytes);
-const NavBuildSettings* NavSettings_ProvideAgentType(struct NavigationSettings* settings);
+const NavBuildSettings* NavSettings_ProvideAgentType(class NavigationSettings* settings);
 EngineObject* NavService_FindObject(int32_t a, int32_t b, int32_t c, int32_t d);
 
 }  // namespace orrery
