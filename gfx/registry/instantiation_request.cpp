@@ -36,16 +36,18 @@ CloneIdRemapper::CloneIdRemapper(const InstanceIdBlockRange& range, const CloneS
 
 const CloneSourcePair* CloneIdRemapper::Find(int32_t id) const {
     if (id == 0 || id < lowest_ || id > highest_) return nullptr;
-    // Binary search of the sorted pairs.
-    uint32_t low = 0, high = pairCount_;
-    while (low < high) {
-        const uint32_t mid = low + (high - low) / 2;
-        if (pairs_[mid].sourceId < id)
-            low = mid + 1;
-        else
-            high = mid;
+    if (pairCount_ == 0) return nullptr;
+    // Halving search of the sorted pairs with the half picked by a
+    // conditional move: the ids a copy pass asks for come in no order, so a
+    // branch per step would mispredict about half of them.
+    const CloneSourcePair* first = pairs_;
+    uint32_t length = pairCount_;
+    while (length > 1) {
+        const uint32_t half = length / 2;
+        first = first[half - 1].sourceId < id ? first + half : first;
+        length -= half;
     }
-    return low < pairCount_ && pairs_[low].sourceId == id ? &pairs_[low] : nullptr;
+    return first->sourceId == id ? first : nullptr;
 }
 
 int32_t CloneIdRemapper::RemapId(int32_t id) const {

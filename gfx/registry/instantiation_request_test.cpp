@@ -45,6 +45,26 @@ struct TestObject : EngineObject {
     TestObject() : EngineObject(1) {}
 };
 
+// Every length of pair list up to 17, so that each halving leaves an odd
+// and an even rest: every source id is found at its own index, and every id
+// between two sources, or past the last, is left as it is.
+TEST(CloneIdRemapperTest, EverySourceIsFoundWhateverTheNumberOfPairs) {
+    InstanceIdBlockRange range{};
+    ASSERT_TRUE(InstanceIdBlock_Reserve(&range, 17, 1, 1));
+    for (uint32_t count = 1; count <= 17; ++count) {
+        std::vector<CloneSourcePair> pairs;
+        for (uint32_t i = 0; i < count; ++i) pairs.push_back({static_cast<int32_t>(i * 3) - 20, count - 1 - i});
+        CloneIdRemapper remapper(range, pairs.data(), count, nullptr);
+        remapper.SetCopy(0);
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t id = pairs[i].sourceId;
+            SCOPED_TRACE(::testing::Message() << count << " pairs, id " << id);
+            EXPECT_EQ(CloneIdRemapper_RemapId(remapper, id), InstanceIdBlock_IdOf(range, count - 1 - i, 0));
+            EXPECT_EQ(CloneIdRemapper_RemapId(remapper, id + 1), id + 1);
+        }
+    }
+}
+
 TEST(CloneIdRemapperTest, ReferencesInsideTheHierarchyFollowTheCopy) {
     InstanceIdBlockRange range{};
     ASSERT_TRUE(InstanceIdBlock_Reserve(&range, 3, 10, 2));
