@@ -29,8 +29,8 @@ PropertySheetAsset::~PropertySheetAsset() {
     LabeledArray_Init(sheets, kMemoryLabelTemp);
     ClassInstances_CollectAll(PropertySheetComponent_Class(), sheets);
     for (EngineObject* object : sheets) {
-        auto* sheet = dynamic_cast<PropertySheetComponent*>(object);
-        if (sheet != nullptr && sheet->assetLink == &link) sheet->assetLink = nullptr;
+        auto* sheet = static_cast<PropertySheetComponent*>(object);  // collected by its class
+        if (sheet->assetLink == &link) sheet->assetLink = nullptr;
     }
     LabeledArray_FreeAndReset(sheets);
     for (FloatCurve& curve : storage.curves) FloatCurve_FreeKeys(&curve);

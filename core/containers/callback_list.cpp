@@ -74,34 +74,14 @@ void CallbackList_InvokeAll(CallbackList* list) {
     });
 }
 
-void CallbackList_Invoke(CallbackList* list, void* argument) {
-    CallbackList_InvokeEach(list, [argument](const CallbackEntry& entry) {
-        if (entry.withUserData)
-            reinterpret_cast<void (*)(void*, void*)>(entry.function)(entry.userData, argument);
-        else
-            reinterpret_cast<void (*)(void*)>(entry.function)(argument);
-    });
-}
+void CallbackList_Invoke(CallbackList* list, void* argument) { CallbackList_InvokeWith(list, argument); }
 
 void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d) {
-    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
-        if (entry.withUserData)
-            reinterpret_cast<void (*)(void*, void*, void*, void*, void*)>(entry.function)(entry.userData, a,
-                                                                                          b, c, d);
-        else
-            reinterpret_cast<void (*)(void*, void*, void*, void*)>(entry.function)(a, b, c, d);
-    });
+    CallbackList_InvokeWith(list, a, b, c, d);
 }
 
 void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, int32_t code) {
-    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
-        using WithUser = void (*)(void*, void*, void*, void*, void*, int32_t);
-        using Plain = void (*)(void*, void*, void*, void*, int32_t);
-        if (entry.withUserData)
-            reinterpret_cast<WithUser>(entry.function)(entry.userData, a, b, c, d, code);
-        else
-            reinterpret_cast<Plain>(entry.function)(a, b, c, d, code);
-    });
+    CallbackList_InvokeWith(list, a, b, c, d, code);
 }
 
 void GlobalCallbacks_Init(GlobalCallbacks* block) {

@@ -66,6 +66,17 @@ void CallbackList_InvokeEach(CallbackList* list, Call call) {
     }
     list->invoking = nullptr;
 }
+// Calls every live entry with the arguments: entries with user data as
+// (userData, arguments...), the others as (arguments...).
+template <class... Args>
+void CallbackList_InvokeWith(CallbackList* list, Args... arguments) {
+    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
+        if (entry.withUserData)
+            reinterpret_cast<void (*)(void*, Args...)>(entry.function)(entry.userData, arguments...);
+        else
+            reinterpret_cast<void (*)(Args...)>(entry.function)(arguments...);
+    });
+}
 
 inline constexpr size_t kGlobalCallbackListCount = 102;
 inline constexpr size_t kGlobalCallbackGroupFirst = 67;  // then 20 lists in one array

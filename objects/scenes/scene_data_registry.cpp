@@ -106,23 +106,11 @@ std::span<EngineObject* const> View(const LabeledArray<EngineObject*>& array) {
 }  // namespace
 
 void SceneEvents_RaiseLoaded(uint32_t scene, std::span<const SceneRootEntry> roots, int32_t loadMode) {
-    using Plain = void (*)(uint32_t, std::span<const SceneRootEntry>, int32_t);
-    using WithData = void (*)(void*, uint32_t, std::span<const SceneRootEntry>, int32_t);
-    CallbackList_InvokeEach(&GlobalCallbacks_Get()->lists[kSceneLoadedListIndex], [&](const CallbackEntry& e) {
-        if (e.withUserData)
-            reinterpret_cast<WithData>(e.function)(e.userData, scene, roots, loadMode);
-        else
-            reinterpret_cast<Plain>(e.function)(scene, roots, loadMode);
-    });
+    CallbackList_InvokeWith(&GlobalCallbacks_Get()->lists[kSceneLoadedListIndex], scene, roots, loadMode);
 }
 
 void SceneEvents_RaiseUnloaded(uint32_t scene) {
-    CallbackList_InvokeEach(&GlobalCallbacks_Get()->lists[kSceneUnloadedListIndex], [&](const CallbackEntry& e) {
-        if (e.withUserData)
-            reinterpret_cast<void (*)(void*, uint32_t)>(e.function)(e.userData, scene);
-        else
-            reinterpret_cast<void (*)(uint32_t)>(e.function)(scene);
-    });
+    CallbackList_InvokeWith(&GlobalCallbacks_Get()->lists[kSceneUnloadedListIndex], scene);
 }
 
 SceneDataRegistry* SceneDataRegistry_Get() { return g_registry; }

@@ -97,22 +97,23 @@ struct SceneDraw : PassItemList {
 
 // A copy of the sheet in the draw's memory: the sheet, then its names,
 // entries and values, each array a view of its stretch.
+constexpr size_t Rounded16(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
+
 template <class T>
 uint8_t* ViewCopy(LabeledArray<T>& to, const LabeledArray<T>& from, uint8_t* at) {
     if (from.count == 0) return at;
     std::memcpy(at, from.data, from.count * sizeof(T));
     LabeledArray_AssignView(to, reinterpret_cast<T*>(at), reinterpret_cast<T*>(at) + from.count);
-    return at + ((from.count * sizeof(T) + 15) & ~size_t{15});
+    return at + Rounded16(from.count * sizeof(T));
 }
 
 const PropertySheet* KeepSheet(SceneDraw* draw, const PropertySheet& source) {
-    const auto rounded = [](size_t bytes) { return (bytes + 15) & ~size_t{15}; };
-    const size_t bytes = rounded(sizeof(PropertySheet)) + rounded(source.names.count * sizeof(int32_t)) +
-                         rounded(source.entries.count * sizeof(uint64_t)) + rounded(source.data.count);
+    const size_t bytes = Rounded16(sizeof(PropertySheet)) + Rounded16(source.names.count * sizeof(int32_t)) +
+                         Rounded16(source.entries.count * sizeof(uint64_t)) + Rounded16(source.data.count);
     auto* at = static_cast<uint8_t*>(FrameAllocator_Allocate(&draw->sheetMemory, bytes, 16));
     auto* sheet = new (at) PropertySheet(kScenePassItemLabel);
     draw->sheets.push_back(sheet);
-    at += rounded(sizeof(PropertySheet));
+    at += Rounded16(sizeof(PropertySheet));
     at = ViewCopy(sheet->names, source.names, at);
     at = ViewCopy(sheet->entries, source.entries, at);
     ViewCopy(sheet->data, source.data, at);
