@@ -87,9 +87,13 @@ inline bool NarrowAscii(const char16_t* units, size_t count, char* out) {
 // after it was written, and such reads wait for the stores to land.
 inline bool AssignShortAscii(ShortString& s, const char16_t* units, size_t count) {
     if (count > kShortStringInlineCapacity || s.Mode() != ShortStringMode::Inline) return false;
-    // Inline and short enough: the string's own buffer, nothing allocated.
-    char* chars = ShortString_Resize(s, count);
-    return NarrowAscii(units, count, chars);
+    // Inline and short enough: the string's own buffer, nothing allocated,
+    // and the length byte written here rather than through the general
+    // resize, which would test the mode and capacity again.
+    if (!NarrowAscii(units, count, s.buffer)) return false;
+    s.buffer[count] = 0;
+    s.buffer[kShortStringInlineCapacity] = static_cast<char>(kShortStringInlineCapacity - count);
+    return true;
 }
 
 [[noreturn]] void RaiseTooLong(uint64_t length) {
