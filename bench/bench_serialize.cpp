@@ -637,10 +637,12 @@ void BM_PropertySheet_GetFloat(benchmark::State& state) {
     PropertySheet* sheet = nullptr;
     PropertySheet_MakeUnique(&sheet, 1);
     for (int32_t id : ids) PropertySheet_SetFloat(sheet, id, static_cast<float>(id), 0);
+    // Held as a caller holds it: in a register, not reloaded from the holder.
+    const PropertySheet* const held = sheet;
     size_t next = 0;
     for (auto _ : state) {
         PropertyValuesView v;
-        PropertySheet_FindValues(sheet, &v, ids[next], kPropertyKindFloat);
+        PropertySheet_FindValues(held, &v, ids[next], kPropertyKindFloat);
         float value = v.data != nullptr ? *static_cast<const float*>(v.data) : 0.0f;
         benchmark::DoNotOptimize(value);
         next = (next + 97) % ids.size();
@@ -660,7 +662,36 @@ void BM_StdLowerBound_GetFloat(benchmark::State& state) {
     }
 }
 
+// The sheet's own layout over plain vectors: the same search over sorted
+// ids, then the id's descriptor (offset and count in one word) and the value
+// at that offset in the byte area, the extra dependent load the stored layout
+// asks of every lookup.
+void BM_SameLayoutSheet_GetFloat(benchmark::State& state) {
+    const std::vector<int32_t> ids = SheetIds(state.range(0));
+    std::vector<uint64_t> descriptors;
+    std::vector<uint8_t> data(ids.size() * sizeof(float));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        descriptors.push_back((uint64_t{1} << kPropertyDescriptorCountShift) | (i * sizeof(float)));
+        const float value = static_cast<float>(ids[i]);
+        std::memcpy(data.data() + i * sizeof(float), &value, sizeof value);
+    }
+    const int32_t dataStart = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), ids[next]);
+        float value = 0.0f;
+        if (at != ids.end() && *at == ids[next]) {
+            const uint64_t d = descriptors[static_cast<size_t>(at - ids.begin())];
+            const int64_t offset = static_cast<int64_t>(d & kPropertyDescriptorOffsetMask) + dataStart;
+            if (offset >= 0) std::memcpy(&value, data.data() + offset, sizeof value);
+        }
+        benchmark::DoNotOptimize(value);
+        next = (next + 97) % ids.size();
+    }
+}
+
 BENCHMARK(BM_PropertySheet_GetFloat)->Arg(256);
 BENCHMARK(BM_StdLowerBound_GetFloat)->Arg(256);
+BENCHMARK(BM_SameLayoutSheet_GetFloat)->Arg(256);
 
 }  // namespace property_sheet_bench
