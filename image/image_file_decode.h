@@ -15,7 +15,9 @@ struct DecodedImageRgba8 {
 
 // False, out untouched, for null or empty data, data that is no image file
 // the decoder knows, an uncompressed file shorter than the pixels its header
-// declares, or an image of more than 2^31 bytes decoded.
+// declares, a JPEG defining a Huffman table of more than 256 symbols, a file
+// the decoder finds damaged part way (its codes do not match its own
+// tables), or an image of more than 2^31 bytes decoded.
 bool ImageFile_DecodeRgba8(const uint8_t* data, int64_t byteCount, DecodedImageRgba8* out);
 
 }  // namespace orrery
