@@ -148,51 +148,29 @@ bool DecodeWideMap(const uint8_t* data, uint64_t size, const MapHeader& map, std
     return true;
 }
 
-// Rows of 1 to 4 samples per texel as RGBA: grey repeated, a missing alpha
-// opaque.
-void ExpandToRgba8(const std::vector<uint8_t>& rows, size_t texels, int channels, uint8_t* out) {
-    const uint8_t* in = rows.data();
-    switch (channels) {
-        case 1:
-            for (size_t i = 0; i < texels; ++i, out += 4) out[0] = out[1] = out[2] = in[i], out[3] = 255;
-            return;
-        case 2:
-            for (size_t i = 0; i < texels; ++i, out += 4) out[0] = out[1] = out[2] = in[2 * i], out[3] = in[2 * i + 1];
-            return;
-        case 3:
-            for (size_t i = 0; i < texels; ++i, out += 4)
-                out[0] = in[3 * i], out[1] = in[3 * i + 1], out[2] = in[3 * i + 2], out[3] = 255;
-            return;
-        default:
-            std::memcpy(out, in, texels * 4);
-            return;
-    }
-}
-
 }  // namespace
 
 bool ImageFile_DecodeRgba8(const uint8_t* data, int64_t byteCount, DecodedImageRgba8* out) {
     if (data == nullptr || byteCount <= 0 || byteCount > INT_MAX || out == nullptr) return false;
     const uint64_t size = uint64_t(byteCount);
-    int width = 0, height = 0, channels = 0;
+    int width = 0, height = 0;
     if (!JpegTablesFit(data, size)) return false;
     // The header first, so an image too large to hold is refused before
     // anything is decoded.
     if (!StbImage_ReadSize(data, int(byteCount), &width, &height)) return false;
     if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
     if (UncompressedFileBytes(data, size) > size) return false;
-    std::vector<uint8_t> rows;
+    std::vector<uint8_t> pixels;
     MapHeader map;
     if (ReadMapHeader(data, size, &map) && map.sampleBytes == 2) {
         if (map.width != uint64_t(width) || map.height != uint64_t(height)) return false;
+        std::vector<uint8_t> rows;
         if (!DecodeWideMap(data, size, map, &rows)) return false;
-        channels = int(map.channels);
-    } else if (!StbImage_Decode8(data, int(byteCount), &width, &height, &channels, &rows)) {
+        pixels.resize(rows.size() / map.channels * 4);
+        Rgba8_FromChannels(rows.data(), rows.size() / map.channels, int(map.channels), pixels.data());
+    } else if (!StbImage_DecodeRgba8(data, int(byteCount), &width, &height, &pixels)) {
         return false;
     }
-    const size_t texels = size_t(width) * size_t(height);
-    std::vector<uint8_t> pixels(texels * 4);
-    ExpandToRgba8(rows, texels, channels, pixels.data());
     out->width = width;
     out->height = height;
     out->pixels = std::move(pixels);

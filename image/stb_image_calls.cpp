@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 // The decoder is compiled here rather than linked from the system's copy,
 // for two reasons a script's bytes must not meet. Its consistency checks are
@@ -87,29 +89,48 @@ bool StbImage_ReadSize(const uint8_t* data, int byteCount, int* width, int* heig
     return ran && known != 0;
 }
 
-bool StbImage_Decode8(const uint8_t* data, int byteCount, int* width, int* height, int* channels,
-                      std::vector<uint8_t>* rows) {
-    int w = 0, h = 0, n = 0;
+void Rgba8_FromChannels(const uint8_t* in, size_t texels, int channels, uint8_t* out) {
+    switch (channels) {
+        case 1:
+            for (size_t i = 0; i < texels; ++i, out += 4) out[0] = out[1] = out[2] = in[i], out[3] = 255;
+            return;
+        case 2:
+            for (size_t i = 0; i < texels; ++i, out += 4) out[0] = out[1] = out[2] = in[2 * i], out[3] = in[2 * i + 1];
+            return;
+        case 3:
+            for (size_t i = 0; i < texels; ++i, out += 4)
+                out[0] = in[3 * i], out[1] = in[3 * i + 1], out[2] = in[3 * i + 2], out[3] = 255;
+            return;
+        default:
+            std::memcpy(out, in, texels * 4);
+            return;
+    }
+}
+
+bool StbImage_DecodeRgba8(const uint8_t* data, int byteCount, int* width, int* height, std::vector<uint8_t>* pixels) {
+    int w = 0, h = 0, channels = 0;
     bool decoded = false;
     const bool ran = stb_image_calls::Guarded([&] {
-        // Rows as the file holds them, converted to RGBA by the caller: the
-        // decoder's own conversion of a 16-bit grey or colour map treats its
-        // samples as bytes and reads past its block.
-        stbi_uc* decodedRows = stbi_load_from_memory(data, byteCount, &w, &h, &n, 0);
-        if (decodedRows == nullptr) return;
-        // The copy may throw (no memory); the decoder's block goes first.
+        // Rows as the file holds them, widened here: the decoder's own
+        // conversion of a 16-bit grey or colour map treats its samples as
+        // bytes and reads past its block.
+        stbi_uc* rows = stbi_load_from_memory(data, byteCount, &w, &h, &channels, 0);
+        if (rows == nullptr) return;
+        // The RGBA rows may not fit (no memory); the decoder's block goes first.
         struct Freed {
             stbi_uc* rows;
             ~Freed() { stbi_image_free(rows); }
-        } freed{decodedRows};
-        if (w <= 0 || h <= 0 || n < 1 || n > 4) return;
-        rows->assign(decodedRows, decodedRows + size_t(w) * size_t(h) * size_t(n));
+        } freed{rows};
+        if (w <= 0 || h <= 0 || channels < 1 || channels > 4) return;
+        const size_t texels = size_t(w) * size_t(h);
+        std::vector<uint8_t> rgba(texels * 4);
+        Rgba8_FromChannels(rows, texels, channels, rgba.data());
+        *pixels = std::move(rgba);
         decoded = true;
     });
     if (!ran || !decoded) return false;
     *width = w;
     *height = h;
-    *channels = n;
     return true;
 }
 

@@ -50,8 +50,6 @@ void OwnerObjectGone(void* element, EngineObject*, int) {
 
 }  // namespace
 
-ExternalSimObject::~ExternalSimObject() { WeakRef_NotifyRemoval(this); }
-
 ExternalSimElement::~ExternalSimElement() { ExternalSimElement_SetOwnerObject(this, nullptr); }
 
 void ExternalSimElement_SetOwnerObject(ExternalSimElement* element, ExternalSimObject* ownerObject) {

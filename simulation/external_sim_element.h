@@ -22,9 +22,6 @@ class ExternalSimObject : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit ExternalSimObject(uint16_t label) : Component(label) {}
-    // Lets its elements go also when it was never registered (a registered
-    // one has by now, as it left the identity tables).
-    ~ExternalSimObject() override;
 
     uint64_t wordX = 0;
     uint64_t wordY = 0;

@@ -141,6 +141,8 @@ void Object_UnregisterInstance(EngineObject* object) {
         g_engineObjectHooks.Call(&EngineObjectHooks::releaseManagedWrapper, object);
 }
 
+EngineObject::~EngineObject() { WeakRef_NotifyRemoval(this); }
+
 void Object_DeleteLabeled(EngineObject* object) {
     // An object the engine deletes leaves the relations it is part of: a
     // component its entity's list, an entity the owner links of the

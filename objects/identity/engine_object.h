@@ -39,7 +39,10 @@ public:
     EngineObject& operator=(const EngineObject&) = delete;
 
     // Destroy without freeing; the memory goes back with the header's label.
-    virtual ~EngineObject() = default;
+    // Weak references still attached (an object that was never registered,
+    // or one whose references were added after it left the tables) are told
+    // here, so none outlives the object.
+    virtual ~EngineObject();
     // Called after the object has left the identity tables.
     virtual void CleanupAfterUnregistration() {}
     // Called on an object that Object_CreateByClassRecord refuses.

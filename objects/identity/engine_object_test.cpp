@@ -162,6 +162,27 @@ TEST_F(IdentityTest, WeakReferencesAreCalledOnceBeforeTheObjectLeaves) {
     EXPECT_TRUE(seen[0].stillFound);
 }
 
+// An object that was never registered, and one given a weak reference after
+// it left the tables: destroying either still calls the reference once, and
+// its node goes back to the pool.
+TEST_F(IdentityTest, AnObjectOutsideTheTablesTellsItsWeakReferencesWhenDestroyed) {
+    static int calls;
+    calls = 0;
+    const WeakRefCallback counting = [](void*, EngineObject*, int reason) { calls += reason == 2 ? 1 : 100; };
+    TestObject* never = MakeObject();
+    TestObject* left = MakeObject();
+    Object_RegisterNewInstance(left);
+    Object_UnregisterInstance(left);
+    int user = 0;
+    WeakRef_Add(never, counting, &user);
+    WeakRef_Add(left, counting, &user);
+    const uint64_t pooledBefore = WeakRefNodePool_Shared()->pooled;
+    Object_Destroy(never);
+    Object_Destroy(left);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(WeakRefNodePool_Shared()->pooled, pooledBefore + 2);
+}
+
 TEST_F(IdentityTest, ACallbackMayRemoveANodeNotYetVisited) {
     static int calls;
     static WeakRefCallback counting;
