@@ -3,12 +3,17 @@
 // beside the eight-corner fit.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_pair.h"
+
 #include <cmath>
+#include <memory>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "math/box_utils.h"
 #include "math/culling.h"
+#include "math/transform_change_service.h"
 #include "math/transform_tree.h"
 
 namespace {
@@ -166,5 +171,48 @@ void BM_AABBCenterExtent_Transform(benchmark::State& state) {
 void BM_AABBCorners_Transform(benchmark::State& state) { BoxTransform<AABB_TransformByCorners>(state); }
 BENCHMARK(BM_AABBCenterExtent_Transform);
 BENCHMARK(BM_AABBCorners_Transform);
+
+// Changes reported for n one-node trees, each twice (position, then
+// rotation), as a frame of n moving root objects reports them, then the
+// queue emptied: the change service's queue against a vector beside a
+// standard set.
+namespace change_queue {
+
+std::vector<TransformTree> Trees(int64_t count) { return std::vector<TransformTree>(static_cast<size_t>(count)); }
+
+struct ChangeServiceOps {
+    TransformChangeService* service = TransformChangeService_Get();
+    void Report(TransformTree* tree) { TransformHierarchy_QueueChanged(service, tree); }
+    uint64_t Count() const { return service->queued.count; }
+    void Empty() { TransformChangeService_Reset(service); }
+};
+struct StdUnorderedSetOps {
+    std::vector<TransformTree*> queued;
+    std::unordered_set<TransformTree*> seen;
+    void Report(TransformTree* tree) {
+        if (seen.insert(tree).second) queued.push_back(tree);
+    }
+    uint64_t Count() const { return queued.size(); }
+    void Empty() {
+        queued.clear();
+        seen.clear();
+    }
+};
+
+template <class Ops>
+void QueueChanged(benchmark::State& state) {
+    std::vector<TransformTree> trees = Trees(state.range(0));
+    Ops ops;
+    for (auto _ : state) {
+        for (TransformTree& tree : trees) ops.Report(&tree);
+        for (TransformTree& tree : trees) ops.Report(&tree);
+        benchmark::DoNotOptimize(ops.Count());
+        ops.Empty();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+ORRERY_BENCH_PAIR(QueueChanged, ChangeService, StdUnorderedSet, ->Arg(10000));
+
+}  // namespace change_queue
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace orrery {
 namespace {
 
-constexpr uint16_t kTransformJobLabel = 9;
 // How far ahead a walk over the queued trees asks for a tree, and for the
 // arrays it points at.
 constexpr uint64_t kQueuedTreePrefetchAhead = 48;
@@ -71,7 +70,11 @@ void Dequeue(TransformChangeService* service, uint64_t scheduled, const JobFence
         const uint32_t nodes = tree->subtreeSizes[0];
         for (uint32_t i = 0; i < nodes; ++i) summary |= tree->changedMasks[i];
         tree->changedSummary = summary;
-        if (summary != 0) service->queued.data[kept++] = tree;
+        if (summary != 0) {
+            service->queued.data[kept++] = tree;
+        } else {
+            service->queuedSet.Erase(tree);
+        }
     }
     service->queued.count = kept;
     service->pendingHierarchies = kept;
@@ -117,6 +120,7 @@ void TransformChangeService_Reset(TransformChangeService* service) {
     service->unionMask = 0;
     for (ShortString& name : service->bitNames) ShortString_Assign(name, "", 0);
     service->queued.count = 0;
+    service->queuedSet.Clear();
 }
 
 void TransformChangeBits_Refresh(TransformChangeService* service) {
@@ -161,8 +165,7 @@ void TransformChangeBits_CollectChanged(TransformChangeService* service, int32_t
 
 void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformTree* hierarchy) {
     service->changedSinceSchedule |= hierarchy->changedSummary;
-    for (TransformTree* tree : service->queued)
-        if (tree == hierarchy) return;
+    if (!service->queuedSet.FindOrInsert(hierarchy).inserted) return;
     LabeledArray_PushBack(service->queued, hierarchy);
     service->pendingHierarchies = service->queued.count;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "math/transform_tree.h"
@@ -51,6 +52,9 @@ struct TransformJobRequest {
     JobFence fence;  // filled by the scheduler
 };
 
+// The label of the service's queue and of the jobs' work.
+inline constexpr uint16_t kTransformJobLabel = 9;
+
 struct TransformChangeService {
     uint64_t changedSinceSchedule;
     uint64_t pendingHierarchies;  // non-zero while hierarchies wait
@@ -59,6 +63,10 @@ struct TransformChangeService {
     uint64_t unionMask;  // derived by TransformChangeBits_Refresh
     ShortString bitNames[64];
     LabeledArray<TransformTree*> queued;
+    // The trees of `queued`, so that queueing a tree answers "already
+    // there" without a walk over every queued tree (each change of a root
+    // object queues its tree).
+    PointerSet<TransformTree*> queuedSet{kTransformJobLabel};
 };
 
 TransformChangeService* TransformChangeService_Get();

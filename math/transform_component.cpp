@@ -214,12 +214,14 @@ void ReleaseOwnedTree(TransformComponent* owner) {
         if (TransformComponent* bound = TransformComponent_AtNode(tree, i))
             TransformComponent_BindNode(bound, TransformHandle{});
     TransformChangeService* service = TransformChangeService_Get();
-    LabeledArray<TransformTree*>& queued = service->queued;
-    uint64_t kept = 0;
-    for (uint64_t i = 0; i < queued.count; ++i)
-        if (queued[i] != tree) queued[kept++] = queued[i];
-    queued.count = kept;
-    service->pendingHierarchies = queued.count;
+    if (service->queuedSet.Erase(tree) != 0) {
+        LabeledArray<TransformTree*>& queued = service->queued;
+        uint64_t kept = 0;
+        for (uint64_t i = 0; i < queued.count; ++i)
+            if (queued[i] != tree) queued[kept++] = queued[i];
+        queued.count = kept;
+        service->pendingHierarchies = queued.count;
+    }
     TransformTree_Destroy(tree);
 }
 
