@@ -88,11 +88,10 @@ inline bool NarrowAscii(const char16_t* units, size_t count, char* out) {
 inline bool AssignShortAscii(ShortString& s, const char16_t* units, size_t count) {
     if (count > kShortStringInlineCapacity || s.Mode() != ShortStringMode::Inline) return false;
     // Inline and short enough: the string's own buffer, nothing allocated,
-    // and the length byte written here rather than through the general
+    // and the length set after the text rather than through the general
     // resize, which would test the mode and capacity again.
     if (!NarrowAscii(units, count, s.buffer)) return false;
-    s.buffer[count] = 0;
-    s.buffer[kShortStringInlineCapacity] = static_cast<char>(kShortStringInlineCapacity - count);
+    ShortString_SetInlineLength(s, count);
     return true;
 }
 

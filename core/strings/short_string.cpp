@@ -29,8 +29,7 @@ size_t WritableCapacity(const ShortString& s) {
 
 void SetLength(ShortString& s, size_t n) {
     if (IsInline(s)) {
-        s.buffer[n] = 0;
-        s.buffer[31] = static_cast<char>(kShortStringInlineCapacity - n);
+        ShortString_SetInlineLength(s, n);
     } else {
         s.heap.pointer[n] = 0;
         s.heap.length = n;

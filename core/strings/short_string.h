@@ -116,6 +116,12 @@ char* ShortString_WritableBegin(ShortString& s);
 char* ShortString_WritableEnd(ShortString& s);
 // Length n; characters between the old and new length are not initialised.
 char* ShortString_Resize(ShortString& s, size_t n);
+// Sets the length of an inline string to n (at most 31): its terminator and
+// its length byte. For a writer that has just filled the inline buffer.
+inline void ShortString_SetInlineLength(ShortString& s, size_t n) {
+    s.buffer[n] = 0;
+    s.buffer[kShortStringInlineCapacity] = static_cast<char>(kShortStringInlineCapacity - n);
+}
 // printf-style; output past 10,240 characters is cut. s (a constructed
 // string, released first) then holds label 1; an output error leaves it empty.
 ShortString& ShortString_Format(ShortString& s, const char* format, ...)
