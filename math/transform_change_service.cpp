@@ -170,6 +170,15 @@ void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformT
     service->pendingHierarchies = service->queued.count;
 }
 
+void TransformHierarchy_Forget(TransformChangeService* service, TransformTree* hierarchy) {
+    if (service->queuedSet.Erase(hierarchy) == 0) return;
+    uint64_t kept = 0;
+    for (TransformTree* tree : service->queued)
+        if (tree != hierarchy) service->queued.data[kept++] = tree;
+    service->queued.count = kept;
+    service->pendingHierarchies = kept;
+}
+
 void Transform_NotifyChanged(TransformChangeService* dispatcher, TransformTree* hierarchy) {
     if (dispatcher != nullptr && hierarchy != nullptr) TransformHierarchy_QueueChanged(dispatcher, hierarchy);
 }

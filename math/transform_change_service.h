@@ -84,6 +84,8 @@ void TransformChangeBits_CollectChanged(TransformChangeService* service, int32_t
                                         LabeledArray<ChangedTransformNode>* out);
 
 void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformTree* hierarchy);
+// Takes a tree that goes away out of the queue (nothing when it is not queued).
+void TransformHierarchy_Forget(TransformChangeService* service, TransformTree* hierarchy);
 // What code that changed a hierarchy's nodes calls so the dispatcher hands
 // the changes on: the hierarchy is queued (once) for the next schedule.
 void Transform_NotifyChanged(TransformChangeService* dispatcher, TransformTree* hierarchy);

@@ -213,15 +213,7 @@ void ReleaseOwnedTree(TransformComponent* owner) {
     for (uint32_t i = 0, nodes = NodeBound(tree); i < nodes; ++i)
         if (TransformComponent* bound = TransformComponent_AtNode(tree, i))
             TransformComponent_BindNode(bound, TransformHandle{});
-    TransformChangeService* service = TransformChangeService_Get();
-    if (service->queuedSet.Erase(tree) != 0) {
-        LabeledArray<TransformTree*>& queued = service->queued;
-        uint64_t kept = 0;
-        for (uint64_t i = 0; i < queued.count; ++i)
-            if (queued[i] != tree) queued[kept++] = queued[i];
-        queued.count = kept;
-        service->pendingHierarchies = queued.count;
-    }
+    TransformHierarchy_Forget(TransformChangeService_Get(), tree);
     TransformTree_Destroy(tree);
 }
 
