@@ -1,8 +1,8 @@
 #include "animation/animation_transfers.h"
 
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

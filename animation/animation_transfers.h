@@ -12,7 +12,7 @@
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
 #include "animation/rig_description.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

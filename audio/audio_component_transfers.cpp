@@ -1,9 +1,9 @@
 #include "audio/audio_component_transfers.h"
 
-#include "serialize/base_component_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 namespace {

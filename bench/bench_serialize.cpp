@@ -17,16 +17,16 @@
 #include "core/memory/memory_label.h"
 #include "core/threading/recursive_mutex.h"
 #include "serialize/catalog/catalog_hash_maps.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
 #include "bindings/serialize/event_record_entries.h"
-#include "serialize/memory_stream_sink.h"
+#include "serialize/streams/memory_stream_sink.h"
 #include "objects/entities/game_entity.h"
-#include "serialize/object_ref_field.h"
-#include "serialize/object_reference_transfer.h"
+#include "serialize/transfer/object_ref_field.h"
+#include "serialize/transfer/object_reference_transfer.h"
 #include "serialize/properties/property_sheet.h"
-#include "serialize/stream_block_source.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/streams/stream_block_source.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 #include <string>
 

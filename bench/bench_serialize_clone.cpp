@@ -10,9 +10,9 @@
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/object_factory.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/memory_block_store.h"
-#include "serialize/object_cloning.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/cloning/memory_block_store.h"
+#include "serialize/cloning/object_cloning.h"
 #include "math/math_module.h"
 
 namespace {

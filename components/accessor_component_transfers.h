@@ -7,7 +7,7 @@
 
 #include "components/accessor_components.h"
 #include "components/capture_components.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -14,7 +14,7 @@
 #include "components/sprite.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/engine_object.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "math/probe_mesh_locate.h"
 #include "serialize/classes/probe_set_asset.h"
 

@@ -8,9 +8,9 @@
 #include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
-#include "serialize/class_transfer_table.h"
-#include "serialize/clone_test_support.h"
-#include "serialize/object_cloning.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "serialize/cloning/clone_test_support.h"
+#include "serialize/cloning/object_cloning.h"
 
 namespace orrery {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "components/gate_box.h"
 #include "components/probe_grid_volume.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace {
 

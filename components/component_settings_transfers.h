@@ -16,7 +16,7 @@
 #include "components/module_companion_component.h"
 #include "components/rect_layout.h"
 #include "components/weighted_renderer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

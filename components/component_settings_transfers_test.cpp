@@ -3,7 +3,7 @@
 // fails cleanly and a copy remaps exactly the stored references.
 #include "components/component_settings_transfers.h"
 #include "components/strip_transfers.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

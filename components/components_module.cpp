@@ -41,8 +41,8 @@
 #include "components/sprite_draw_component.h"
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
-#include "serialize/class_transfer_table.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "serialize/transfer/transfer.h"
 #include "serialize/json/json_transfer.h"
 #include "serialize/engine_classes.h"
 

@@ -20,7 +20,7 @@
 #include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
 #include "core/graphics_settings.h"
-#include "serialize/type_field_alias.h"
+#include "serialize/transfer/type_field_alias.h"
 
 namespace orrery {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "objects/types/class_declaration.h"
 #include "render/transfers/light_value_transfers.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/value_type_transfer.h"
-#include "serialize/type_field_alias.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
+#include "serialize/transfer/type_field_alias.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -6,9 +6,9 @@
 #include "components/components_module.h"
 #include "components/frustum_projector.h"
 #include "render/transfers/light_value_transfers.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

@@ -6,10 +6,10 @@
 #include "objects/types/class_declaration.h"
 #include "core/memory/memory_label.h"
 #include "objects/entities/game_entity.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/object_ref_field.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/object_ref_field.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

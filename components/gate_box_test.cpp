@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "components/gate_system.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 
 namespace orrery {
 namespace {

@@ -13,9 +13,9 @@
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/game_entity.h"
 #include "render/transfers/light_value_transfers.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/value_type_transfer.h"
 #include "core/graphics_settings.h"
 
 namespace orrery {

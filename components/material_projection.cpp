@@ -18,8 +18,8 @@
 #include "render/camera/camera.h"
 #include "render/materials/material_pass_services.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 namespace {

@@ -16,7 +16,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/materials/material_pass_services.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 
 namespace orrery {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "serialize/base_component_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

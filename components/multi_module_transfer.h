@@ -11,7 +11,7 @@
 #pragma once
 
 #include "components/multi_module_component.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

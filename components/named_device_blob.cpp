@@ -5,9 +5,9 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/string_field_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/string_field_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "gfx/device_blob_store.h"
 #include "gfx/render_settings.h"
 #include "serialize/json/json_transfer.h"

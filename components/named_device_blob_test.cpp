@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "serialize/schema_tree.h"
-#include "serialize/stream_block_source.h"
-#include "serialize/stream_flags.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/transfer/schema_tree.h"
+#include "serialize/streams/stream_block_source.h"
+#include "serialize/streams/stream_flags.h"
+#include "serialize/streams/stream_test_support.h"
 #include "services/memory/allocator_hub.h"
 #include "gfx/device_blob_store.h"
 #include "gfx/render_settings.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/transfer_array_helpers.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/transfer_array_helpers.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 

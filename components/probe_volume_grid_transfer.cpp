@@ -1,8 +1,8 @@
 // The one transfer of ProbeGridVolume: the base component, then 4-byte
 // values and two three-float structs in stored order.
 #include "components/probe_grid_volume.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -10,8 +10,8 @@
 #include "render/probes/environment_probe_transfer.h"
 #include "components/components_module.h"
 #include "components/frustum_projector.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace {
 

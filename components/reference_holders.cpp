@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "services/memory/lazy_global.h"
 #include "services/logging/log_report.h"
 #include "serialize/json/json_transfer.h"

@@ -11,12 +11,12 @@
 #include "core/containers/labeled_array.h"
 #include "math/vector_types.h"
 #include "objects/entities/component.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

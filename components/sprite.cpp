@@ -15,7 +15,7 @@
 #include "scripting/script_runtime_api.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lookup.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 #include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 

@@ -17,8 +17,8 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/sprite_key.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/transfer_array_helpers.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/transfer_array_helpers.h"
 
 namespace orrery {
 

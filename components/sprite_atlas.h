@@ -13,7 +13,7 @@
 #include "core/containers/labeled_array.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/sprite_key.h"
-#include "serialize/transfer_array_helpers.h"
+#include "serialize/transfer/transfer_array_helpers.h"
 
 namespace orrery {
 

@@ -2,7 +2,7 @@
 
 #include "components/named_reference_transfer.h"
 #include "serialize/classes/sprite_key_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "components/sprite_atlas.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -21,7 +21,7 @@
 #include "gfx/device/device_handles.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "math/culling.h"
-#include "serialize/transfer_array_helpers.h"
+#include "serialize/transfer/transfer_array_helpers.h"
 
 namespace orrery {
 

@@ -5,9 +5,9 @@
 
 #include "components/named_reference_transfer.h"
 #include "gfx/vertex_data_transfer.h"
-#include "serialize/checked_array_read.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/streams/checked_array_read.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

@@ -15,12 +15,12 @@
 #include "core/containers/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/vertex_data_transfer.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer_array_helpers.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer_array_helpers.h"
 
 namespace orrery {
 

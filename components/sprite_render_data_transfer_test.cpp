@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/vertex_data_transfer.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

@@ -5,11 +5,11 @@
 #include "components/sprite.h"
 #include "gfx/render_settings_asset.h"
 #include "render/transfers/light_value_transfers.h"
-#include "serialize/class_transfer_entries.h"
+#include "serialize/transfer/class_transfer_entries.h"
 #include "serialize/classes/sprite_key_transfer.h"
-#include "serialize/string_field_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/string_field_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

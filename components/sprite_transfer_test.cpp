@@ -9,9 +9,9 @@
 #include "core/memory/memory_label.h"
 #include "gfx/vertex_data_transfer.h"
 #include "objects/identity/instance_id_map.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/string_field_transfer.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/string_field_transfer.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

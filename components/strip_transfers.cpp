@@ -1,7 +1,7 @@
 #include "components/strip_transfers.h"
 
 #include "gfx/renderer_component_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 #include "services/logging/log_report.h"
 

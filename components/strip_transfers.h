@@ -7,7 +7,7 @@
 
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

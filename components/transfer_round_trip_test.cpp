@@ -1,5 +1,5 @@
 // The round-trip suite over the component classes.
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 #include <cstring>
 #include <new>
@@ -17,7 +17,7 @@
 #include "components/material_projection.h"
 #include "components/probe_grid_volume.h"
 #include "core/memory/memory_label.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 
 namespace orrery {
 namespace {

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -1,7 +1,7 @@
 #include "gfx/compute_program_transfer.h"
 
 #include "gfx/keyword_selection_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "gfx/compute_program.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -12,7 +12,7 @@
 #include "gfx/mesh_like_transfer.h"
 #include "gfx/named_list_object_transfer.h"
 #include "gfx/textures/texture_settings_transfers.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
 #include <cstring>

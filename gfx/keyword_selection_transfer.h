@@ -8,7 +8,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "gfx/shader_keywords.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

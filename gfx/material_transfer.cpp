@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 #include "serialize/properties/property_sheet.h"
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "gfx/material.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

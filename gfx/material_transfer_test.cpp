@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "serialize/properties/property_sheet.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

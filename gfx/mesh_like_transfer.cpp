@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx/vertex_data_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

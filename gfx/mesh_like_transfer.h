@@ -15,7 +15,7 @@
 #pragma once
 
 #include "gfx/mesh_like.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

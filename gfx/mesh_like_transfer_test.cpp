@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

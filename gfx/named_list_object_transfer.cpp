@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gfx/keyword_selection_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

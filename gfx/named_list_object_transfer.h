@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gfx/named_list_object.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "core/containers/labeled_array.h"
 #include "objects/identity/engine_object.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
 
 namespace orrery {
 

@@ -2,12 +2,12 @@
 // class-level entries, and the value types only it stores.
 #include "gfx/render_settings_asset.h"
 
-#include "serialize/string_field_transfer.h"
+#include "serialize/transfer/string_field_transfer.h"
 #include "objects/identity/change_notification.h"
-#include "serialize/checked_array_read.h"
-#include "serialize/class_transfer_entries.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/streams/checked_array_read.h"
+#include "serialize/transfer/class_transfer_entries.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

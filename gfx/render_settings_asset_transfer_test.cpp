@@ -9,9 +9,9 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/change_notification.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 #include "services/hooks/change_tracking.h"
 
 namespace orrery {

@@ -1,9 +1,9 @@
 #include "gfx/renderer_component_transfer.h"
 
 #include "gfx/render_settings_asset.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "objects/entities/renderer_component.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
 
 namespace orrery {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "gfx/renderer_component_transfer.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/stream_block_source.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/stream_block_source.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

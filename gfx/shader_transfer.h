@@ -10,7 +10,7 @@
 #pragma once
 
 #include "gfx/shader_resource.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

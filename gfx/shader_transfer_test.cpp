@@ -2,7 +2,7 @@
 // the same object, the same bytes are written again and a cut stream fails
 // cleanly.
 #include "gfx/shader_transfer.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

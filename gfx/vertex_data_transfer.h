@@ -11,14 +11,14 @@
 #pragma once
 
 #include "gfx/device/shared_vertex_data.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
 #include "serialize/json/json_value_writer.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer.h"
-#include "serialize/transfer_array_helpers.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/transfer_array_helpers.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include "image/outline/alpha_outline.h"
 #include "image/outline_generator.h"
 #include "image/raw_image_texture.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -1,10 +1,10 @@
 #include "image/raw_image_texture.h"
 
 #include "objects/types/class_declaration.h"
-#include "serialize/class_transfer_entries.h"
+#include "serialize/transfer/class_transfer_entries.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 

@@ -1,9 +1,9 @@
 #include "image/stored_format_field.h"
 
 #include "image/texture_format_table.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
 #include "core/graphics_settings.h"
 
 namespace orrery {

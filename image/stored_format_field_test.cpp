@@ -7,10 +7,10 @@
 
 #include "image/stored_format_field.h"
 #include "image/texture_format_table.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/memory_stream_sink.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/memory_stream_sink.h"
+#include "serialize/streams/stream_block_source.h"
 #include "core/graphics_settings.h"
 
 namespace orrery {

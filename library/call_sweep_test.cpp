@@ -59,7 +59,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/types/class_registry.h"
 #include "scripting/binding_table.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

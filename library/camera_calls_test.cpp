@@ -38,7 +38,7 @@
 #include "math/projection_services.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -25,7 +25,7 @@
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/hooks/change_tracking.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/logging/log_report.h"
 

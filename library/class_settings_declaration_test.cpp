@@ -12,7 +12,7 @@
 #include "library/startup.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -13,7 +13,7 @@
 #include "objects/entities/game_entity.h"
 #include "objects/types/object_factory.h"
 #include "scripting/native_object_wrapper.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 
 namespace orrery {
 namespace {

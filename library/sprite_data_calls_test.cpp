@@ -21,7 +21,7 @@
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

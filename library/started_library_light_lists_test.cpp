@@ -16,7 +16,7 @@
 #include "objects/identity/object_lifetime.h"
 #include "render/culling/per_renderer_lists.h"
 #include "render/passes/mesh_draw_callbacks.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 
 namespace orrery {
 namespace {

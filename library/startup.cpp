@@ -69,7 +69,7 @@
 #include "scripting/named_string_table.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripting_module.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/json/serialize_json_module.h"
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"

@@ -48,12 +48,12 @@
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "scripting/script_runtime_api.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/loader.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 #include "services/names/entry_points.h"
 #include "services/logging/log_report.h"
-#include "serialize/type_field_alias.h"
+#include "serialize/transfer/type_field_alias.h"
 
 namespace orrery {
 namespace {

@@ -20,14 +20,14 @@
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/class_transfer_table.h"
-#include "serialize/memory_stream_sink.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "serialize/streams/memory_stream_sink.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "math/transform_ops.h"
 #include "math/transform_tree.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/string_field_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/string_field_transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "math/transform_test_support.h"
-#include "serialize/transfer.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

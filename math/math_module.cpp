@@ -3,7 +3,7 @@
 #include "serialize/engine_classes.h"
 
 #include "math/entity_transfers.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/json/json_transfer.h"
 
 #include "math/renderer_type_table.h"

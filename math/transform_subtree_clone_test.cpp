@@ -8,7 +8,7 @@
 #include "math/transform_change_service.h"
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
-#include "serialize/clone_test_support.h"
+#include "serialize/cloning/clone_test_support.h"
 #include "math/math_module.h"
 
 namespace orrery {

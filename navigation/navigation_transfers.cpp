@@ -1,10 +1,10 @@
 #include "navigation/navigation_transfers.h"
 
 #include "navigation/nav_agent_types.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 namespace {

@@ -4,11 +4,11 @@
 #include <span>
 
 #include "objects/identity/engine_object.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/memory_stream_sink.h"
-#include "serialize/object_cloning.h"
-#include "serialize/stream_block_source.h"
-#include "serialize/stream_flags.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/memory_stream_sink.h"
+#include "serialize/cloning/object_cloning.h"
+#include "serialize/streams/stream_block_source.h"
+#include "serialize/streams/stream_flags.h"
 
 namespace orrery {
 namespace {

@@ -9,10 +9,10 @@
 #include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_record.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/class_transfer_table.h"
-#include "serialize/string_field_transfer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "serialize/transfer/string_field_transfer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -2,7 +2,7 @@
 // gives the same object, the same bytes are written again, a cut stream
 // fails cleanly and a copy remaps exactly the stored references.
 #include "net/result_object_transfer.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -1,7 +1,7 @@
 #include "net/result_object_transfer.h"
 
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -1,7 +1,7 @@
 #include "nodes/node_tree_extension_transfer.h"
 
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -9,9 +9,9 @@
 #include "objects/types/class_declaration.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -2,7 +2,7 @@
 // settings scripts give it (damping, flags, options, mode, linked object,
 // both layer masks, the custom centre and inertia) survive every back end,
 // and a cut stream fails cleanly.
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 #include "physics2d/body_component_2d.h"
 

@@ -9,7 +9,7 @@
 #include "physics2d/body_list_components_2d.h"
 #include "physics2d/static_settings.h"
 #include "physics2d/surface_material_2d.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -1,9 +1,9 @@
 #include "physics2d/joint_transfers_2d.h"
 
 #include "physics2d/vector_transfer_2d.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

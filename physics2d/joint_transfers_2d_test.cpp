@@ -3,7 +3,7 @@
 // end, the same bytes are written again, and a cut stream fails cleanly.
 #include "physics2d/joint_transfers_2d.h"
 
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

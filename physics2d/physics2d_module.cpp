@@ -13,7 +13,7 @@
 #include "physics2d/shape_component_queries_2d.h"
 #include "physics2d/shape_kinds_2d.h"
 #include "physics2d/surface_material_2d.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
 #include "physics2d/joint_component_2d.h"

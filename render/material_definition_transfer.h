@@ -3,7 +3,7 @@
 #pragma once
 
 #include "render/material_slot_lookup.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

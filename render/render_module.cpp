@@ -13,7 +13,7 @@
 #include "render/loop/sphere_entry_export.h"
 #include "render/capture/capture_context.h"
 #include "render/material_slot_lookup.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 #include "render/render_module.h"
 

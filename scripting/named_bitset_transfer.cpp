@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "scripting/binding_support.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

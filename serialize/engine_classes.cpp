@@ -6,7 +6,7 @@
 
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "objects/types/class_record.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 
 namespace orrery {
 

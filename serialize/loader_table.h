@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "core/threading/recursive_mutex.h"
-#include "serialize/object_reference.h"
+#include "serialize/transfer/object_reference.h"
 
 namespace orrery {
 

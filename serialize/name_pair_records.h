@@ -13,7 +13,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
-#include "serialize/binary_stream_writer.h"
+#include "serialize/streams/binary_stream_writer.h"
 
 namespace orrery {
 

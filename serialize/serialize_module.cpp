@@ -6,14 +6,14 @@
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
 #include "objects/identity/loader_queries.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "objects/scenes/probe_data_loading.h"
 #include "serialize/classes/probe_set_asset.h"
 #include "serialize/classes/serialize_class_entries.h"
 #include "serialize/engine_classes.h"
 #include "serialize/loader.h"
-#include "serialize/object_cloning.h"
-#include "serialize/script_attachment.h"
+#include "serialize/cloning/object_cloning.h"
+#include "serialize/cloning/script_attachment.h"
 
 namespace orrery {
 

@@ -4,7 +4,7 @@
 // when run twice.
 //
 // Stored classes: each has one transfer naming its fields once, in stored
-// order, and the four back ends are adapters over it (serialize/transfer.h):
+// order, and the four back ends are adapters over it (serialize/transfer/transfer.h):
 //
 //   template <class T>
 //   void Marker_Transfer(Marker& m, T& t) {
@@ -19,7 +19,7 @@
 //   }
 //
 // and the class registers once with the round-trip suite
-// (serialize/transfer_round_trip_suite.h).
+// (serialize/transfer/transfer_round_trip_suite.h).
 #pragma once
 
 #include <span>

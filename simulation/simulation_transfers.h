@@ -6,7 +6,7 @@
 // stored: the copy is mirrored again when it wakes.
 #pragma once
 
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_kind_range_joints.h"

@@ -1,8 +1,8 @@
 #include "text/face_settings_transfer.h"
 
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 namespace {

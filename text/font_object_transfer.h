@@ -3,7 +3,7 @@
 // are opened again when the copy is loaded.
 #pragma once
 
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "text/face_service.h"
 
 namespace orrery {

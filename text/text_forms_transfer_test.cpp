@@ -3,7 +3,7 @@
 // fails cleanly and a copy remaps exactly the stored references.
 #include "text/face_settings_transfer.h"
 #include "text/font_object_transfer.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

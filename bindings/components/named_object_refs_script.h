@@ -6,7 +6,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "scripting/script_runtime_api.h"
-#include "serialize/transfer_array_helpers.h"
+#include "serialize/transfer/transfer_array_helpers.h"
 
 namespace orrery {
 

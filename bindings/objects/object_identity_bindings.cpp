@@ -25,7 +25,7 @@
 #include "scripting/managed_strings.h"
 #include "scripting/scripted_object.h"
 #include "services/hooks/change_tracking.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 
 namespace orrery {
 namespace {

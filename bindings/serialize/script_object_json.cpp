@@ -4,7 +4,7 @@
 #include <string>
 
 #include "scripting/binding_support.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 

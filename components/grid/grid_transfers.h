@@ -20,7 +20,7 @@
 #include "components/grid/grid_data.h"
 #include "components/grid/layer_range_renderer.h"
 #include "components/grid/surface_layer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

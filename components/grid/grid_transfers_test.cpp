@@ -2,8 +2,8 @@
 // gives the same object, the same bytes are written again, a cut stream
 // fails cleanly and a copy remaps exactly the stored references.
 #include "components/grid/grid_transfers.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/property_sheet_component.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 // again, a cut stream fails cleanly and a copy remaps exactly the stored
 // references.
 #include "components/properties/property_sheet_transfers.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

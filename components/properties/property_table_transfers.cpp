@@ -1,6 +1,6 @@
 #include "components/properties/property_table_transfers.h"
 
-#include "serialize/field_list_transfer.h"
+#include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

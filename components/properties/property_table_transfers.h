@@ -10,7 +10,7 @@
 #include "components/properties/compact_property_table.h"
 #include "components/properties/pass_manager.h"
 #include "components/properties/usage_flag_object.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -11,8 +11,8 @@
 
 #include "core/containers/labeled_array.h"
 #include "objects/identity/engine_object.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

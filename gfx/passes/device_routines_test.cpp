@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "serialize/schema_tree.h"
+#include "serialize/transfer/schema_tree.h"
 #include "services/memory/allocator_hub.h"
 #include "services/logging/log_report.h"
 

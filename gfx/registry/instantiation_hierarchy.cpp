@@ -7,7 +7,7 @@
 
 #include "gfx/registry/instantiation_request.h"
 #include "objects/entities/entity_hierarchy.h"
-#include "serialize/transform_system.h"
+#include "serialize/cloning/transform_system.h"
 
 namespace orrery {
 namespace {

@@ -11,8 +11,8 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/object_factory.h"
 #include "scripting/script_runtime_api.h"
-#include "serialize/memory_block_store.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/memory_block_store.h"
+#include "serialize/cloning/object_cloning.h"
 #include "services/jobs/job_system.h"
 
 namespace orrery {

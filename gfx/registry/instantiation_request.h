@@ -16,7 +16,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "objects/identity/instance_id_block.h"
-#include "serialize/object_reference.h"
+#include "serialize/transfer/object_reference.h"
 
 namespace orrery {
 

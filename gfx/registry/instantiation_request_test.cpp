@@ -12,8 +12,8 @@
 #include "objects/entities/component.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/game_entity.h"
-#include "serialize/clone_test_support.h"
-#include "serialize/object_reference_transfer.h"
+#include "serialize/cloning/clone_test_support.h"
+#include "serialize/transfer/object_reference_transfer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "gfx/registry/settings_profile_table.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -2,8 +2,8 @@
 
 #include "gfx/textures/texture_transfer.h"
 #include "image/texture_format_table.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "core/graphics_settings.h"
 
 namespace orrery {

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "gfx/render_target_texture.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
 #include "gfx/textures/texture_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "core/graphics_settings.h"
 
 namespace orrery {

@@ -8,7 +8,7 @@
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "objects/types/object_factory.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 #include "core/graphics_settings.h"
 
 namespace orrery {

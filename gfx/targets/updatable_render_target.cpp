@@ -15,7 +15,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/object_factory.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "services/logging/log_report.h"
 #include "services/logging/profiler_scope.h"
 #include "serialize/json/json_transfer.h"

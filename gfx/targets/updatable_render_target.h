@@ -13,10 +13,10 @@
 
 #include "core/containers/labeled_array.h"
 #include "gfx/render_target_texture.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 #include "gfx/device/recording_device.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/object_factory.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

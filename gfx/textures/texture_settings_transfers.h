@@ -9,7 +9,7 @@
 #include "gfx/texture_base.h"
 #include "gfx/textures/stream_texture.h"
 #include "gfx/textures/texture_class_c.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -8,9 +8,9 @@
 #include "image/image_size.h"
 #include "image/stored_format_field.h"
 #include "image/texture_format_table.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

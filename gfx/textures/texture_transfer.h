@@ -9,10 +9,10 @@
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/cube_array_texture.h"
 #include "gfx/textures/sampler_state.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
 
 namespace orrery {
 

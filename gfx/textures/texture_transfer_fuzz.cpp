@@ -7,7 +7,7 @@
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/textures/texture_transfer.h"
 #include "objects/types/object_factory.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;

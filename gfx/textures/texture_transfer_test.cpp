@@ -10,7 +10,7 @@
 #include "gfx/textures/texture_pixel_data.h"
 #include "image/stored_format_field.h"
 #include "objects/types/object_factory.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -1,10 +1,10 @@
 #include "render/camera/camera_transfer.h"
 
 #include "render/transfers/light_value_transfers.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
-#include "serialize/transfer_fuzz.h"
+#include "serialize/transfer/transfer_fuzz.h"
 
 namespace {
 

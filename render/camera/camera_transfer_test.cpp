@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "serialize/base_component_transfer.h"
-#include "serialize/schema_tree.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/schema_tree.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -10,7 +10,7 @@
 #include "gfx/material.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
-#include "serialize/object_reference_transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
 #include "services/hashing/content_hash.h"
 
 namespace orrery {

@@ -1,6 +1,6 @@
 #include "render/catalog/pipeline_state_catalog_entries.h"
 
-#include "serialize/class_transfer_entries.h"
+#include "serialize/transfer/class_transfer_entries.h"
 #include "render/catalog/pipeline_state_catalog_transfer.h"
 
 namespace orrery {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "render/catalog/pipeline_state_catalog_transfer.h"
-#include "serialize/schema_tree.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/transfer/schema_tree.h"
+#include "serialize/streams/stream_test_support.h"
 
 namespace orrery {
 namespace {

@@ -6,11 +6,11 @@
 #include <span>
 
 #include "render/catalog/pipeline_state_catalog.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/checked_field_reader.h"
 #include "render/catalog/pipeline_state_catalog_transfer.h"
-#include "serialize/schema_tree.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/transfer/schema_tree.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace {
 

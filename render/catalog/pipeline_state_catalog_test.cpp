@@ -12,12 +12,12 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "serialize/catalog/catalog_schema.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/checked_field_reader.h"
 #include "render/catalog/pipeline_state_catalog_transfer.h"
-#include "serialize/schema_tree.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/schema_tree.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 #include "render/catalog/pipeline_state_catalog_entries.h"
 
 namespace orrery {

@@ -8,9 +8,9 @@
 #include "serialize/catalog/catalog_checked_read.h"
 #include "serialize/catalog/catalog_pass_entry.h"
 #include "serialize/catalog/catalog_schema.h"
-#include "serialize/schema_tree.h"
+#include "serialize/transfer/schema_tree.h"
 #include "serialize/catalog/render_state_desc.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "serialize/catalog/vertex_layout_desc.h"
 
 namespace orrery {

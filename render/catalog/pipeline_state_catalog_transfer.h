@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/strings/ref_string.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
 
 namespace orrery {
 

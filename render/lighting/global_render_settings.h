@@ -15,10 +15,10 @@
 
 #include "objects/identity/engine_object.h"
 #include "render/state/builtin_property_id.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
 
 namespace orrery {
 

@@ -1,8 +1,8 @@
 // The render settings' one transfer over the four back ends.
 #include "render/transfers/light_value_transfers.h"
 #include "render/lighting/global_render_settings.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

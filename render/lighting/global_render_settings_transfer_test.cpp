@@ -7,10 +7,10 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/transfers/light_value_transfers.h"
 #include "render/lighting/global_render_settings.h"
-#include "serialize/schema_tree.h"
-#include "serialize/stream_block_source.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/schema_tree.h"
+#include "serialize/streams/stream_block_source.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 

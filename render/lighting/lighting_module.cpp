@@ -1,7 +1,7 @@
 #include "render/lighting/lighting_module.h"
 
 #include "render/lighting/screen_item_asset.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/json/json_transfer.h"
 #include "serialize/engine_classes.h"
 

@@ -5,7 +5,7 @@
 
 #include "objects/identity/instance_id_map.h"
 #include "render/lighting/global_render_settings.h"
-#include "serialize/transfer_fuzz.h"
+#include "serialize/transfer/transfer_fuzz.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "render/lighting/screen_item_asset.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;

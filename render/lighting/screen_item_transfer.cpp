@@ -2,8 +2,8 @@
 
 #include "render/transfers/light_value_transfers.h"
 #include "render/lighting/screen_item_asset.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {

@@ -17,9 +17,9 @@
 #include "render/camera/camera.h"
 #include "render/transfers/light_value_transfers.h"
 #include "render/loop/render_loop_context.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 #include "core/graphics_settings.h"
 #include "gfx/render_settings.h"
 

@@ -10,10 +10,10 @@
 #include "core/containers/labeled_array.h"
 #include "objects/identity/change_notification.h"
 #include "objects/entities/component.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {

@@ -9,8 +9,8 @@
 #include "gfx/device/recording_device.h"
 #include "render/loop/render_loop_context.h"
 #include "render/probes/probe_test_support.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/streams/stream_test_support.h"
 #include "core/graphics_settings.h"
 #include "gfx/render_settings.h"
 

@@ -3,7 +3,7 @@
 // fails cleanly and a copy remaps exactly the stored references.
 #include "render/material_definition_transfer.h"
 #include "render/overlay/render_component_transfers.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "render/state/view_settings_record.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

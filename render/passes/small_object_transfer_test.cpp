@@ -4,7 +4,7 @@
 // a cut stream fails cleanly.
 #include "render/passes/small_object_transfer.h"
 #include "render/passes/view_object_transfer.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

@@ -3,10 +3,10 @@
 #include "core/numeric/numeric_conversions.h"
 #include "render/transfers/light_value_transfers.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 

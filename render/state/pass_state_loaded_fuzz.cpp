@@ -12,7 +12,7 @@
 #include "render/catalog/pipeline_state_catalog_transfer.h"
 #include "render/state/pass_state_queries.h"
 #include "render/state/pass_state_warm_up.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 #include "services/logging/log_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -252,7 +252,7 @@ TEST_F(WarmUp, NullDeviceKindHasNothingToDrawWith) {
 
 #include "render/catalog/pipeline_state_catalog_transfer.h"
 #include "render/state/pass_state_queries.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 
 namespace orrery {
 namespace {

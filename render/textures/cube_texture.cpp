@@ -23,8 +23,8 @@
 #include "image/pixel_access.h"
 #include "image/texture_format_table.h"
 #include "image/write_pixel_from_color.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "services/logging/log_report.h"
 #include "gfx/textures/texture_id_pool.h"
 

@@ -23,11 +23,11 @@
 #include "objects/types/class_record.h"
 #include "gfx/texture_base.h"
 #include "image/image_desc.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "render/textures/cube_texture.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;

@@ -13,7 +13,7 @@
 #include "gfx/id_pointer_map.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

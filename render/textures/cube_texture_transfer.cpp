@@ -5,8 +5,8 @@
 #include "gfx/textures/texture_transfer.h"
 #include "render/textures/cube_texture.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/base_component_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

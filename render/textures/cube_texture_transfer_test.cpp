@@ -2,8 +2,8 @@
 
 #include "render/textures/cube_texture.h"
 #include "render/textures/textures_module.h"
-#include "serialize/class_transfer_table.h"
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {

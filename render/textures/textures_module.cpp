@@ -5,7 +5,7 @@
 #include "render/textures/cube_mips.h"
 #include "render/textures/cube_texture.h"
 #include "serialize/json/json_transfer.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
 namespace orrery {

@@ -1,7 +1,7 @@
 #include "render/transfers/light_value_transfers.h"
 
-#include "serialize/object_reference_transfer.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

@@ -1,9 +1,9 @@
 #include "serialize/catalog/catalog_checked_read.h"
 
 #include "serialize/catalog/catalog_schema.h"
-#include "serialize/object_ref_field.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree.h"
+#include "serialize/transfer/object_ref_field.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "serialize/catalog/catalog_pass_entry.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/checked_field_reader.h"
 #include "serialize/catalog/render_state_desc.h"
 #include "serialize/catalog/vertex_layout_desc.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "serialize/catalog/catalog_schema.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/stream_test_support.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/streams/stream_test_support.h"
 
 namespace orrery {
 namespace {

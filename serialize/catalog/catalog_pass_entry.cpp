@@ -1,12 +1,12 @@
 #include "serialize/catalog/catalog_pass_entry.h"
 
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
 #include "serialize/catalog/catalog_checked_read.h"
 #include "serialize/catalog/catalog_schema.h"
-#include "serialize/object_ref_field.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/object_ref_field.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "serialize/catalog/catalog_pass_entry.h"
 #include "serialize/catalog/render_state_desc.h"
-#include "serialize/schema_tree_writer.h"
+#include "serialize/transfer/schema_tree_writer.h"
 #include "serialize/catalog/vertex_layout_desc.h"
 
 namespace orrery {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
 #include "serialize/catalog/catalog_checked_read.h"
 #include "serialize/catalog/catalog_schema.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 #include "serialize/catalog/vertex_layout_desc.h"
 
 namespace orrery {

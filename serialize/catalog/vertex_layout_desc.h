@@ -76,7 +76,7 @@ inline void PassLayoutRecord_Init(PassLayoutRecord* record) { RenderPassDesc_Ini
 }  // namespace orrery
 
 #include "core/containers/labeled_array.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 
 #include "objects/named_containers/named_container_registry.h"
 #include "objects/shared_data_object.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

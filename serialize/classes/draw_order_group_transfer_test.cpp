@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace orrery {
 namespace {

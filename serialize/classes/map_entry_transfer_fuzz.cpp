@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "serialize/classes/map_entry_transfer.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "serialize/classes/named_container_transfer.h"
-#include "serialize/stream_block_source.h"
+#include "serialize/streams/stream_block_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;

@@ -1,6 +1,6 @@
 #include "serialize/classes/named_container_transfer.h"
 
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 
 namespace orrery {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "objects/named_containers/named_container.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
 #include "serialize/classes/map_entry_transfer.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -5,9 +5,9 @@
 
 #include "serialize/classes/named_container_transfer.h"
 #include "objects/identity/instance_id_map.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/loader.h"
-#include "serialize/object_cloning.h"
+#include "serialize/cloning/object_cloning.h"
 #include "serialize/serialize_module.h"
 
 namespace orrery {

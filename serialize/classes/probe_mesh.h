@@ -11,13 +11,13 @@
 
 #include "core/containers/labeled_array.h"
 #include "objects/scenes/probe_contribution_store.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer.h"
-#include "serialize/transfer_array_helpers.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/streams/checked_field_reader.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/transfer_array_helpers.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/scenes/probe_data_build.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/classes/probe_change_event.h"
 #include "objects/types/class_declaration.h"
 

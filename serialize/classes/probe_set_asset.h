@@ -11,12 +11,12 @@
 #include "core/strings/ref_string.h"
 #include "objects/identity/engine_object.h"
 #include "objects/scenes/probe_contribution_store.h"
-#include "serialize/object_reference_transfer.h"
+#include "serialize/transfer/object_reference_transfer.h"
 #include "serialize/classes/probe_mesh.h"
-#include "serialize/string_field_transfer.h"
-#include "serialize/transfer.h"
-#include "serialize/transfer_array_helpers.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/string_field_transfer.h"
+#include "serialize/transfer/transfer.h"
+#include "serialize/transfer/transfer_array_helpers.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 

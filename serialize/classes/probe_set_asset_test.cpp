@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 #include "serialize/classes/probe_change_event.h"
-#include "serialize/stream_test_support.h"
-#include "serialize/value_type_transfer.h"
+#include "serialize/streams/stream_test_support.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

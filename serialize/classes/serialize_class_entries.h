@@ -4,7 +4,7 @@
 // same one transfer, leaving these, and so the stored bytes, as they are.
 #pragma once
 
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/classes/data_object_transfers.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/classes/named_container_transfer.h"

@@ -1,6 +1,6 @@
 #include "serialize/classes/sprite_key_transfer.h"
 
-#include "serialize/value_type_transfer.h"
+#include "serialize/transfer/value_type_transfer.h"
 
 namespace orrery {
 namespace {

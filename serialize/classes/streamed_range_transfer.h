@@ -5,7 +5,7 @@
 
 #include "core/strings/short_string.h"
 #include "objects/async/async_file_reader.h"
-#include "serialize/checked_field_reader.h"
+#include "serialize/streams/checked_field_reader.h"
 
 namespace orrery {
 

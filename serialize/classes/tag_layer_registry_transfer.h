@@ -6,11 +6,11 @@
 #include <iterator>
 
 #include "objects/entities/tag_layer_registry.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
-#include "serialize/transfer.h"
+#include "serialize/streams/binary_stream_reader.h"
+#include "serialize/streams/binary_stream_writer.h"
+#include "serialize/transfer/object_reference_transfer.h"
+#include "serialize/transfer/schema_tree_writer.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "serialize/stream_test_support.h"
+#include "serialize/streams/stream_test_support.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -1,13 +1,13 @@
 // The round-trip suite over the classes whose transfers live here, and the
 // check that every class in the class transfer table runs it.
-#include "serialize/transfer_round_trip_suite.h"
+#include "serialize/transfer/transfer_round_trip_suite.h"
 
 #include <cstring>
 #include <string>
 
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/classes/data_object_transfers.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/classes/named_container_transfer.h"

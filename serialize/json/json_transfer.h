@@ -16,10 +16,10 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/ref_string.h"
-#include "serialize/class_transfer_table.h"
+#include "serialize/transfer/class_transfer_table.h"
 #include "serialize/json/json_value_writer.h"
-#include "serialize/object_cloning.h"
-#include "serialize/transfer.h"
+#include "serialize/cloning/object_cloning.h"
+#include "serialize/transfer/transfer.h"
 
 namespace orrery {
 

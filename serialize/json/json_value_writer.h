@@ -31,7 +31,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
-#include "serialize/stream_flags.h"
+#include "serialize/streams/stream_flags.h"
 
 namespace orrery {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "serialize/base_component_transfer.h"
+#include "serialize/transfer/base_component_transfer.h"
 
 namespace orrery {
 namespace {
