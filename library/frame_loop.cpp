@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gfx/device/recording_device.h"
+#include "gfx/readback_request_list.h"
 
 #include "components/probe_grid_volume.h"
 #include "core/containers/ordered_tree.h"
@@ -56,6 +57,9 @@ int32_t Library_RunFrame(double seconds) {
     // time limit lets it close until the next frame.
     DeferredObjectQueue* deferred = DeferredObjectQueue_Get();
     DeferredObjectQueue_Open(deferred, deferred->receiver);
+    // Readbacks the device has finished complete before the frame's scripts
+    // run; the ones completed last frame are recycled.
+    ReadbackRequestList_Update();
 
     for (UpdatePassManager* manager : g_updatePassManagers)
         if (manager != nullptr) manager->RunPass();

@@ -129,22 +129,31 @@ PlatformBuffer* CaptureFrame_GetBuffer(CaptureFrame* frame);
 void CaptureFrame_CopyBytes(CaptureFrame* frame, ScriptListRecord* bytes);
 void CaptureFrame_Destroy(CaptureFrame* frame);
 
-// RecordPair workers: the engine operation leaves an error text (label 75);
-// a non-empty one becomes the raised error.
+// RecordPair workers: the operation leaves an error text (label 75); a
+// non-empty one becomes the raised error. The operations are a host's: no
+// module of the library converts record pairs.
 using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value,
                                         ShortString* errorText);
-extern RecordPairOperation g_recordPairOperation;
-extern RecordPairOperation g_recordPairOperationB;
+struct RecordPairOperations {
+    RecordPairOperation convert = nullptr;
+    RecordPairOperation convertB = nullptr;
+};
+extern HookSlot<RecordPairOperations> g_recordPairOperations;
+void RecordPairOperations_InstallHooks(const RecordPairOperations& hooks);
+void RecordPairOperations_UninstallHooks();
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
 
-// Engine lists fetched and written back into the caller's array record.
+// Platform lists fetched and written back into the caller's array record:
+// a host's, as this platform lists no devices or frames.
 struct PlatformListOperations {
     void (*devices)(LabeledArray<Record16>* out);
     void (*frames)(LabeledArray<Record16>* out);
     void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
 };
-extern PlatformListOperations g_platformLists;
+extern HookSlot<PlatformListOperations> g_platformLists;
+void PlatformLists_InstallHooks(const PlatformListOperations& hooks);
+void PlatformLists_UninstallHooks();
 void DeviceList_ToManaged(BindingArrayOut* record);
 void FrameList_ToManaged(BindingArrayOut* record);
 void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
