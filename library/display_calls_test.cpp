@@ -420,10 +420,16 @@ TEST_F(InputCallsTest, SnapshotAndRecordsComeFromTheBackEnds) {
     const PointerSnapshot none = Call<PointerSnapshot>("Input_GetPointerSnapshot");
     EXPECT_EQ(none.gridX, 0.0f);
     EXPECT_EQ(none.counter, 0);
-    InputBackendA backend{nullptr, 0, 1, {}};
+    EXPECT_EQ(Call<int32_t>("Input_QueryBackendA"), 0);
+    int queried = 0;
+    InputBackendA backend{&queried, 0, 1, {}, nullptr};
     LabeledArray_Init(backend.entries, 1);
     LabeledArray_PushBack(backend.entries, PointerEntry{7, 8, 0.5f, 0, 0, 0, 0, 2, {0, 0}});
     Input_SetBackendA(&backend);
+    EXPECT_EQ(Call<int32_t>("Input_QueryBackendA"), 0);
+    backend.query = [](void* object) { return ++*static_cast<int*>(object) + 40; };
+    EXPECT_EQ(Call<int32_t>("Input_QueryBackendA"), 41);
+    EXPECT_EQ(queried, 1);
     const PointerSnapshot some = Call<PointerSnapshot>("Input_GetPointerSnapshot");
     EXPECT_EQ(some.gridX, 3.0f);
     EXPECT_EQ(some.counter, 9);

@@ -102,7 +102,8 @@ struct TextureVolumeDesc {
 // texture (a volume's, volumeDepth > 1, into its whole depth, each level
 // halving it), from the extent and format of `d`: each level `size` still
 // holds whole, up to `mips` and no further than the 1 x 1 level. Answers the
-// levels uploaded; *ok turns false when the device refused one.
+// levels uploaded; *ok turns false when the device refused one, and when the
+// data ends inside a level, which is logged.
 int32_t DeviceTexture_UploadLevels(GraphicsDevice* device, TextureHandle texture, const DeviceTextureDesc& d,
                                    int32_t mips, int32_t layer, int32_t volumeDepth, const uint8_t* bytes,
                                    uint64_t size, bool* ok);
