@@ -1,0 +1,69 @@
+// What a script can send that names no live object, called by name through
+// the export table: a native object after the entry point that destroys it.
+// Each is refused with the script error the host reads, naming the entry
+// point, and nothing is read.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/script_call_test_support.h"
+
+namespace orrery {
+namespace {
+
+uint64_t Word(const void* pointer) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
+class ScriptInputCallsTest : public ScriptCallTest {
+protected:
+    // "Type: message" of the error the call raised, "" when it raised none.
+    std::string HostRaised(const char* name, const std::vector<uint64_t>& words, size_t resultSize = 0) {
+        uint64_t result[4] = {};
+        void* exception = host->callEntryPoint(name, words.data(), words.size(), result, resultSize);
+        if (exception == nullptr) return "";
+        char text[512];
+        host->exceptionText(exception, text, sizeof text);
+        return text;
+    }
+    static std::string Destroyed(const char* entryPoint) {
+        return std::string("System.NullReferenceException: Object reference not set to an instance of an object "
+                           "(the target of ") +
+               entryPoint + " has been destroyed)";
+    }
+};
+
+// Each native object a script holds by address, made and destroyed by its
+// own entry points, then used: refused as destroyed, not read.
+TEST_F(ScriptInputCallsTest, NativeObjectsAfterTheirDestroyAreRefusedAsDestroyed) {
+    void* backend = Call<void*>("MediaPlayerBackend_Create");
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(HostRaised("MediaPlayerBackend_GetSpeed", {Word(backend)}, 4), "");
+    Call<void>("MediaPlayerBackend_Destroy", backend);
+
+    const uint8_t bytes[] = {1, 2, 3};
+    ScriptObject* wrapper = Hold(runtime->NewObject(runtime->objectClass()));
+    void* handler = Call<void*>("DataHandler_CreateFromBytes", wrapper, bytes, int32_t{3});
+    ASSERT_NE(handler, nullptr);
+    ScriptStringView text{};
+    EXPECT_EQ(HostRaised("DataHandler_GetText", {Word(handler), Word(&text)}), "");
+    Call<void>("DataHandler_Dispose", handler);
+
+    const struct {
+        const char* entryPoint;
+        std::vector<uint64_t> words;
+        size_t resultSize;
+    } cases[] = {
+        {"MediaPlayerBackend_GetSpeed", {Word(backend)}, 4},
+        {"MediaPlayerBackend_SetSpeed", {Word(backend), 0x3f800000}, 0},
+        {"MediaPlayerBackend_Destroy", {Word(backend)}, 0},
+        {"DataHandler_GetText", {Word(handler), Word(&text)}, 0},
+        {"DataHandler_SetText", {Word(handler), Word(&text)}, 0},
+        {"DataHandler_Dispose", {Word(handler)}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostRaised(c.entryPoint, c.words, c.resultSize), Destroyed(c.entryPoint)) << c.entryPoint;
+}
+
+}  // namespace
+}  // namespace orrery
