@@ -1,13 +1,15 @@
 // What a script can send that names no live object, called by name through
-// the export table: a native object after the entry point that destroys it.
-// Each is refused with the script error the host reads, naming the entry
-// point, and nothing is read.
+// the export table: a native object after the entry point that destroys it,
+// a handle record the script built itself. Each is refused with the script
+// error the host reads, naming the entry point where the call path refuses
+// it, and nothing is read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/lockfree/handle_entry_pool.h"
 #include "library/script_call_test_support.h"
 
 namespace orrery {
@@ -63,6 +65,40 @@ TEST_F(ScriptInputCallsTest, NativeObjectsAfterTheirDestroyAreRefusedAsDestroyed
     };
     for (const auto& c : cases)
         EXPECT_EQ(HostRaised(c.entryPoint, c.words, c.resultSize), Destroyed(c.entryPoint)) << c.entryPoint;
+}
+
+// A handle record is a plain value: one whose entry no pool made, one whose
+// version is stale and the null pair are each refused before the entry is
+// read.
+TEST_F(ScriptInputCallsTest, ForgedAndStaleHandleRecordsAreRefusedUnread) {
+    HandleEntryPool pool;
+    HandleEntryPool_Init(&pool, 1);
+    HandleEntry* released = HandleEntryPool_Acquire(&pool);
+    const NodeHandle stale = NodeHandle_FromEntry(released);
+    HandleEntryPool_Release(&pool, released);
+    const NodeHandle forged{reinterpret_cast<HandleEntry*>(uintptr_t{0xDEADBEEF}), 1};
+    const NodeHandle allOnes{reinterpret_cast<HandleEntry*>(~uintptr_t{0}), -1};
+    const NodeHandle null{};
+    const struct {
+        const char* what;
+        const NodeHandle* handle;
+        bool isNull;
+    } cases[] = {
+        {"an address no pool made", &forged, false},
+        {"every bit set", &allOnes, false},
+        {"a released entry", &stale, false},
+        {"the null pair", &null, true},
+    };
+    for (const auto& c : cases) {
+        const std::string raised = HostRaised("PlaybackGraph_GetNodeCount", {Word(c.handle)}, 4);
+        if (c.isNull)
+            EXPECT_NE(raised.find("System.NullReferenceException"), std::string::npos) << c.what << ": " << raised;
+        else
+            EXPECT_NE(raised.find("System.ArgumentException"), std::string::npos) << c.what << ": " << raised;
+    }
+    EXPECT_FALSE(NodeHandle_IsValid(forged));
+    EXPECT_FALSE(NodeHandle_IsValid(stale));
+    HandleEntryPool_Destroy(&pool);
 }
 
 }  // namespace
