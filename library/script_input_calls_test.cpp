@@ -1,16 +1,19 @@
-// What a script can send that names no live object, called by name through
-// the export table: a native object after the entry point that destroys it,
-// a handle record the script built itself. Each is refused with the script
+// What a script can send that names no live object or asks for more than
+// the engine can give, called by name through the export table: a native
+// object after the entry point that destroys it, a handle record the script
+// built itself, a count past any memory. Each is refused with the script
 // error the host reads, naming the entry point where the call path refuses
-// it, and nothing is read.
+// it, and nothing is read or allocated.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/lockfree/handle_entry_pool.h"
 #include "library/script_call_test_support.h"
+#include "navigation/nav_path.h"
 
 namespace orrery {
 namespace {
@@ -99,6 +102,27 @@ TEST_F(ScriptInputCallsTest, ForgedAndStaleHandleRecordsAreRefusedUnread) {
     EXPECT_FALSE(NodeHandle_IsValid(forged));
     EXPECT_FALSE(NodeHandle_IsValid(stale));
     HandleEntryPool_Destroy(&pool);
+}
+
+// Counts past what the engine could ever hold are refused before anything
+// is reserved, and what the object had stays.
+TEST_F(ScriptInputCallsTest, CountsPastAnyMemoryAreRefusedAndTheObjectKeepsWhatItHad) {
+    ScriptObject* entity = Hold(NewEntity(u"tree"));
+    ScriptObject* transform = Hold(Call<ScriptObject*>("GameEntity_GetTransform", entity));
+    ASSERT_NE(transform, nullptr);
+    const int32_t capacity = Call<int32_t>("Transform_GetTreeCapacity", transform);
+    EXPECT_EQ(HostRaised("Transform_SetTreeCapacity", {Word(transform), uint64_t{INT32_MAX}}),
+              "System.ArgumentException: The capacity 2147483647 passed as 'capacity' is more than a hierarchy "
+              "holds (4194304)");
+    EXPECT_EQ(Call<int32_t>("Transform_GetTreeCapacity", transform), capacity);
+
+    NavPath* path = Call<NavPath*>("Orrery.AI.NavPath::Create");
+    ASSERT_NE(path, nullptr);
+    Call<void>("Orrery.AI.NavPath::SetPolygonCount", path, uint64_t{3});
+    EXPECT_EQ(HostRaised("Orrery.AI.NavPath::SetPolygonCount", {Word(path), uint64_t{INT32_MAX}}),
+              "System.ArgumentOutOfRangeException: A path holds 0 to 16777216 polygons, not 2147483647");
+    EXPECT_EQ(path->polygons.count, 3u);
+    Call<void>("Orrery.AI.NavPath::Destroy", path);
 }
 
 }  // namespace
