@@ -392,9 +392,11 @@ void ReleaseIf(PlatformUnknown* object) {
 PlatformCapture::PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform)
     : flag(flag), owner(owner), platform(platform) {
     if (platform != nullptr) platform->AddRef();
+    HeldObject_Enter(this);
 }
 
 PlatformCapture::~PlatformCapture() {
+    HeldObject_Leave(this);
     ReleaseIf(platform);
     if (owner != 0) ScriptRuntimeApi_FreeHandle(owner);
 }

@@ -10,6 +10,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -73,10 +74,12 @@ static_assert(sizeof(ServiceHandleObject) == 312);
 ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b);
 
 // A platform object (232 bytes, label 64) owned by a managed object.
+inline constexpr HeldKind kPlatformObjectHeld{"platform object"};
 class PlatformObject {
 public:
-    PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
-    virtual ~PlatformObject() = default;
+    static constexpr const HeldKind& kHeldByScripts = kPlatformObjectHeld;
+    PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) { HeldObject_Enter(this); }
+    virtual ~PlatformObject() { HeldObject_Leave(this); }
     PlatformQueryInterface* platform = nullptr;
     uint8_t flag;
     ManagedHandle owner;
@@ -185,8 +188,10 @@ void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record)
 
 // A capture object (576 bytes, alignment 64, label 64) over the platform's
 // capture interface, owned by a managed object.
+inline constexpr HeldKind kPlatformCaptureHeld{"platform capture"};
 class alignas(64) PlatformCapture {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kPlatformCaptureHeld;
     PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
     virtual ~PlatformCapture();
     uint8_t flag;

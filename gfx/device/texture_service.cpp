@@ -57,9 +57,13 @@ void HoldCreated(DeviceTextureHolder* holder, TextureHandle native, const Device
 
 DeviceTextureHolder::DeviceTextureHolder(uint16_t label) : RefCountedObject(label) {
     ShortString_InitWithLabel(debugName, kNameLabel);
+    HeldObject_Enter(this);
 }
 
-DeviceTextureHolder::~DeviceTextureHolder() { ShortString_Destroy(debugName); }
+DeviceTextureHolder::~DeviceTextureHolder() {
+    HeldObject_Leave(this);
+    ShortString_Destroy(debugName);
+}
 
 DeviceTextureHolder* DeviceTextureHolder_New(uint32_t creatingTextureId) {
     void* memory = MemoryLabel_Allocate(sizeof(DeviceTextureHolder), alignof(DeviceTextureHolder),

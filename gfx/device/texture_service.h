@@ -16,6 +16,7 @@
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -28,8 +29,11 @@ inline constexpr uint32_t kHolderInUse = 4;          // in use elsewhere; a clai
 
 inline constexpr uint16_t kDeviceTextureHolderLabel = 28;
 
+inline constexpr HeldKind kDeviceTextureHolderHeld{"device texture"};
+
 class DeviceTextureHolder : public RefCountedObject {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kDeviceTextureHolderHeld;
     explicit DeviceTextureHolder(uint16_t label);
     ~DeviceTextureHolder() override;
 
