@@ -37,6 +37,10 @@ namespace {
 // by whoever set it.
 constexpr const char* kCameraFormLeavesOut = "the camera's stored form leaves it out";
 
+// A body's pose and motion are the simulation's, not the component's: a
+// copy's body starts at rest at its own entity's pose.
+constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of the component";
+
 // Values whose class's stored form leaves them out, with the reason. Keyed
 // by the setter's name.
 const std::map<std::string, const char*> kNotStored = {
@@ -53,6 +57,18 @@ const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetIntegerI", kCameraFormLeavesOut},
     {"Camera_SetProjectionMatrix", kCameraFormLeavesOut},
     {"Camera_SetViewMatrix", kCameraFormLeavesOut},
+
+    {"BodyComponent2D_SetAngularVelocity", kBodyStateNotSetting},
+    {"BodyComponent2D_SetPosition", kBodyStateNotSetting},
+    {"BodyComponent2D_SetRotation", kBodyStateNotSetting},
+    {"BodyComponent2D_SetTotalForce", kBodyStateNotSetting},
+    {"BodyComponent2D_SetTotalTorque", kBodyStateNotSetting},
+    {"BodyComponent2D_SetVelocity", kBodyStateNotSetting},
+    {"BodyComponent2D_SetVelocityX", kBodyStateNotSetting},
+    {"BodyComponent2D_SetVelocityY", kBodyStateNotSetting},
+    {"BodyComponent2D_SetLocalCenterOfMass",
+     "the custom centre is stored, but the getter reads the body's centre, and a component read back "
+     "into no space has no body"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
     {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
