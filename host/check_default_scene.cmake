@@ -51,6 +51,7 @@ foreach(line
     "shape offset: a 2 x 2 square grown by 0.5 has 4 points"
     "delayed invoke: 'Fire' pending yes, 1 ran in the next frame, pending after: no"
     "grid data: resolution 33, size \\(256, 50, 256\\)"
+    "2D components: a ball dropped from \\(-6, 10\\) is at \\(-6, [0-9.]+\\) after 60 frames; the pinned link is at \\(6.0, 10.0\\), its bob 2.00 from it"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

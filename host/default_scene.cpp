@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace orrery {
@@ -182,7 +183,9 @@ public:
         "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
         "Camera_SetClearMode", "Camera_SetBackgroundColor", "Camera_SetIntegerA", "Sprite_ReplaceGeometry",
         "SpriteDraw_SetSprite", "GameEntity_SetLayer", "LightLike_SetKind", "LightLike_SetShadowKind",
-        "LightLike_SetRange",
+        "LightLike_SetRange", "RadiusShapeComponent2D_SetRadius", "BodyComponent2D_GetPosition",
+        "TwoAnchorJointComponent2D_SetPointA", "TwoAnchorJointComponent2D_SetAnchorFlag",
+        "JointComponent2D_SetConnectedBody",
     };
 
     void createWithName(Managed self, const OrreryStringView* name) {
@@ -481,6 +484,21 @@ public:
         return Call<bool>("PhysicsWorld_Step", Word(world), uint64_t{bits}, static_cast<uint64_t>(iterations));
     }
     void bodyPosition(const uint64_t* body, float* out) { Call<void>("BodyHandle_GetPosition", Word(body), Word(out)); }
+    void setCircleRadius(Managed shape, float radius) {
+        Call<void>("RadiusShapeComponent2D_SetRadius", Word(shape), Bits(radius));
+    }
+    void bodyComponentPosition(Managed body, float* out) {
+        Call<void>("BodyComponent2D_GetPosition", Word(body), Word(out));
+    }
+    void setJointPointA(Managed joint, const float* point) {
+        Call<void>("TwoAnchorJointComponent2D_SetPointA", Word(joint), Word(point));
+    }
+    void setJointAnchorFlag(Managed joint, bool value) {
+        Call<void>("TwoAnchorJointComponent2D_SetAnchorFlag", Word(joint), uint64_t{value});
+    }
+    void setConnectedBody(Managed joint, Managed body) {
+        Call<void>("JointComponent2D_SetConnectedBody", Word(joint), Word(body));
+    }
     int32_t bodyCount(const uint32_t* world) { return Call<int32_t>("PhysicsWorld_GetBodyCount", Word(world)); }
     void destroyWorld(const uint32_t* world) { Call<void>("PhysicsWorld_Destroy", Word(world)); }
 
@@ -1178,6 +1196,43 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         return 1;
     }
     e.destroyImmediate(grid);
+
+    // 2D physics components: a ball falling under gravity for a second, and a
+    // pair of linked discs, the first pinned where it starts, the second
+    // hanging from it by a revolute joint with its default values.
+    const auto disc = [&](const char* name, Vec3 at, float radius) {
+        Managed entity = scene.NewEntity(name, at, nullptr);
+        Managed body = e.addComponent(entity, host.typeOf("BodyComponent2D"));
+        e.setCircleRadius(e.addComponent(entity, host.typeOf("RadiusShapeComponent2D")), radius);
+        return std::pair<Managed, Managed>{entity, body};
+    };
+    const auto pinned = [&](Managed entity, Managed other, const float* pointA) {
+        Managed joint = e.addComponent(entity, host.typeOf("RevoluteJointComponent2D"));
+        if (other != nullptr) e.setConnectedBody(joint, other);
+        e.setJointPointA(joint, pointA);
+        e.setJointAnchorFlag(joint, true);
+        return joint;
+    };
+    const auto [ballEntity, ballBody] = disc("falling ball", {-6, 10, 0}, 0.5f);
+    const auto [linkEntity, linkBody] = disc("pinned link", {6, 10, 0}, 0.25f);
+    const auto [bobEntity, bobBody] = disc("hanging bob", {8, 10, 0}, 0.25f);
+    const float atCentre[2] = {0, 0}, towardsLink[2] = {-2, 0};
+    pinned(linkEntity, nullptr, atCentre);
+    pinned(bobEntity, linkBody, towardsLink);
+    for (int frame = 0; frame < 60; ++frame) table.runFrame(kFrameSeconds);
+    float ballAt[2] = {}, linkAt[2] = {}, bobAt[2] = {};
+    e.bodyComponentPosition(ballBody, ballAt);
+    e.bodyComponentPosition(linkBody, linkAt);
+    e.bodyComponentPosition(bobBody, bobAt);
+    const float reach = std::hypot(bobAt[0] - linkAt[0], bobAt[1] - linkAt[1]);
+    std::fprintf(out, "2D components: a ball dropped from (-6, 10) is at (%g, %.1f) after 60 frames; the pinned "
+                      "link is at (%.1f, %.1f), its bob %.2f from it\n",
+                 ballAt[0], ballAt[1], linkAt[0], linkAt[1], reach);
+    if (!(ballAt[1] < 6.0f) || std::fabs(linkAt[0] - 6.0f) > 0.01f || std::fabs(linkAt[1] - 10.0f) > 0.01f ||
+        std::fabs(reach - 2.0f) > 0.01f || !(bobAt[1] < 9.0f)) {
+        std::fprintf(err, "orrery-host: the 2D bodies did not fall, or their joints did not hold\n");
+        return 1;
+    }
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -238,6 +239,51 @@ TEST_F(SceneBodies2DTest, CopyOfAnEntityFallsOnItsOwn) {
     EXPECT_LT(Vector("BodyComponent2D_GetVelocity", body).y, 0.0f) << "the original still falls";
 }
 
+// The move target a script gives is where the next step starts the body from.
+TEST_F(SceneBodies2DTest, MoveTargetIsConsumedByTheNextStep) {
+    ScriptObject* body = Ball(EntityAt(u"ball", {0.0f, 10.0f}), 0.5f);
+    const b2Vec2 target{5.0f, 4.0f};
+    Invoke("BodyComponent2D_TargetPosition", {Word(body), Word(&target)});
+    EXPECT_NE(Native<BodyComponent2D>(body)->record.pendingFlags & kBody2DMovePositionPending, 0u);
+    table->runFrame(kStep);
+    EXPECT_EQ(Native<BodyComponent2D>(body)->record.pendingFlags, 0u);
+    const b2Vec2 at = Vector("BodyComponent2D_GetPosition", body);
+    EXPECT_EQ(at.x, 5.0f);
+    EXPECT_NEAR(at.y, 4.0f, 0.01f) << "moved there, then one step of falling";
+}
+
+TEST_F(SceneBodies2DTest, SwitchedOffShapeTakesItsShapeAlong) {
+    ScriptObject* entity = EntityAt(u"ball", {0.0f, 10.0f});
+    auto* body = Native<BodyComponent2D>(Ball(entity, 0.5f));
+    auto* circle = Native<ShapeComponent2D>(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(entity), Word(int32_t{2})}));
+    ASSERT_EQ(body->body->GetFixtureList(), circle->shapes.data[0]);
+    BaseComponent_SetEnabled(circle, false);
+    EXPECT_EQ(circle->shapes.count, 0u);
+    EXPECT_EQ(body->body->GetFixtureList(), nullptr);
+    BaseComponent_SetEnabled(circle, true);
+    ASSERT_EQ(circle->shapes.count, 1u);
+    EXPECT_EQ(circle->shapes.data[0]->GetBody(), body->body);
+}
+
+// Sizes a script may give that the library cannot take make no shape, and
+// the frames still run.
+TEST_F(SceneBodies2DTest, ShapeSizesTheLibraryCannotTakeMakeNoShape) {
+    struct Case {
+        b2Vec2 size;
+        uint64_t shapes;
+    };
+    const float huge = std::numeric_limits<float>::max();
+    const Case cases[] = {{{huge, huge}, 0}, {{2.0f * kPhysicsValueMax + 1.0f, 1.0f}, 0}, {{2.0f, 1.0f}, 1}};
+    for (const Case& c : cases) {
+        ScriptObject* entity = EntityAt(u"box", {0.0f, 0.0f});
+        Ball(entity, 0.5f);
+        ScriptObject* box = Add(entity, "SizeModeShapeComponent2D");
+        Invoke("SizeModeShapeComponent2D_SetSize", {Word(box), Word(&c.size)});
+        EXPECT_EQ(Native<ShapeComponent2D>(box)->shapes.count, c.shapes) << c.size.x;
+        table->runFrame(kStep);
+    }
+}
+
 class SceneJoints2DTest : public SceneBodies2DTest {
 protected:
     void SetUp() override {
@@ -300,6 +346,37 @@ TEST_F(SceneJoints2DTest, DefaultRevoluteAndPrismaticJointsHoldAsBox2DsJointsDo)
     EXPECT_NEAR(Vector("BodyComponent2D_GetPosition", sliderBody).y, 8.0f, 1e-3f) << "held on its rail";
     EXPECT_NEAR(b2Distance(Vector("BodyComponent2D_GetPosition", armBody), {0.0f, 5.0f}), 2.0f, 1e-2f)
         << "held at its pin";
+}
+
+TEST_F(SceneJoints2DTest, SwitchedOffJointIsReleasedAndACopyGetsItsOwn) {
+    ScriptObject* arm = EntityAt(u"arm", {2.0f, 5.0f});
+    ScriptObject* armBody = Ball(arm, 0.25f);
+    auto* pin = Native<JointComponent2D>(JointToGround(arm, "RevoluteJointComponent2D", {-2.0f, 0.0f}));
+    PhysicsWorld2D* scene = Scene();
+    ASSERT_NE(pin->joint, nullptr);
+    BaseComponent_SetEnabled(pin, false);
+    EXPECT_EQ(pin->joint, nullptr);
+    EXPECT_EQ(scene->world->GetJointCount(), 0);
+    BaseComponent_SetEnabled(pin, true);
+    ASSERT_NE(pin->joint, nullptr);
+
+    // The body going takes the joint with it; back, it has its joint again.
+    BaseComponent_SetEnabled(Native<BodyComponent2D>(armBody), false);
+    EXPECT_EQ(pin->joint, nullptr);
+    BaseComponent_SetEnabled(Native<BodyComponent2D>(armBody), true);
+    ASSERT_NE(pin->joint, nullptr);
+    EXPECT_EQ(pin->joint->GetBodyA(), Native<BodyComponent2D>(armBody)->body);
+
+    ScriptObject* copy = runtime->Keep(Get<ScriptObject*>("Object_Instantiate", {Word(arm)}));
+    auto* copiedPin = Native<JointComponent2D>(
+        runtime->Keep(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(copy), Word(int32_t{3})})));
+    auto* copiedBody = Native<BodyComponent2D>(
+        runtime->Keep(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(copy), Word(int32_t{1})})));
+    ASSERT_NE(copiedPin, nullptr);
+    ASSERT_NE(copiedPin->joint, nullptr);
+    EXPECT_NE(copiedPin->joint, pin->joint);
+    EXPECT_EQ(copiedPin->joint->GetBodyA(), copiedBody->body);
+    EXPECT_EQ(scene->world->GetJointCount(), 2);
 }
 
 TEST_F(SceneJoints2DTest, BreakLimitAScriptSetsBreaksTheJoint) {

@@ -67,10 +67,21 @@ ShapeListError2D CheckRecord(const ShapeRecord2D& r, int32_t index, int32_t poin
 
 }  // namespace
 
+namespace {
+
+// Within the distances the library computes masses and bounds for without
+// overflowing; a shape reaching further is not built.
+bool InReach(const b2Vec2& point) {
+    return Finite(point) && std::fabs(point.x) <= kPhysicsValueMax && std::fabs(point.y) <= kPhysicsValueMax;
+}
+
+}  // namespace
+
 void ShapeBuild2D_Circle(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, float radius) {
-    if (!Finite(center) || !Finite(radius) || !(radius > 0.0f)) return;
+    if (!Finite(center) || !Finite(radius) || !(radius > 0.0f) || radius > kPhysicsValueMax) return;
     b2CircleShape circle;
     circle.m_p = b2Mul(placement, center);
+    if (!InReach(circle.m_p)) return;
     circle.m_radius = radius;
     ShapeBuild2D_Add(build, circle);
 }
@@ -105,7 +116,10 @@ void ShapeBuild2D_Capsule(ShapeBuild2D& build, const b2Transform& placement, b2V
 void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points, int32_t count) {
     if (count < 3 || count > kConvexHull2DMaxPoints) return;
     b2Vec2 placed[kConvexHull2DMaxPoints];
-    for (int32_t i = 0; i < count; ++i) placed[i] = b2Mul(placement, points[i]);
+    for (int32_t i = 0; i < count; ++i) {
+        placed[i] = b2Mul(placement, points[i]);
+        if (!InReach(placed[i])) return;
+    }
     b2Vec2 hull[kConvexHull2DMaxPoints];
     const int32_t n = ConvexHull2D_Compute(placed, count, hull);
     if (n < 3) return;  // too thin or not finite: the library would refuse it
@@ -130,7 +144,7 @@ void EdgeChainShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBu
     for (uint64_t i = 1; i < points.count; ++i) {
         const b2Vec2 a = b2Mul(placement, points.data[i - 1]);
         const b2Vec2 b = b2Mul(placement, points.data[i]);
-        if (!Finite(a) || !Finite(b) || b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
+        if (!InReach(a) || !InReach(b) || b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
         b2EdgeShape edge;
         edge.SetTwoSided(a, b);
         ShapeBuild2D_Add(build, edge);
