@@ -22,6 +22,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/name_hash.h"
+#include "objects/native_call_table.h"
 #include "render/overlay/splash_settings.h"
 #include "render/probes/watched_transform_set.h"
 #include "scripting/binding_support.h"
@@ -107,7 +108,7 @@ protected:
         void* object = &native;
         ScriptObject* reference = runtime->Keep(runtime->NewObject(runtime->objectClass()));
         EXPECT_EQ(Call<int64_t>("ServiceContext_Forward", int64_t{7}), 0);
-        EXPECT_EQ(Call<int64_t>("PlatformObject_ForwardF", object, int64_t{7}), 0);
+        EXPECT_EQ(Call<int64_t>("PlatformChannel_ForwardB", object, int64_t{7}), 0);
         EXPECT_EQ(Call<int32_t>("ManagedRefCall_C", object, reference, 1, 2), 0);
         Call<void>("ManagedRefCall_A", object, reference);
     }
@@ -134,6 +135,12 @@ protected:
         Object_Destroy(object);
         EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
     }
+    void Forwarders() {
+        Call<void>("OptionalHook_Call");
+        Call<void>("ScriptRuntime_Forward");
+        int a = 1, b = 2, c = 3;
+        EXPECT_EQ(NativeCall_ForwardWithHandle(&a, &b, &c), nullptr);
+    }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
         Call<void>("GameEntity_SetActive", entity, false);
@@ -158,6 +165,9 @@ protected:
         {"WatchedProbeHooks", &HostSideBoundariesTest::ProbeBounds},
         {"InstanceDestroyedHooks", &HostSideBoundariesTest::Destroyed},
         {"EntityActivatedHooks", &HostSideBoundariesTest::Activated},
+        {"OptionalHooks", &HostSideBoundariesTest::Forwarders},
+        {"ScriptRuntimeForwardHooks", &HostSideBoundariesTest::Forwarders},
+        {"NativeCallForwardHooks", &HostSideBoundariesTest::Forwarders},
     };
 };
 
