@@ -14,7 +14,6 @@ RwLock64 g_providerRegistryLock{};
 namespace {
 
 void* g_providerRegistry = nullptr;
-SampleProviderManagedHooks g_providerManagedHooks{};
 
 // Frames the threshold report gives up for the pusher's own latency.
 constexpr uint64_t kThresholdLatencyFrames = 64;
@@ -45,7 +44,9 @@ void ProviderRegistry_Clear() {
     for (auto& [id, provider] : taken) SampleProvider_Release(provider);
 }
 
-void SampleProvider_SetManagedHooks(const SampleProviderManagedHooks& hooks) { g_providerManagedHooks = hooks; }
+ORRERY_HOOK_SLOT(SampleProviderManagedHooks, g_providerManagedHooks, SampleProviderManaged,
+                 ORRERY_HOOK_FIELD(SampleProviderManagedHooks, thresholdEvent),
+                 ORRERY_HOOK_FIELD(SampleProviderManagedHooks, overflowEvent))
 
 uint32_t SampleProvider_Create(uint16_t channels, uint32_t sampleRate, uint32_t capacityFrames) {
     if (channels == 0 || capacityFrames == 0) return 0;
@@ -248,15 +249,15 @@ int32_t SampleProvider_PushSamples(uint32_t id, const float* samples, int32_t fr
         if (p->modeChanged == 0) count = count > kThresholdLatencyFrames ? count - kThresholdLatencyFrames : 0;
         const int32_t reported = static_cast<int32_t>(count);
         if (p->thresholdCallback != nullptr) p->thresholdCallback(p->thresholdUserData, id, reported);
-        if (p->managedEventsEnabled != 0 && p->managedHandler != 0 && g_providerManagedHooks.thresholdEvent)
-            g_providerManagedHooks.thresholdEvent(p->managedHandler, id, reported);
+        if (p->managedEventsEnabled != 0 && p->managedHandler != 0)
+            g_providerManagedHooks.Call(&SampleProviderManagedHooks::thresholdEvent, p->managedHandler, id, reported);
     }
 
     if (copied < total) {
         const int32_t dropped = static_cast<int32_t>((total - copied) / channels);
         if (p->overflowCallback != nullptr) p->overflowCallback(p->overflowUserData, id, dropped);
-        if (p->managedHandler != 0 && g_providerManagedHooks.overflowEvent)
-            g_providerManagedHooks.overflowEvent(p->managedHandler, id, dropped);
+        if (p->managedHandler != 0)
+            g_providerManagedHooks.Call(&SampleProviderManagedHooks::overflowEvent, p->managedHandler, id, dropped);
     }
     return static_cast<int32_t>(copied / channels);
 }

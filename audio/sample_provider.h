@@ -23,6 +23,7 @@
 #include "audio/audio_context.h"
 #include "core/memory/memory_label.h"
 #include "core/threading/rw_lock.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -67,13 +68,15 @@ ProviderRegistry* ProviderRegistry_Get();
 // Destroys every provider left (module shutdown).
 void ProviderRegistry_Clear();
 
-// How the managed handler hears of events; installed by the script side
-// (optional: without it only the native callbacks run).
+// How the managed handler hears of events; installed by the audio bindings
+// (before start-up and after shutdown only the native callbacks run).
 struct SampleProviderManagedHooks {
     void (*thresholdEvent)(uintptr_t handler, uint32_t id, int32_t frames) = nullptr;
     void (*overflowEvent)(uintptr_t handler, uint32_t id, int32_t frames) = nullptr;
 };
-void SampleProvider_SetManagedHooks(const SampleProviderManagedHooks& hooks);
+extern HookSlot<SampleProviderManagedHooks> g_providerManagedHooks;
+void SampleProviderManaged_InstallHooks(const SampleProviderManagedHooks& hooks);
+void SampleProviderManaged_UninstallHooks();
 
 // A provider of capacityFrames frames; answers its id (0 when refused: no
 // channels, no frames, or a ring the allocator refuses).

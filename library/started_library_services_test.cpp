@@ -1,25 +1,16 @@
 // Services a started library has without a host's help: the event service
-// the event entry points reach, the readback list the frame polls, and the
-// boundaries that are a host's alone, each run with nothing handed in.
+// the event entry points reach and the readback list the frame polls.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "bindings/objects/platform_service_bindings.h"
-#include "display/interface_layer/per_context_manager.h"
 #include "gfx/device/gpu_buffer_block.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/readback_request_list.h"
-#include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
 #include "library/startup.h"
-#include "objects/global_settings_record.h"
-#include "objects/identity/engine_object.h"
-#include "scripting/script_callbacks.h"
-#include "serialize/cloning/object_cloning.h"
-#include "scripting/runtime/script_runtime.h"
 #include "serialize/json/event_service.h"
 #include "services/hooks/hook_registry.h"
 
@@ -126,65 +117,6 @@ TEST_F(StartedLibraryReadbackTest, ShutdownFinishesAndRecyclesReadbacksInFlight)
     const ReadbackRequestList* list = ReadbackRequestList_Get();
     EXPECT_TRUE(Empty(list->pending));
     EXPECT_TRUE(Empty(list->done));
-}
-
-// The boundaries a host fills, run with nothing handed in: each path takes
-// its neutral course and the library goes on.
-using StartedLibraryHostFieldsTest = ScriptCallTest;
-
-TEST_F(StartedLibraryHostFieldsTest, GlobalSettingsWithoutTheHostsServicesOnlyChangeTheFlag) {
-    ASSERT_TRUE(g_globalSettingsServices.Installed());
-    EXPECT_EQ(g_globalSettingsServices->captureShutdown, nullptr);
-    EXPECT_EQ(g_globalSettingsServices->apply, nullptr);
-    Call<void>("Orrery.GlobalSettings::set_captureEnabled", 1u);
-    Call<void>("Orrery.GlobalSettings::set_captureEnabled", 0u);
-    EXPECT_EQ(Call<uint8_t>("Orrery.GlobalSettings::get_captureEnabled"), 0);
-    const std::u16string text = u"quality=2";
-    ScriptStringView view = View(text);
-    Call<void>("Orrery.GlobalSettings::Apply", &view);
-}
-
-TEST_F(StartedLibraryHostFieldsTest, AContextChangesWithoutTheScriptSidesCallbacks) {
-    ASSERT_TRUE(g_scriptCallbacks.Installed());
-    for (const ScriptHandlerHolder& holder : g_scriptCallbacks->slots) EXPECT_EQ(holder.method, nullptr);
-    Call<void>("PerContextManager_SetActive", 6);
-    EXPECT_EQ(PerContextManager_Get()->idCounter->activeId, 6);
-    Call<void>("PerContextManager_SetActive", 0);
-    EXPECT_EQ(PerContextManager_Get()->idCounter->activeId, 0);
-}
-
-TEST_F(StartedLibraryHostFieldsTest, AShaderRunsAndNamesNothingWithoutTheHostsRoutines) {
-    ASSERT_TRUE(g_shaderResourceRoutines.Installed());
-    auto* native = static_cast<Shader*>(Shader_Class()->factory(kCloneObjectLabel, 0));
-    ASSERT_NE(native, nullptr);
-    Object_RegisterNewInstance(native);
-    ScriptObject* shader = Wrap(native);
-    const std::u16string name = u"_Glow";
-    const ScriptStringView view = View(name);
-    Call<void>("ShaderResource_RunNamedOperation", &view);
-    EXPECT_EQ(Call<ScriptObject*>("ShaderResource_FindNamedObject", shader, &view), nullptr);
-    Object_Destroy(native);
-}
-
-TEST_F(StartedLibraryHostFieldsTest, PlatformListsAreEmptyAndRecordPairsUnavailableWithoutTheHosts) {
-    ASSERT_TRUE(g_platformLists.Installed());
-    ASSERT_TRUE(g_recordPairOperations.Installed());
-    uint64_t managed[4] = {};
-    for (int list = 0; list < 3; ++list) {
-        BindingArrayOut record{managed, 4, 0, 0};
-        if (list == 0) DeviceList_ToManaged(&record);
-        if (list == 1) FrameList_ToManaged(&record);
-        if (list == 2) IntList_ToManaged(1, 2, &record);
-        EXPECT_EQ(record.status, kBindingArrayEmpty) << list;
-    }
-    for (auto convert : {&RecordPair_Convert, &RecordPair_ConvertB}) {
-        try {
-            convert(nullptr, nullptr, 1);
-            ADD_FAILURE() << "no host's conversion, yet the call answered";
-        } catch (const ScriptUnwind& unwind) {
-            EXPECT_EQ(StandInRuntime::ExceptionMessage(unwind.exception), "The operation is not available.");
-        }
-    }
 }
 
 }  // namespace

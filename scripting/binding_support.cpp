@@ -46,8 +46,6 @@ struct LayoutLess {
     }
 };
 
-DeviceResourceReleaseFn g_deviceResourceRelease = nullptr;
-
 }  // namespace
 
 void ShortString_ToManagedString(const ShortString& s, ScriptObject** outSlot) {
@@ -296,7 +294,10 @@ bool ControllerLayer_SelectEntry(const ControllerTargetRecord* component, int32_
     return (g_controllerSelection.startedValue >> 16) != 0xFFFF;
 }
 
-void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release) { g_deviceResourceRelease = release; }
+ORRERY_HOOK_SLOT(DeviceResourceHooks, g_deviceResourceHooks, DeviceResource,
+                 ORRERY_HOST_HOOK_FIELD(DeviceResourceHooks, release,
+                                        "releases a pooled resource's device handle; without it the handle is only "
+                                        "cleared as the resource goes back to its pool"))
 
 LockFreeStack* DeviceResourcePool_Get(int32_t index) {
     static LockFreeStack* pools[kDeviceResourcePools] = {};
@@ -309,7 +310,7 @@ LockFreeStack* DeviceResourcePool_Get(int32_t index) {
 
 void PooledDeviceResource_Release(PooledDeviceResource* resource, uint64_t a, uint64_t b) {
     if (resource->useCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (g_deviceResourceRelease != nullptr) g_deviceResourceRelease(resource->deviceHandle, a, b);
+    g_deviceResourceHooks.Call(&DeviceResourceHooks::release, resource->deviceHandle, a, b);
     resource->deviceHandle = 0;
     if (LockFreeStack* pool = DeviceResourcePool_Get(resource->poolIndex)) LockFreeStack_Push(pool, resource);
 }

@@ -11,6 +11,7 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -185,8 +186,15 @@ struct PooledDeviceResource {
     uint64_t deviceHandle;
 };
 inline constexpr int kDeviceResourcePools = 8;
+// The device-side release of a pooled resource's handle: a host's, as no
+// module of the library hands out pooled device resources.
 using DeviceResourceReleaseFn = void (*)(uint64_t handle, uint64_t a, uint64_t b);
-void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release);
+struct DeviceResourceHooks {
+    DeviceResourceReleaseFn release = nullptr;
+};
+extern HookSlot<DeviceResourceHooks> g_deviceResourceHooks;
+void DeviceResource_InstallHooks(const DeviceResourceHooks& hooks);
+void DeviceResource_UninstallHooks();
 struct LockFreeStack;
 LockFreeStack* DeviceResourcePool_Get(int32_t index);
 void PooledDeviceResource_Release(PooledDeviceResource* resource, uint64_t a, uint64_t b);

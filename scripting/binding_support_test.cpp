@@ -206,7 +206,8 @@ TEST_F(BindingSupportTest, ControllerSelectionChecksTheCurrentLayer) {
 TEST_F(BindingSupportTest, PooledResourceGoesBackOnTheLastRelease) {
     static uint64_t released;
     released = 0;
-    DeviceResourceService_SetRelease([](uint64_t handle, uint64_t, uint64_t) { released = handle; });
+    ScopedHooks<DeviceResourceHooks> host(g_deviceResourceHooks,
+                                          {[](uint64_t handle, uint64_t, uint64_t) { released = handle; }});
     PooledDeviceResource resource{nullptr, 2, 3, 0xABC};
     PooledDeviceResource_Release(&resource, 1, 2);
     EXPECT_EQ(released, 0u);
@@ -214,7 +215,6 @@ TEST_F(BindingSupportTest, PooledResourceGoesBackOnTheLastRelease) {
     EXPECT_EQ(released, 0xABCu);
     EXPECT_EQ(resource.deviceHandle, 0u);
     EXPECT_EQ(LockFreeStack_Pop(DeviceResourcePool_Get(3)), &resource);
-    DeviceResourceService_SetRelease(nullptr);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ std::atomic<int> g_releasedHandles{0};
 // Many threads drop the uses of shared resources; each resource is released
 // on the device and pooled exactly once, by whichever thread dropped the last use.
 TEST(PooledDeviceResourceThreads, LastReleaseOnAnyThreadPoolsOnce) {
-    DeviceResourceService_SetRelease([](uint64_t, uint64_t, uint64_t) { g_releasedHandles.fetch_add(1); });
+    ScopedHooks<DeviceResourceHooks> host(g_deviceResourceHooks,
+                                          {[](uint64_t, uint64_t, uint64_t) { g_releasedHandles.fetch_add(1); }});
     constexpr int kThreads = 8;
     constexpr int kResources = 2000;
     std::vector<PooledDeviceResource> resources(kResources);
@@ -36,7 +37,6 @@ TEST(PooledDeviceResourceThreads, LastReleaseOnAnyThreadPoolsOnce) {
     int pooled = 0;
     while (LockFreeStack_Pop(DeviceResourcePool_Get(5)) != nullptr) ++pooled;
     EXPECT_EQ(pooled, kResources);
-    DeviceResourceService_SetRelease(nullptr);
 }
 
 }  // namespace

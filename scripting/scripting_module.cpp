@@ -60,6 +60,7 @@ bool Scripting_Install() {
     GlobalIntPairSetting_InstallDefaults();
     ScriptRuntimeForward_InstallHooks({});  // the forwarder's engine routine is a host's
     ScriptCallbacks_InstallHooks({});       // the methods called back are the host's scripts'
+    DeviceResource_InstallHooks({});        // pooled device resources are a host's
     // Open from the start; the frame loop keeps it open while frames run. No
     // engine system consumes the objects, so a flush lets them go.
     DeferredObjectQueue_Open(DeferredObjectQueue_Get(), nullptr);
@@ -76,6 +77,7 @@ void Scripting_Uninstall() {
     g_scriptEngineError = nullptr;
     ScriptRuntimeForward_UninstallHooks();
     ScriptCallbacks_UninstallHooks();
+    DeviceResource_UninstallHooks();
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

@@ -48,11 +48,11 @@ void Serialize_Install() {
     ObjectGraphAfterLoad_InstallHooks({});  // every class wakes with the components' activity update
     // A scene's probe data object is a probe set asset: loading the scene
     // merges the asset's probes into the global holder.
-    ProbeDataHolder_SetContributionSource(&ProbeSetAsset_ContributionOf);
+    ProbeContribution_InstallHooks({&ProbeSetAsset_ContributionOf});
 }
 
 void Serialize_Uninstall() {
-    ProbeDataHolder_SetContributionSource(nullptr);
+    ProbeContribution_UninstallHooks();
     ObjectGraphAfterLoad_UninstallHooks();
     ObjectGraphScene_UninstallHooks();
     ScriptAttachment_UninstallHooks();

@@ -126,9 +126,9 @@ void OverflowEvent(uintptr_t handle, uint32_t id, int32_t frames) {
 
 }  // namespace
 
-void SampleProviderBindings_Install() { SampleProvider_SetManagedHooks({&ThresholdEvent, &OverflowEvent}); }
+void SampleProviderBindings_Install() { SampleProviderManaged_InstallHooks({&ThresholdEvent, &OverflowEvent}); }
 
-void SampleProviderBindings_Uninstall() { SampleProvider_SetManagedHooks({}); }
+void SampleProviderBindings_Uninstall() { SampleProviderManaged_UninstallHooks(); }
 
 BindingTable SampleProviderBindings_Table() { return kBindings; }
 

@@ -22,12 +22,6 @@
 namespace orrery {
 
 int32_t g_systemInfoMode = 0;
-uint64_t (*g_memoryForwardA)(int32_t label) = [](int32_t label) {
-    return static_cast<uint64_t>(AllocatorHub_LabelStats(static_cast<MemoryLabel>(label)).blocks);
-};
-uint64_t (*g_memoryForwardB)(int32_t label) = [](int32_t label) {
-    return static_cast<uint64_t>(AllocatorHub_LabelStats(static_cast<MemoryLabel>(label)).bytes);
-};
 
 namespace {
 
@@ -209,8 +203,12 @@ uint32_t Memory_CallHubService(int32_t label) {
     return allocator != nullptr ? allocator->Index() : 0;
 }
 
-uint64_t Memory_ForwardA(int32_t label) { return g_memoryForwardA(label); }
-uint64_t Memory_ForwardB(int32_t label) { return g_memoryForwardB(label); }
+uint64_t Memory_ForwardA(int32_t label) {
+    return static_cast<uint64_t>(AllocatorHub_LabelStats(static_cast<MemoryLabel>(label)).blocks);
+}
+uint64_t Memory_ForwardB(int32_t label) {
+    return static_cast<uint64_t>(AllocatorHub_LabelStats(static_cast<MemoryLabel>(label)).bytes);
+}
 
 // The engine's setting when it holds a number, else the built-in default.
 uint32_t TempAllocator_ConfiguredSize() {

@@ -51,10 +51,7 @@ static_assert(sizeof(EngineSingleton) == 144);
 EngineSingleton* Engine_Singleton();
 
 // Memory_CallHubService(label) answers the index of the hub's allocator for
-// the label; Memory_ForwardA/B(label) the live blocks and bytes under it,
-// through g_memoryForwardA/B.
-extern uint64_t (*g_memoryForwardA)(int32_t label);
-extern uint64_t (*g_memoryForwardB)(int32_t label);
+// the label; Memory_ForwardA/B(label) the live blocks and bytes under it.
 // The setting whose number, when it holds one, is the configured temporary
 // block size (otherwise g_tempAllocatorConfiguredBlockSize).
 inline constexpr char kTempAllocatorSizeSetting[] = "tempAllocatorBlockSize";

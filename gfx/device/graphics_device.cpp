@@ -2,12 +2,23 @@
 
 #include <atomic>
 
+#include "services/hooks/hook_registry.h"
+
 namespace orrery {
 namespace {
 std::atomic<GraphicsDevice*> g_device{nullptr};
 thread_local GraphicsDevice* t_device = nullptr;
-GraphicsDeviceSetupHook g_setupHook = nullptr;
 }  // namespace
+
+// The set-up hook as a boundary of the hook registry; Gfx_Install fills it
+// through GraphicsDevice_SetSetupHook.
+struct GraphicsDeviceSetupHooks {
+    GraphicsDeviceSetupHook setup = nullptr;
+};
+void GraphicsDeviceSetup_InstallHooks(const GraphicsDeviceSetupHooks& hooks);
+void GraphicsDeviceSetup_UninstallHooks();
+ORRERY_HOOK_SLOT(GraphicsDeviceSetupHooks, g_graphicsDeviceSetupHooks, GraphicsDeviceSetup,
+                 ORRERY_HOOK_FIELD(GraphicsDeviceSetupHooks, setup))
 
 GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device) {
     GraphicsDevice* previous = t_device;
@@ -25,11 +36,16 @@ GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device) {
     return g_device.exchange(device, std::memory_order_acq_rel);
 }
 
-void GraphicsDevice_SetSetupHook(GraphicsDeviceSetupHook hook) { g_setupHook = hook; }
+void GraphicsDevice_SetSetupHook(GraphicsDeviceSetupHook hook) {
+    if (hook == nullptr)
+        GraphicsDeviceSetup_UninstallHooks();
+    else
+        GraphicsDeviceSetup_InstallHooks({hook});
+}
 
 GraphicsDevice* GraphicsDevice_Setup(GraphicsDevice* device) {
     GraphicsDevice* previous = SetGraphicsDevice(device);
-    if (device != nullptr && g_setupHook != nullptr) g_setupHook(device);
+    if (device != nullptr) g_graphicsDeviceSetupHooks.Call(&GraphicsDeviceSetupHooks::setup, device);
     return previous;
 }
 

@@ -542,8 +542,8 @@ GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device);
 // The calling thread's device when it has one, else the global device.
 GraphicsDevice* GetCurrentGraphicsDevice();
 
-// What runs once a device is set up (the graphics module creates its
-// built-in textures on it); installed by Gfx_Install, null before.
+// What runs once a device is set up (the graphics module creates its built-in
+// textures on it); a hook boundary Gfx_Install fills, which a null uninstalls.
 using GraphicsDeviceSetupHook = void (*)(GraphicsDevice* device);
 void GraphicsDevice_SetSetupHook(GraphicsDeviceSetupHook hook);
 // Installs the device as the global one and runs the set-up hook on it;

@@ -57,16 +57,12 @@ void AsyncWorker_Free(AsyncWorker* worker, uint16_t label) {
     MemoryLabel_Release(worker, label, __FILE__, __LINE__);
 }
 
-namespace {
-GlobalPoolHooks g_globalPoolHooks{};
-}
-
-void GlobalPool_InstallHooks(const GlobalPoolHooks& hooks) { g_globalPoolHooks = hooks; }
-void GlobalPool_UninstallHooks() { g_globalPoolHooks = {}; }
+ORRERY_HOOK_SLOT(GlobalPoolHooks, g_globalPoolHooks, GlobalPool, ORRERY_HOOK_FIELD(GlobalPoolHooks, release))
 
 void GlobalPoolHandle_Release(GlobalPoolHandle* handle) {
     if (handle->generation == 0) return;
-    if (g_globalPoolHooks.release != nullptr) g_globalPoolHooks.release(handle);
+    // Before start-up and after shutdown there is no pool to give it back to.
+    g_globalPoolHooks.Call(&GlobalPoolHooks::release, handle);
     *handle = GlobalPoolHandle{};
 }
 

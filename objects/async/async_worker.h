@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 #include "services/jobs/job_fence.h"
 
 namespace orrery {
@@ -37,6 +38,7 @@ static_assert(sizeof(GlobalPoolHandle) == 16);
 struct GlobalPoolHooks {
     void (*release)(GlobalPoolHandle* handle);
 };
+extern HookSlot<GlobalPoolHooks> g_globalPoolHooks;
 void GlobalPool_InstallHooks(const GlobalPoolHooks& hooks);
 void GlobalPool_UninstallHooks();
 

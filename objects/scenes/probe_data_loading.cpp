@@ -5,8 +5,6 @@
 namespace orrery {
 namespace {
 
-ProbeContributionSource g_contributionSource = nullptr;
-
 template <class T>
 void Empty(LabeledArray<T>& array) {
     array.count = 0;
@@ -14,7 +12,8 @@ void Empty(LabeledArray<T>& array) {
 
 }  // namespace
 
-void ProbeDataHolder_SetContributionSource(ProbeContributionSource source) { g_contributionSource = source; }
+ORRERY_HOOK_SLOT(ProbeContributionHooks, g_probeContributionHooks, ProbeContribution,
+                 ORRERY_HOOK_FIELD(ProbeContributionHooks, source))
 
 void ProbeDataHolder_Clear(ProbeDataHolder* holder) {
     holder->useCounts.Clear();
@@ -39,10 +38,11 @@ void ProbeDataHolder_AddObject(ProbeDataHolder* holder, const EngineObject* obje
     if (auto* entry = holder->useCounts.Find(id); entry != holder->useCounts.End()) {
         ++entry->value;
     } else {
-        if (g_contributionSource == nullptr) return;
+        const ProbeContributionSource source = g_probeContributionHooks->source;
+        if (source == nullptr) return;
         ProbeContribution loaded;
         ProbeContribution_Construct(&loaded, kProbeDataLabel);
-        if (!g_contributionSource(object, &loaded)) {
+        if (!source(object, &loaded)) {
             ProbeContribution_Destroy(&loaded);
             return;
         }

@@ -9,13 +9,19 @@
 
 #include "objects/identity/engine_object.h"
 #include "objects/scenes/probe_contribution_store.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
 // Fills `out` (constructed empty) with the object's contribution; false when
 // the object has none.
 using ProbeContributionSource = bool (*)(const EngineObject* object, ProbeContribution* out);
-void ProbeDataHolder_SetContributionSource(ProbeContributionSource source);
+struct ProbeContributionHooks {
+    ProbeContributionSource source = nullptr;
+};
+extern HookSlot<ProbeContributionHooks> g_probeContributionHooks;
+void ProbeContribution_InstallHooks(const ProbeContributionHooks& hooks);
+void ProbeContribution_UninstallHooks();
 
 // Resets the use counts, makes the block unique and empties its arrays, and
 // empties the store (ids, slices, map, totals).

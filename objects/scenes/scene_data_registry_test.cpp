@@ -112,7 +112,7 @@ protected:
         sceneData->Edit().sceneItemRemoved = [](uint32_t scene, const char*, EngineObject*) {
             Call("itemRemoved " + std::to_string(scene));
         };
-        ProbeDataHolder_SetContributionSource(&Contribution);
+        contribution.emplace(g_probeContributionHooks, ProbeContributionHooks{&Contribution});
         ProbeDataHolder_Clear(ProbeDataHolder_Global());
         for (TestObject* o : {&anchor, &secondary, &other, &data, &earlier}) seen.objects[o->instanceId] = o;
         anchor.dataId = data.instanceId;
@@ -121,7 +121,7 @@ protected:
     void TearDown() override {
         SceneDataRegistry_Destroy();
         ProbeDataHolder_Clear(ProbeDataHolder_Global());
-        ProbeDataHolder_SetContributionSource(nullptr);
+        contribution.reset();
         sceneData.reset();
         resolveHook.reset();
     }
@@ -145,6 +145,7 @@ protected:
     TestObject earlier{kDataClass, 9};
     std::optional<ScopedHooks<InstanceIdResolveHookSlot>> resolveHook;
     std::optional<ScopedHooks<SceneDataServices>> sceneData;
+    std::optional<ScopedHooks<ProbeContributionHooks>> contribution;
 };
 
 TEST_F(SceneDataRegistryTest, CreateAddsTheFourHandlersAndDestroyRemovesThem) {
