@@ -38,7 +38,8 @@ uint64_t Word(int32_t value) { return static_cast<uint32_t>(value); }
 
 // Box2D's own world with the scene's gravity, stepped with the scene's counts.
 struct Reference {
-    Reference() : world(b2Vec2{g_staticSettingsObject->vectorSetting.x, g_staticSettingsObject->vectorSetting.y}) {
+    Reference()
+        : world(b2Vec2{g_staticSettingsObject->vectorSetting.x, g_staticSettingsObject->vectorSetting.y}) {
         ground = world.CreateBody(&groundDef);
     }
     b2Body* Disc(b2Vec2 at, float radius, b2BodyType type = b2_dynamicBody) {
@@ -69,7 +70,8 @@ protected:
                 size_t resultSize = 0) {
         const std::vector<uint64_t> arguments(words);
         void* exception = host->callEntryPoint(name, arguments.data(), arguments.size(), result, resultSize);
-        EXPECT_EQ(exception, nullptr) << name << ": " << StandInRuntime::ExceptionMessage(static_cast<ScriptObject*>(exception));
+        EXPECT_EQ(exception, nullptr)
+            << name << ": " << StandInRuntime::ExceptionMessage(static_cast<ScriptObject*>(exception));
     }
     template <class R>
     R Get(const char* name, std::initializer_list<uint64_t> words) {
@@ -86,7 +88,8 @@ protected:
     // An entity at the position, kept for the test.
     ScriptObject* EntityAt(const char16_t* name, b2Vec2 at) {
         ScriptObject* entity = runtime->Keep(NewEntity(name));
-        ScriptObject* transform = runtime->Keep(Get<ScriptObject*>("GameEntity_GetTransform", {Word(entity)}));
+        ScriptObject* transform =
+            runtime->Keep(Get<ScriptObject*>("GameEntity_GetTransform", {Word(entity)}));
         const Vector3f position{at.x, at.y, 0.0f};
         Invoke("Transform_SetPosition", {Word(transform), Word(&position)});
         return entity;
@@ -124,7 +127,8 @@ void ExpectNear(b2Vec2 actual, b2Vec2 expected, float tolerance, const char* wha
 TEST_F(SceneBodies2DTest, BodyFallsAsBox2DStepsItAndTakesANewVelocity) {
     ScriptObject* entity = EntityAt(u"ball", {0.0f, 10.0f});
     ScriptObject* body = Ball(entity, 0.5f);
-    ASSERT_NE(Native<BodyComponent2D>(body)->body, nullptr) << "an active body component is a body of the scene";
+    ASSERT_NE(Native<BodyComponent2D>(body)->body, nullptr)
+        << "an active body component is a body of the scene";
 
     Reference reference;
     b2Body* expected = reference.Disc({0.0f, 10.0f}, 0.5f);
@@ -144,7 +148,8 @@ TEST_F(SceneBodies2DTest, BodyFallsAsBox2DStepsItAndTakesANewVelocity) {
         table->runFrame(kStep);
         reference.Step(VelocityIterations(), PositionIterations());
     }
-    ExpectNear(Vector("BodyComponent2D_GetPosition", body), expected->GetPosition(), 1e-5f, "after the new velocity");
+    ExpectNear(Vector("BodyComponent2D_GetPosition", body), expected->GetPosition(), 1e-5f,
+               "after the new velocity");
     EXPECT_GT(expected->GetPosition().x, 1.4f);
 }
 
@@ -178,7 +183,8 @@ TEST_F(SceneBodies2DTest, ShapeOnlyEntityIsAStaticObstacleTheBodyRestsOn) {
     const b2Vec2 rest = Vector("BodyComponent2D_GetPosition", body);
     EXPECT_NEAR(rest.y, 1.0f, 0.02f) << "on the floor's top, 0.5 up, by its radius";
     EXPECT_NEAR(Vector("BodyComponent2D_GetVelocity", body).y, 0.0f, 0.05f);
-    EXPECT_TRUE(Get<bool>("BodyComponent2D_Touches", {Word(body), Word(floor)})) << "the contact reaches the queries";
+    EXPECT_TRUE(Get<bool>("BodyComponent2D_Touches", {Word(body), Word(floor)}))
+        << "the contact reaches the queries";
 }
 
 TEST_F(SceneBodies2DTest, SwitchedOffOrInactiveBodyLeavesTheSpaceAndComesBack) {
@@ -219,8 +225,10 @@ TEST_F(SceneBodies2DTest, CopyOfAnEntityFallsOnItsOwn) {
     for (int frame = 0; frame < 10; ++frame) table->runFrame(kStep);
 
     ScriptObject* copy = runtime->Keep(Get<ScriptObject*>("Object_Instantiate", {Word(entity)}));
-    ScriptObject* copiedBody = runtime->Keep(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(copy), Word(int32_t{1})}));
-    ScriptObject* copiedCircle = runtime->Keep(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(copy), Word(int32_t{2})}));
+    ScriptObject* copiedBody =
+        runtime->Keep(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(copy), Word(int32_t{1})}));
+    ScriptObject* copiedCircle =
+        runtime->Keep(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(copy), Word(int32_t{2})}));
     auto* original = Native<BodyComponent2D>(body);
     auto* copied = Native<BodyComponent2D>(copiedBody);
     ASSERT_NE(copied, nullptr);
@@ -229,7 +237,8 @@ TEST_F(SceneBodies2DTest, CopyOfAnEntityFallsOnItsOwn) {
     auto* copiedShape = Native<ShapeComponent2D>(copiedCircle);
     ASSERT_EQ(copiedShape->shapes.count, 1u);
     EXPECT_EQ(copiedShape->shapes.data[0]->GetBody(), copied->body) << "its own shape on its own body";
-    ExpectNear(copied->body->GetPosition(), original->body->GetPosition(), 1e-6f, "starts where the entity is");
+    ExpectNear(copied->body->GetPosition(), original->body->GetPosition(), 1e-6f,
+               "starts where the entity is");
     EXPECT_EQ(copied->body->GetLinearVelocity().y, 0.0f) << "at rest: the motion is the original's";
 
     const b2Vec2 up{0.0f, 20.0f};
@@ -255,7 +264,8 @@ TEST_F(SceneBodies2DTest, MoveTargetIsConsumedByTheNextStep) {
 TEST_F(SceneBodies2DTest, SwitchedOffShapeTakesItsShapeAlong) {
     ScriptObject* entity = EntityAt(u"ball", {0.0f, 10.0f});
     auto* body = Native<BodyComponent2D>(Ball(entity, 0.5f));
-    auto* circle = Native<ShapeComponent2D>(Get<ScriptObject*>("GameEntity_ComponentAt", {Word(entity), Word(int32_t{2})}));
+    auto* circle = Native<ShapeComponent2D>(
+        Get<ScriptObject*>("GameEntity_ComponentAt", {Word(entity), Word(int32_t{2})}));
     ASSERT_EQ(body->body->GetFixtureList(), circle->shapes.data[0]);
     BaseComponent_SetEnabled(circle, false);
     EXPECT_EQ(circle->shapes.count, 0u);
@@ -340,7 +350,8 @@ TEST_F(SceneJoints2DTest, DefaultRevoluteAndPrismaticJointsHoldAsBox2DsJointsDo)
     ExpectNear(Vector("BodyComponent2D_GetPosition", armBody), expectedArm->GetPosition(), 1e-4f, "arm");
     EXPECT_NEAR(Get<float>("BodyComponent2D_GetRotation", {Word(armBody)}) * kAngleUnitToRadians,
                 expectedArm->GetAngle(), 1e-4f);
-    ExpectNear(Vector("BodyComponent2D_GetPosition", sliderBody), expectedSlider->GetPosition(), 1e-4f, "slider");
+    ExpectNear(Vector("BodyComponent2D_GetPosition", sliderBody), expectedSlider->GetPosition(), 1e-4f,
+               "slider");
     ExpectNear(Vector("BodyComponent2D_GetVelocity", sliderBody), expectedSlider->GetLinearVelocity(), 1e-4f,
                "slider velocity");
     EXPECT_NEAR(Vector("BodyComponent2D_GetPosition", sliderBody).y, 8.0f, 1e-3f) << "held on its rail";

@@ -159,7 +159,8 @@ void BodyComponent2D_LeaveSpace(BodyComponent2D* component) {
 void PhysicsWorld2D_WriteBackPoses(PhysicsWorld2D* world) {
     for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         BodyComponent2D* component = Body_Component(body);
-        if (component == nullptr || component->owner == nullptr || LibraryStatic(body) || !body->IsAwake()) continue;
+        if (component == nullptr || component->owner == nullptr || LibraryStatic(body) || !body->IsAwake())
+            continue;
         TransformComponent* transform = GameEntity_TransformComponent(component->owner);
         if (transform == nullptr || transform->transform.tree == nullptr) continue;
         const TransformAccess access = TransformComponent_Access(transform);

@@ -393,14 +393,16 @@ PhysicsWorld2D* PhysicsService2D_SceneSpace(PhysicsWorldManager2D* m) {
     b2Vec2 gravity{0.0f, 0.0f};
     if (g_staticSettingsObject != nullptr)
         gravity = {g_staticSettingsObject->vectorSetting.x, g_staticSettingsObject->vectorSetting.y};
-    PhysicsWorld2D* world = PhysicsWorldManager2D_CreateWorld(m, gravity.IsValid() ? gravity : b2Vec2{0.0f, 0.0f});
+    PhysicsWorld2D* world =
+        PhysicsWorldManager2D_CreateWorld(m, gravity.IsValid() ? gravity : b2Vec2{0.0f, 0.0f});
     if (world != nullptr) m->managedHandle = world->handle;
     return world;
 }
 
 PhysicsWorld2D* PhysicsService2D_SpaceOfEntity(PhysicsWorldManager2D* m, const GameEntity* entity) {
     if (m == nullptr || entity == nullptr) return nullptr;
-    if (PhysicsWorld2D* attached = PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(entity))) return attached;
+    if (PhysicsWorld2D* attached = PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(entity)))
+        return attached;
     PhysicsWorld2D* scene = PhysicsService2D_SceneSpace(m);
     if (scene != nullptr) PhysicsWorld2D_AttachEntity(m, entity, scene->handle);
     return scene;

@@ -172,7 +172,8 @@ void ShapeComponent2D_DestroyBuiltShapes(ShapeComponent2D* component) {
     if (!component->BuildsOwnShapes()) return;
     for (b2Fixture* fixture : component->shapes) fixture->GetBody()->DestroyFixture(fixture);
     component->shapes.count = 0;
-    if (PhysicsWorld2D* world = PhysicsWorld2D_OfCollider(component)) PhysicsContacts2D_Forget(&world->contacts, component);
+    if (PhysicsWorld2D* world = PhysicsWorld2D_OfCollider(component))
+        PhysicsContacts2D_Forget(&world->contacts, component);
 }
 
 void ShapeComponent2D_BuildShapes(ShapeComponent2D* component) {

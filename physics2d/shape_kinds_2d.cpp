@@ -113,7 +113,8 @@ void ShapeBuild2D_Capsule(ShapeBuild2D& build, const b2Transform& placement, b2V
     if (reach > 0.0f) ShapeBuild2D_Circle(build, whole, -along, radius);
 }
 
-void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points, int32_t count) {
+void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points,
+                          int32_t count) {
     if (count < 3 || count > kConvexHull2DMaxPoints) return;
     b2Vec2 placed[kConvexHull2DMaxPoints];
     for (int32_t i = 0; i < count; ++i) {
@@ -169,7 +170,8 @@ void ShapeListShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBu
             case 3:
                 // Validated against the points when stored; checked again as
                 // the points may have been replaced since.
-                if (r.firstPoint >= 0 && static_cast<uint64_t>(r.firstPoint) + static_cast<uint64_t>(r.pointCount) <= points.count)
+                if (r.firstPoint >= 0 &&
+                    static_cast<uint64_t>(r.firstPoint) + static_cast<uint64_t>(r.pointCount) <= points.count)
                     ShapeBuild2D_Polygon(build, placement, points.data + r.firstPoint, r.pointCount);
                 break;
             default:

@@ -55,7 +55,8 @@ void ShapeBuild2D_Box(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 
 void ShapeBuild2D_Capsule(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, b2Vec2 size,
                           float radians);
 // The convex hull of 3..8 local points.
-void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points, int32_t count);
+void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points,
+                          int32_t count);
 
 class RadiusShapeComponent2D : public ShapeComponent2D {
 public:
