@@ -35,7 +35,8 @@
 // (call_sweep_known_crashes.txt), one "<set> <entry point>" per line; the
 // list may only shrink: a failure it does not name fails the test, and so
 // does a line whose call no longer fails. A line ending in " sanitizer"
-// fails only where a sanitizer watches. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
+// fails only where a sanitizer watches, one ending in " release" only
+// where none does. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
 // rewrites the lines of the sets and shards that ran.
 #include <gtest/gtest.h>
 
@@ -216,9 +217,19 @@ std::string ListPath() {
     return std::string(source != nullptr ? source : ".") + "/call_sweep_known_crashes.txt";
 }
 
+// Where a listed call fails: in every build, only where a sanitizer
+// watches, or only where none does (the heap's bound in a plain build ends
+// a call a sanitizer's allocator answers with null).
+enum class FailsIn { Every, Sanitized, Plain };
+constexpr const char* kSuffixes[] = {"", " sanitizer", " release"};
+
+bool FailsHere(FailsIn where) {
+    return where == FailsIn::Every || (where == FailsIn::Sanitized) == kSanitizedBuild;
+}
+
 struct KnownLine {
     std::string key;  // "<set> <entry point>"
-    bool sanitizerOnly;
+    FailsIn where;
 };
 
 std::vector<KnownLine> ReadKnown() {
@@ -226,10 +237,13 @@ std::vector<KnownLine> ReadKnown() {
     std::ifstream in(ListPath());
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        const std::string suffix = " sanitizer";
-        const bool sanitizerOnly = line.size() > suffix.size() &&
-                                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
-        lines.push_back({sanitizerOnly ? line.substr(0, line.size() - suffix.size()) : line, sanitizerOnly});
+        KnownLine known{line, FailsIn::Every};
+        for (const FailsIn where : {FailsIn::Sanitized, FailsIn::Plain}) {
+            const std::string suffix = kSuffixes[int(where)];
+            if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                known = {line.substr(0, line.size() - suffix.size()), where};
+        }
+        lines.push_back(known);
     }
     return lines;
 }
@@ -732,9 +746,9 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     ASSERT_FALSE(calls.empty());
     const std::vector<Failure> failures = Sweep(calls, set);
 
-    std::map<std::string, bool> known;  // key -> sanitizer only
+    std::map<std::string, FailsIn> known;
     for (const KnownLine& line : ReadKnown())
-        if (swept.count(line.key) != 0) known[line.key] = line.sanitizerOnly;
+        if (swept.count(line.key) != 0) known[line.key] = line.where;
     std::set<std::string> failed;
     for (const Failure& failure : failures) failed.insert(failure.key);
 
@@ -744,29 +758,33 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
         for (const KnownLine& line : ReadKnown()) {
             if (swept.count(line.key) == 0) {
                 kept.push_back(line);
-            } else if (failed.count(line.key) == 0 && line.sanitizerOnly && !kSanitizedBuild) {
-                kept.push_back(line);  // seen only where a sanitizer watches
+            } else if (failed.count(line.key) == 0 && !FailsHere(line.where)) {
+                kept.push_back(line);  // seen only in the other kind of build
+            } else if (failed.count(line.key) == 0 && line.where == FailsIn::Every) {
+                // Fails in the other kind of build only, as far as this one can tell.
+                kept.push_back({line.key, kSanitizedBuild ? FailsIn::Plain : FailsIn::Sanitized});
             }
         }
         for (const std::string& key : failed) {
             const auto it = known.find(key);
-            kept.push_back({key, it != known.end() ? it->second : kSanitizedBuild});
+            FailsIn where = kSanitizedBuild ? FailsIn::Sanitized : FailsIn::Plain;
+            if (it != known.end()) where = FailsHere(it->second) ? it->second : FailsIn::Every;
+            kept.push_back({key, where});
         }
         std::sort(kept.begin(), kept.end(),
                   [](const KnownLine& a, const KnownLine& b) { return a.key < b.key; });
         std::ofstream out(ListPath());
         out << "# Calls of the call sweep (call_sweep_test.cpp) that still crash, abort or hang: "
-               "\"<set> <entry point>\",\n# \" sanitizer\" when seen only under a sanitizer. "
-               "Mend an entry point, then take its line out.\n";
-        for (const KnownLine& line : kept)
-            out << line.key << (line.sanitizerOnly ? " sanitizer" : "") << '\n';
+               "\"<set> <entry point>\",\n# \" sanitizer\" when seen only under a sanitizer, \" release\" only "
+               "without one. Mend an entry point, then take its line out.\n";
+        for (const KnownLine& line : kept) out << line.key << kSuffixes[int(line.where)] << '\n';
         GTEST_SKIP() << "wrote " << ListPath();
     }
 
     for (const Failure& failure : failures)
         if (known.count(failure.key) == 0) ADD_FAILURE() << failure.key << ": " << failure.what;
-    for (const auto& [key, sanitizerOnly] : known) {
-        if (sanitizerOnly && !kSanitizedBuild) continue;
+    for (const auto& [key, where] : known) {
+        if (!FailsHere(where)) continue;
         EXPECT_TRUE(failed.count(key) != 0) << key << " no longer fails: take its line out of " << ListPath();
     }
     RecordProperty("calls", static_cast<int>(calls.size()));
