@@ -128,6 +128,32 @@ uint64_t UncompressedFileBytes(const uint8_t* data, uint64_t size) {
     return 0;
 }
 
+// Whether a run-length targa (image types 9, 10, 11) holds every pixel its
+// header declares: the decoder fills the pixels past a cut file's end with
+// zeros and reports success, and it sizes its output from the header alone,
+// so a file of a few bytes could ask for a gigabyte. The packets are walked
+// (each takes at least two of the file's bytes, so the walk is bounded by
+// the file) before anything is allocated. Not such a targa: true.
+bool RunLengthTargaHoldsItsPixels(const uint8_t* data, uint64_t size) {
+    if (size < 18 || data[1] > 1 || (data[2] != 9 && data[2] != 10 && data[2] != 11)) return true;
+    const uint64_t paletteBytes = data[1] == 1 ? uint64_t(Le16(data + 5)) * ((data[7] + 7u) / 8) : 0;
+    const uint64_t valueBytes = (data[16] + 7u) / 8;
+    if (valueBytes == 0) return false;
+    const uint64_t pixels = uint64_t(Le16(data + 12)) * Le16(data + 14);
+    uint64_t at = 18 + uint64_t(data[0]) + paletteBytes;
+    uint64_t covered = 0;
+    while (covered < pixels) {
+        if (at >= size) return false;
+        const uint8_t packet = data[at++];
+        const uint64_t count = (packet & 0x7Fu) + 1;
+        const uint64_t bytes = (packet & 0x80u) != 0 ? valueBytes : count * valueBytes;
+        if (bytes > size - at) return false;
+        at += bytes;
+        covered += count;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The largest side a texture takes on a device: a file declaring more is
@@ -160,6 +186,7 @@ bool ImageFile_DecodeRgba8(const uint8_t* data, int64_t byteCount, DecodedImageR
     if (!StbImage_ReadSize(data, int(byteCount), &width, &height)) return false;
     if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
     if (UncompressedFileBytes(data, size) > size) return false;
+    if (!RunLengthTargaHoldsItsPixels(data, size)) return false;
     std::vector<uint8_t> pixels;
     MapHeader map;
     if (ReadMapHeader(data, size, &map) && map.sampleBytes == 2) {

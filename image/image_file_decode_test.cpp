@@ -85,6 +85,34 @@ TEST(ImageFileDecode, AnUncompressedFileCutShortIsRefused) {
     }
 }
 
+// A run-length file (image type 10) of 2 x 2 pixels: one run of two, then
+// two literal pixels. Cut anywhere in its packets it is refused, as is a
+// 23-byte file whose header asks for 16384 x 16384 pixels (a gigabyte the
+// decoder would allocate from the header alone); the whole one decodes.
+TEST(ImageFileDecode, ARunLengthFileCutShortOrAskingForMoreThanItHoldsIsRefused) {
+    std::vector<uint8_t> file = Header(2, 2);
+    file[2] = 10;
+    const std::vector<uint8_t> packets = {0x81, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12};
+    file.insert(file.end(), packets.begin(), packets.end());
+    DecodedImageRgba8 image;
+    ASSERT_TRUE(ImageFile_DecodeRgba8(file.data(), int64_t(file.size()), &image));
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.pixels[0], 3);  // B G R A: red first
+    EXPECT_EQ(image.pixels[12], 11);
+    for (size_t missing : {size_t{1}, size_t{4}, size_t{9}, packets.size()}) {
+        DecodedImageRgba8 cut;
+        cut.width = 7;
+        EXPECT_FALSE(ImageFile_DecodeRgba8(file.data(), int64_t(file.size() - missing), &cut)) << missing;
+        EXPECT_EQ(cut.width, 7) << missing;  // untouched
+    }
+    std::vector<uint8_t> huge = Header(16384, 16384);
+    huge[2] = 10;
+    for (uint8_t byte : {uint8_t{0xFF}, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{4}}) huge.push_back(byte);
+    ASSERT_EQ(huge.size(), 23u);
+    EXPECT_FALSE(ImageFile_DecodeRgba8(huge.data(), int64_t(huge.size()), &image));
+    EXPECT_EQ(image.width, 2);
+}
+
 // The image writer's output callback: bytes appended to a vector.
 void AppendWritten(void* context, void* bytes, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);

@@ -14,7 +14,18 @@
 // string, an empty out-view; for an address whose count is another
 // argument, a managed array's zeroed elements, as a script passes an
 // array), and then with every number argument -1, NaN,
-// +infinity, -infinity and the largest value of its type.
+// +infinity, -infinity, the largest value of its type, the smallest (the
+// sign bit alone) and INT32_MAX (what a 32-bit count can say, in a wider
+// one too), and with the record the call works on (a first address) a
+// block filled with 0xFF or with forged handle records (an address no pool
+// made, its version 1). A live target is
+// an engine object of the class the entry point takes, an object of the
+// held kind it takes (made by an entry point the registry says returns that
+// kind, tried in a child first) or, for a managed-object first argument,
+// the wrapper of a live object of the class its name starts with (else a
+// plain managed object). A destroyed held target is an object of the kind
+// after the entry point that destroys it, found by trying the kind's entry
+// points on a fresh one in children.
 // A call may return or raise a script error; one that crashes, aborts, stops
 // with a sanitizer report or runs longer than five seconds fails the sweep,
 // which names the entry point and the argument set. It walks whatever the
@@ -24,7 +35,8 @@
 // (call_sweep_known_crashes.txt), one "<set> <entry point>" per line; the
 // list may only shrink: a failure it does not name fails the test, and so
 // does a line whose call no longer fails. A line ending in " sanitizer"
-// fails only where a sanitizer watches. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
+// fails only where a sanitizer watches, one ending in " release" only
+// where none does. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
 // rewrites the lines of the sets and shards that ran.
 #include <gtest/gtest.h>
 
@@ -57,9 +69,11 @@
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "objects/types/class_registry.h"
 #include "scripting/binding_table.h"
 #include "serialize/cloning/object_cloning.h"
+#include "services/logging/log_report.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 
@@ -87,6 +101,11 @@ enum class ArgumentSet {
     Infinity,
     MinusInfinity,
     Largest,
+    Smallest,
+    Int32Max,
+    // The first address a block of 0xFF bytes, or of forged handle records.
+    AllOnesRecords,
+    ForgedHandles,
 };
 
 const char* SetName(ArgumentSet set) {
@@ -109,11 +128,35 @@ const char* SetName(ArgumentSet set) {
             return "minus-infinity";
         case ArgumentSet::Largest:
             return "largest";
+        case ArgumentSet::Smallest:
+            return "smallest";
+        case ArgumentSet::Int32Max:
+            return "int32-max";
+        case ArgumentSet::AllOnesRecords:
+            return "all-ones-records";
+        case ArgumentSet::ForgedHandles:
+            return "forged-handles";
     }
     return "?";
 }
 
 bool HasLiveTarget(ArgumentSet set) { return set >= ArgumentSet::NullObjects; }
+bool FillsRecords(ArgumentSet set) {
+    return set == ArgumentSet::AllOnesRecords || set == ArgumentSet::ForgedHandles;
+}
+
+// What the blocks an address argument points at hold in a set: zero, 0xFF,
+// or forged handle records {an address no pool made, version 1}.
+void FillBlock(unsigned char* block, size_t bytes, ArgumentSet set) {
+    if (set == ArgumentSet::AllOnesRecords) {
+        std::memset(block, 0xFF, bytes);
+    } else if (set == ArgumentSet::ForgedHandles) {
+        const uint64_t record[2] = {0xDEADBEEF, 0x0000000100000001};
+        for (size_t at = 0; at + sizeof record <= bytes; at += sizeof record) std::memcpy(block + at, record, sizeof record);
+    } else {
+        std::memset(block, 0, bytes);
+    }
+}
 
 // The word of a number argument in a set: its kind and size say how the
 // call path reads it.
@@ -145,6 +188,10 @@ uint64_t NumberWord(BindingArgKind kind, uint8_t size, ArgumentSet set) {
     if (set == ArgumentSet::MinusOne) return ~uint64_t{0};
     if (set == ArgumentSet::Largest)
         return size >= sizeof(uint64_t) ? uint64_t{INT64_MAX} : (uint64_t{1} << (8 * size - 1)) - 1;
+    // The sign bit alone, sign-extended as the call path reads a word.
+    if (set == ArgumentSet::Smallest) return ~((uint64_t{1} << (8 * size - 1)) - 1);
+    if (set == ArgumentSet::Int32Max)
+        return size >= sizeof(int32_t) ? uint64_t{INT32_MAX} : (uint64_t{1} << (8 * size - 1)) - 1;
     return 0;
 }
 
@@ -152,13 +199,17 @@ uint64_t NumberWord(BindingArgKind kind, uint8_t size, ArgumentSet set) {
 // apply where there is a number of their kind.
 bool SetApplies(const BindingSignature& signature, ArgumentSet set) {
     if (set == ArgumentSet::NullObjects) return true;
+    const bool integerSet = set == ArgumentSet::MinusOne || set == ArgumentSet::Largest ||
+                            set == ArgumentSet::Smallest || set == ArgumentSet::Int32Max;
+    const bool floatSet = set >= ArgumentSet::MinusOne && set <= ArgumentSet::Largest;
     for (uint32_t i = 0; i < signature.argumentCount; ++i) {
         const BindingArgKind kind = signature.kinds[i];
-        if (kind == BindingArgKind::Floating) return true;
-        if (kind == BindingArgKind::Integer && (set == ArgumentSet::MinusOne || set == ArgumentSet::Largest))
-            return true;
+        if (kind == BindingArgKind::Floating && floatSet) return true;
+        if (kind == BindingArgKind::Integer && integerSet) return true;
     }
-    return false;
+    // The record sets: the first argument is the record the call works on.
+    return FillsRecords(set) && signature.argumentCount > 0 &&
+           (signature.kinds[0] == BindingArgKind::Pointer || signature.kinds[0] == BindingArgKind::Value);
 }
 
 std::string ListPath() {
@@ -166,9 +217,19 @@ std::string ListPath() {
     return std::string(source != nullptr ? source : ".") + "/call_sweep_known_crashes.txt";
 }
 
+// Where a listed call fails: in every build, only where a sanitizer
+// watches, or only where none does (the heap's bound in a plain build ends
+// a call a sanitizer's allocator answers with null).
+enum class FailsIn { Every, Sanitized, Plain };
+constexpr const char* kSuffixes[] = {"", " sanitizer", " release"};
+
+bool FailsHere(FailsIn where) {
+    return where == FailsIn::Every || (where == FailsIn::Sanitized) == kSanitizedBuild;
+}
+
 struct KnownLine {
     std::string key;  // "<set> <entry point>"
-    bool sanitizerOnly;
+    FailsIn where;
 };
 
 std::vector<KnownLine> ReadKnown() {
@@ -176,10 +237,13 @@ std::vector<KnownLine> ReadKnown() {
     std::ifstream in(ListPath());
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        const std::string suffix = " sanitizer";
-        const bool sanitizerOnly = line.size() > suffix.size() &&
-                                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
-        lines.push_back({sanitizerOnly ? line.substr(0, line.size() - suffix.size()) : line, sanitizerOnly});
+        KnownLine known{line, FailsIn::Every};
+        for (const FailsIn where : {FailsIn::Sanitized, FailsIn::Plain}) {
+            const std::string suffix = kSuffixes[int(where)];
+            if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                known = {line.substr(0, line.size() - suffix.size()), where};
+        }
+        lines.push_back(known);
     }
     return lines;
 }
@@ -188,6 +252,12 @@ std::vector<KnownLine> ReadKnown() {
 struct Call {
     const BindingEntry* entry;
     std::vector<uint64_t> words;
+};
+
+// An object of a held kind a sweep made, and the entry point that made it.
+struct HeldTarget {
+    const void* address;
+    const BindingEntry* creator;
 };
 
 // What the sweep saw of one call that did not end well.
@@ -225,6 +295,7 @@ protected:
         ASSERT_NE(runtime, nullptr);
         scratch.assign(64 * kScratchBytes / sizeof(uint64_t), 0);
         for (ScriptObject*& array : arrays) array = runtime->Keep(runtime->NewArray(runtime->byteClass(), kScratchBytes));
+        plainManaged = runtime->Keep(runtime->NewObject(runtime->objectClass()));
         // The wrapper a script keeps of an entity it destroyed.
         destroyed = host->newObject("GameEntity");
         ASSERT_NE(NewEntity(destroyed), nullptr);
@@ -237,7 +308,15 @@ protected:
         ASSERT_NE(block, nullptr);
         freed = Word(block);
         std::free(block);
-        if (HasLiveTarget(std::get<0>(GetParam()))) MakeLiveTargets();
+        const ArgumentSet set = std::get<0>(GetParam());
+        if (HasLiveTarget(set)) {
+            MakeLiveTargets();
+            MakeHeldTargets();
+        }
+        if (set == ArgumentSet::DestroyedTarget) {
+            MakeHeldTargets();
+            MakeDestroyedHeldTargets();
+        }
     }
     void TearDown() override { table->shutdown(); }
 
@@ -305,6 +384,138 @@ protected:
         }
     }
 
+    // The words of a call that makes or destroys a held object: every
+    // number `number`, every address a zeroed block, every object null but
+    // the first when `first` is given.
+    std::vector<uint64_t> PlainWords(const BindingSignature& signature, uint64_t number, uint64_t first = 0) const {
+        std::vector<uint64_t> words(signature.argumentCount, 0);
+        for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+            const BindingArgKind kind = signature.kinds[i];
+            if (kind == BindingArgKind::Pointer || kind == BindingArgKind::Value) words[i] = Block(signature, i);
+            if (kind == BindingArgKind::Integer) words[i] = number;
+        }
+        if (signature.argumentCount > 0 && first != 0) words[0] = first;
+        return words;
+    }
+
+    // Calls a maker of a held kind; the live object it answered, or null.
+    const void* MakeHeld(const BindingEntry& creator, uint64_t number) {
+        const BindingSignature& signature = *creator.signature;
+        if (signature.resultSize != sizeof(void*)) return nullptr;
+        const std::vector<uint64_t> words = PlainWords(signature, number);
+        const void* made = nullptr;
+        if (host->callEntryPoint(creator.name, words.data(), words.size(), &made, sizeof made) != nullptr)
+            return nullptr;
+        return made != nullptr && HeldObjects_IsLive(made, signature.resultHeldKind) ? made : nullptr;
+    }
+
+    // One live object of every held kind an entry point returns, made by
+    // that entry point with zeros (or, failing that, ones) for numbers;
+    // each maker is tried in a child first, so one that fails is left out.
+    void MakeHeldTargets() {
+        if (!held.empty()) return;
+        // A maker given zeros may log that it made nothing; that is the
+        // sweep's to see, not a fault of the test.
+        LogCapture log;
+        std::vector<const BindingEntry*> creators;
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t))
+                if (BindingTable_FindRegistered(entry.name) == &entry && entry.signature->resultHeldKind != nullptr)
+                    creators.push_back(&entry);
+        for (const uint64_t number : {uint64_t{0}, uint64_t{1}}) {
+            const std::vector<size_t> failed = InChildren(creators.size(), [&](size_t i) {
+                if (MakeHeld(*creators[i], number) == nullptr) ::_exit(3);
+            });
+            for (size_t i = 0, f = 0; i < creators.size(); ++i) {
+                if (f < failed.size() && failed[f] == i) {
+                    ++f;
+                    continue;
+                }
+                const HeldKind* kind = creators[i]->signature->resultHeldKind;
+                if (HeldOf(kind) != nullptr) continue;
+                if (const void* made = MakeHeld(*creators[i], number)) held.push_back({made, creators[i]});
+            }
+        }
+    }
+
+    // The live object the sweep made that is of the kind, or null.
+    const HeldTarget* HeldOf(const HeldKind* kind) const {
+        for (const HeldTarget& target : held)
+            if (HeldObjects_IsLive(target.address, kind)) return &target;
+        return nullptr;
+    }
+
+    // For every kind made: the first entry point taking the kind first
+    // that, called on a fresh object in a child, leaves it not live; then
+    // an object of the kind destroyed by it here, whose address the
+    // destroyed set passes.
+    void MakeDestroyedHeldTargets() {
+        LogCapture log;
+        std::vector<const BindingEntry*> candidates;
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t))
+                if (BindingTable_FindRegistered(entry.name) == &entry && entry.signature->argumentCount > 0 &&
+                    entry.signature->heldKinds[0] != nullptr && HeldOf(entry.signature->heldKinds[0]) != nullptr)
+                    candidates.push_back(&entry);
+        std::set<const HeldKind*> found;
+        const std::vector<size_t> kept = InChildren(candidates.size(), [&](size_t i) {
+            const BindingSignature& signature = *candidates[i]->signature;
+            const HeldTarget* model = HeldOf(signature.heldKinds[0]);
+            const void* fresh = MakeHeld(*model->creator, 0);
+            if (fresh == nullptr) fresh = MakeHeld(*model->creator, 1);
+            if (fresh == nullptr) ::_exit(3);
+            const std::vector<uint64_t> words = PlainWords(signature, 0, Word(fresh));
+            alignas(64) unsigned char result[1024] = {};
+            host->callEntryPoint(candidates[i]->name, words.data(), words.size(),
+                                 signature.resultSize != 0 ? result : nullptr, signature.resultSize);
+            // Still live: not a destroying entry point.
+            if (HeldObjects_IsLive(fresh, signature.heldKinds[0])) ::_exit(4);
+        });
+        std::set<size_t> failed(kept.begin(), kept.end());
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const BindingSignature& signature = *candidates[i]->signature;
+            const HeldKind* kind = signature.heldKinds[0];
+            if (failed.count(i) != 0 || found.count(kind) != 0) continue;
+            const HeldTarget* model = HeldOf(kind);
+            const void* fresh = MakeHeld(*model->creator, 0);
+            if (fresh == nullptr) fresh = MakeHeld(*model->creator, 1);
+            if (fresh == nullptr) continue;
+            const std::vector<uint64_t> words = PlainWords(signature, 0, Word(fresh));
+            alignas(64) unsigned char result[1024] = {};
+            host->callEntryPoint(candidates[i]->name, words.data(), words.size(),
+                                 signature.resultSize != 0 ? result : nullptr, signature.resultSize);
+            if (HeldObjects_IsLive(fresh, kind)) continue;
+            found.insert(kind);
+            destroyedHeld.push_back({fresh, kind});
+        }
+    }
+
+    // The address of a destroyed object of the kind, or of a freed block
+    // where no entry point of the kind destroys one.
+    uint64_t DestroyedHeld(const HeldKind* kind) const {
+        for (const auto& [address, of] : destroyedHeld)
+            if (of == kind) return Word(address);
+        return freed;
+    }
+
+    // For a managed-object first argument: the wrapper of a live object of
+    // the class the entry point's name starts with ("Transform_..."), else
+    // a plain managed object.
+    ScriptObject* LiveManagedFor(const BindingEntry& entry) const {
+        const std::string name = entry.name;
+        const size_t dot = name.rfind('.');
+        const std::string local = dot == std::string::npos ? name : name.substr(dot + 1);
+        const std::string prefix = local.substr(0, std::min(local.find('_'), local.find(':')));
+        const ClassRecord* record = RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), prefix.c_str());
+        if (record != nullptr) {
+            for (ScriptObject* wrapper : live) {
+                const EngineObject* native = ManagedToNativeObject(wrapper);
+                if (native != nullptr && ClassRecord_Contains(record, Object_ClassIndex(native))) return wrapper;
+            }
+        }
+        return plainManaged;
+    }
+
     // The live object an entry point's engine-object target can be, or null.
     ScriptObject* LiveTargetFor(const BindingSignature& signature) const {
         if (signature.targetIsOfClass == nullptr) return nullptr;
@@ -344,7 +555,7 @@ protected:
             if (signature.kinds[i] == BindingArgKind::Pointer) words[i] = Block(signature, i);
         }
         if (set == ArgumentSet::DestroyedTarget)
-            words[0] = first == BindingArgKind::HeldObject ? freed : Word(destroyed);
+            words[0] = first == BindingArgKind::HeldObject ? DestroyedHeld(signature.heldKinds[0]) : Word(destroyed);
         if (set == ArgumentSet::EmptyTarget) words[0] = Block(signature, 0);
         if (!HasLiveTarget(set)) return true;
 
@@ -355,6 +566,12 @@ protected:
             ScriptObject* target = LiveTargetFor(signature);
             if (target == nullptr) return false;
             words[0] = Word(target);
+        } else if (first == BindingArgKind::HeldObject) {
+            const HeldTarget* target = HeldOf(signature.heldKinds[0]);
+            if (target == nullptr) return false;
+            words[0] = Word(target->address);
+        } else if (first == BindingArgKind::ManagedObject) {
+            words[0] = Word(LiveManagedFor(entry));
         } else if (set == ArgumentSet::NullObjects) {
             return false;
         }
@@ -363,6 +580,8 @@ protected:
             const BindingArgKind kind = signature.kinds[i];
             if (kind == BindingArgKind::Integer || kind == BindingArgKind::Floating)
                 words[i] = NumberWord(kind, signature.sizes[i], set);
+            // A record by value is read from a block too where the set fills them.
+            if (kind == BindingArgKind::Value && FillsRecords(set)) words[i] = Block(signature, i);
         }
         return true;
     }
@@ -473,6 +692,16 @@ protected:
             calls.size(),
             [&](size_t i) {
                 alignas(64) unsigned char result[1024] = {};
+                // The child's own blocks hold what the set sends (the
+                // parent's makers may have written to them): the first
+                // argument's, the record the call works on, filled as the
+                // set says; every other one zeroed.
+                auto* blocks = reinterpret_cast<unsigned char*>(scratch.data());
+                FillBlock(blocks, scratch.size() * sizeof(uint64_t), ArgumentSet::NullObjects);
+                FillBlock(blocks, kScratchBytes, set);
+                for (size_t a = 0; a < std::size(arrays); ++a)
+                    FillBlock(reinterpret_cast<unsigned char*>(arrays[a]) + kScriptArrayDataOffset, kScratchBytes,
+                              a == 0 ? set : ArgumentSet::NullObjects);
                 const Call& call = calls[i];
                 const uint32_t resultSize = call.entry->signature->resultSize;
                 host->callEntryPoint(call.entry->name, call.words.data(), call.words.size(),
@@ -490,6 +719,9 @@ protected:
     void* destroyed = nullptr;
     uint64_t freed = 0;
     std::vector<ScriptObject*> live;
+    std::vector<HeldTarget> held;
+    std::vector<std::pair<const void*, const HeldKind*>> destroyedHeld;
+    ScriptObject* plainManaged = nullptr;
     std::vector<uint64_t> scratch;
     ScriptObject* arrays[8] = {};
 };
@@ -514,9 +746,9 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     ASSERT_FALSE(calls.empty());
     const std::vector<Failure> failures = Sweep(calls, set);
 
-    std::map<std::string, bool> known;  // key -> sanitizer only
+    std::map<std::string, FailsIn> known;
     for (const KnownLine& line : ReadKnown())
-        if (swept.count(line.key) != 0) known[line.key] = line.sanitizerOnly;
+        if (swept.count(line.key) != 0) known[line.key] = line.where;
     std::set<std::string> failed;
     for (const Failure& failure : failures) failed.insert(failure.key);
 
@@ -526,29 +758,33 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
         for (const KnownLine& line : ReadKnown()) {
             if (swept.count(line.key) == 0) {
                 kept.push_back(line);
-            } else if (failed.count(line.key) == 0 && line.sanitizerOnly && !kSanitizedBuild) {
-                kept.push_back(line);  // seen only where a sanitizer watches
+            } else if (failed.count(line.key) == 0 && !FailsHere(line.where)) {
+                kept.push_back(line);  // seen only in the other kind of build
+            } else if (failed.count(line.key) == 0 && line.where == FailsIn::Every) {
+                // Fails in the other kind of build only, as far as this one can tell.
+                kept.push_back({line.key, kSanitizedBuild ? FailsIn::Plain : FailsIn::Sanitized});
             }
         }
         for (const std::string& key : failed) {
             const auto it = known.find(key);
-            kept.push_back({key, it != known.end() ? it->second : kSanitizedBuild});
+            FailsIn where = kSanitizedBuild ? FailsIn::Sanitized : FailsIn::Plain;
+            if (it != known.end()) where = FailsHere(it->second) ? it->second : FailsIn::Every;
+            kept.push_back({key, where});
         }
         std::sort(kept.begin(), kept.end(),
                   [](const KnownLine& a, const KnownLine& b) { return a.key < b.key; });
         std::ofstream out(ListPath());
         out << "# Calls of the call sweep (call_sweep_test.cpp) that still crash, abort or hang: "
-               "\"<set> <entry point>\",\n# \" sanitizer\" when seen only under a sanitizer. "
-               "Mend an entry point, then take its line out.\n";
-        for (const KnownLine& line : kept)
-            out << line.key << (line.sanitizerOnly ? " sanitizer" : "") << '\n';
+               "\"<set> <entry point>\",\n# \" sanitizer\" when seen only under a sanitizer, \" release\" only "
+               "without one. Mend an entry point, then take its line out.\n";
+        for (const KnownLine& line : kept) out << line.key << kSuffixes[int(line.where)] << '\n';
         GTEST_SKIP() << "wrote " << ListPath();
     }
 
     for (const Failure& failure : failures)
         if (known.count(failure.key) == 0) ADD_FAILURE() << failure.key << ": " << failure.what;
-    for (const auto& [key, sanitizerOnly] : known) {
-        if (sanitizerOnly && !kSanitizedBuild) continue;
+    for (const auto& [key, where] : known) {
+        if (!FailsHere(where)) continue;
         EXPECT_TRUE(failed.count(key) != 0) << key << " no longer fails: take its line out of " << ListPath();
     }
     RecordProperty("calls", static_cast<int>(calls.size()));
@@ -575,7 +811,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::EmptyTarget,
                                          ArgumentSet::DestroyedTarget, ArgumentSet::NullObjects,
                                          ArgumentSet::MinusOne, ArgumentSet::NaN, ArgumentSet::Infinity,
-                                         ArgumentSet::MinusInfinity, ArgumentSet::Largest),
+                                         ArgumentSet::MinusInfinity, ArgumentSet::Largest, ArgumentSet::Smallest,
+                                         ArgumentSet::Int32Max, ArgumentSet::AllOnesRecords,
+                                         ArgumentSet::ForgedHandles),
                        ::testing::Range<size_t>(0, kShards)),
     ShardName);
 

@@ -2,6 +2,8 @@
 // them on a started library: found by name, on handles made through entry
 // points, over an in-memory TLS pipe to an in-process server.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,6 +57,15 @@ TEST_F(NetCallsTest, SettingsDefaultsMatchTheEngineRecord) {
     Call<void>("SecureStreamSettings_Init", &fromScript);
     SecureStreamSettings_Init(&expected);
     EXPECT_EQ(std::memcmp(&fromScript, &expected, sizeof expected), 0);
+}
+
+// A connection is a client's or a server's: any other role is refused and
+// makes no handle.
+TEST_F(NetCallsTest, ARoleOtherThanClientOrServerIsRefused) {
+    for (const int32_t role : {99, -1, 2, INT32_MIN})
+        EXPECT_EQ(RaisedClass<SecureConnection*>("SecureConnection_Create", role, ~uint64_t{0}),
+                  "System.ArgumentException")
+            << role;
 }
 
 // A handle without an attached state answers as one without a session.
@@ -197,6 +208,15 @@ TEST_F(NetCallsTest, PostedMessagesArriveInTheQueueAndRefusedOnesDoNot) {
     Call<void>("MessageQueue_Post", sender, uint64_t{0x55}, static_cast<const void*>(bytes), int32_t{3});
     Call<void>("MessageQueue_Post", sender, uint64_t{1}, static_cast<const void*>(bytes), int32_t{-1});
     Call<void>("MessageQueue_Post", sender, uint64_t{2}, static_cast<const void*>(nullptr), int32_t{8});
+    // No inbox to post to is the null-reference error; a length past the
+    // script's array is refused before anything is copied.
+    EXPECT_EQ(RaisedClass("MessageQueue_Post", static_cast<MessageSender*>(nullptr), uint64_t{3},
+                          static_cast<const void*>(bytes), int32_t{3}),
+              "System.NullReferenceException");
+    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->byteClass(), 3));
+    const void* elements = reinterpret_cast<const unsigned char*>(array) + kScriptArrayDataOffset;
+    EXPECT_EQ(RaisedClass("MessageQueue_Post", sender, uint64_t{4}, elements, int32_t{INT32_MAX}),
+              "System.ArgumentOutOfRangeException");
 
     MessagePayload* payload = MessageChannel_Take(&inbox->channel);
     ASSERT_NE(payload, nullptr);

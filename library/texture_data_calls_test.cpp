@@ -473,6 +473,13 @@ TEST_F(TextureDataCallsTest, LoadedImageFilesReplaceTheTexturesSizeFormatAndFirs
     EXPECT_FALSE(Call<bool>("Texture_LoadBytesSpan", Arg(), &span));
     EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), static_cast<const uint8_t*>(nullptr), int32_t{16}));
     EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), file.data(), int32_t{-1}));
+    // A run-length file cut inside its packets, and one whose header alone
+    // asks for 16384 x 16384 pixels: refused before anything is decoded.
+    std::vector<uint8_t> runs = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28, 0x83, 1, 2, 3, 4};
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), runs.data(), int32_t(runs.size() - 1)));
+    runs[12] = runs[14] = 0;
+    runs[13] = runs[15] = 0x40;
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), runs.data(), int32_t(runs.size())));
     EXPECT_EQ(texture.width, 2);
     EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
 

@@ -78,8 +78,13 @@ void MessageQueue_Post(MessageSender* sender, uint64_t tag, const void* data, in
     if (node == nullptr) node = NewNode(channel);
     node->word = kMessageNodeWord;
     const size_t bytes = static_cast<size_t>(length) + kMessagePayloadExtra;
+    // A payload the heap refuses is not posted (the post has no failure path).
     auto* payload = static_cast<MessagePayload*>(
-        MemoryLabel_Allocate(bytes, 16, kMessagePayloadLabel, __FILE__, kPayloadLine));
+        MemoryLabel_TryAllocate(bytes, 16, kMessagePayloadLabel, __FILE__, kPayloadLine));
+    if (payload == nullptr) {
+        MessageQueue_Push(&channel->freeNodes, node);
+        return;
+    }
     payload->senderEntry = sender->entry;
     payload->senderVersion =
         sender->entry != nullptr ? static_cast<int32_t>(sender->entry->version.load(std::memory_order_acquire)) : 0;

@@ -25,6 +25,12 @@ template <class T>
 T* Native(ScriptObject* self) {
     T* native = NativeSlot<T>(self);
     Script_RequireObject(native, "self");
+    // A wrapper's first field is only read as the object it names while an
+    // object of the kind lives there (any other managed object's first word
+    // is no such object).
+    if constexpr (HeldByScripts<T>) {
+        if (!HeldObject_IsLive<T>(native)) Script_RaiseNullObject("self");
+    }
     return native;
 }
 CommandStream* List(ScriptObject* self) { return Native<CommandStream>(self); }

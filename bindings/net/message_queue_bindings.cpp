@@ -1,15 +1,20 @@
 #include "bindings/net/message_queue_bindings.h"
 
-#include "scripting/entry_point_shapes.h"
 #include "net/message_queue.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace script {
 namespace {
 
-// Lengths the queue refuses (negative, or bytes without storage) post nothing.
-inline constexpr auto& MessageQueue_Post = Forward<&orrery::MessageQueue_Post>;
+// Lengths the queue refuses (negative, or bytes without storage) post
+// nothing. A null sender is no inbox to post to: a message sent to it would
+// be lost without a word, so it is the null-reference error.
+void MessageQueue_Post(MessageSender* sender, uint64_t tag, const void* data, int32_t length) {
+    if (sender == nullptr) Script_RaiseNullObject("sender");
+    orrery::MessageQueue_Post(sender, tag, data, length);
+}
 inline constexpr auto& MessageInbox_Create = Forward<&orrery::MessageInbox_Create>;
 inline constexpr auto& MessageInbox_Destroy = Forward<&orrery::MessageInbox_Destroy>;
 inline constexpr auto& MessageInbox_Receive = Forward<&orrery::MessageInbox_Receive>;
@@ -20,10 +25,12 @@ inline constexpr auto& MessageInbox_Receive = Forward<&orrery::MessageInbox_Rece
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(MessageQueue_Post, 2),
+    // The payload and the receive buffer are the script's arrays: a length
+    // past the array is refused before anything is copied.
+    ORRERY_SCRIPT_ENTRY_WITH(MessageQueue_Post, NullAddress<2>{}, ArrayCount<2, 3, 1>{}),
     ORRERY_SCRIPT_ENTRY(MessageInbox_Create),
     ORRERY_SCRIPT_ENTRY(MessageInbox_Destroy),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(MessageInbox_Receive, 2),
+    ORRERY_SCRIPT_ENTRY_WITH(MessageInbox_Receive, NullAddress<2>{}, ArrayCount<2, 3, 1>{}),
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "scripting/entry_point_shapes.h"
 #include "net/secure_connection.h"
+#include "net/tls_session.h"
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {
@@ -13,7 +14,13 @@ namespace {
 // The connection operations guard a null handle and a handle without state
 // themselves; the entry points hand the arguments on unchanged.
 inline constexpr auto& SecureStreamSettings_Init = Forward<&orrery::SecureStreamSettings_Init>;
-inline constexpr auto& SecureConnection_Create = Forward<&orrery::SecureConnection_Create>;
+// A connection is a client's (0) or a server's (1); any other role would be
+// stored and later taken for a client's, so it is refused.
+SecureConnection* SecureConnection_Create(int32_t role, uint64_t userValue) {
+    if (role != kTlsRoleClient && role != kTlsRoleServer)
+        Script_RaiseArgumentError("The role %d passed as 'role' is neither a client's (0) nor a server's (1)", role);
+    return orrery::SecureConnection_Create(role, userValue);
+}
 inline constexpr auto& SecureConnection_Destroy = Forward<&orrery::SecureConnection_Destroy>;
 inline constexpr auto& SecureConnection_Send = Forward<&orrery::SecureConnection_Send>;
 inline constexpr auto& SecureConnection_Receive = Forward<&orrery::SecureConnection_Receive>;

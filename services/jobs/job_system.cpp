@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -174,7 +175,14 @@ void JobSystem_SetCount(JobSystem* system, int32_t count) {
         system->wantedWorkers = wanted;
         while (system->workers.size() < wanted) {
             const auto index = static_cast<uint32_t>(system->workers.size());
-            system->workers.emplace_back(WorkerLoop, system, index);
+            // A thread the system will not start (its threads or memory
+            // spent) ends the growth at the workers there are.
+            try {
+                system->workers.emplace_back(WorkerLoop, system, index);
+            } catch (const std::system_error&) {
+                system->wantedWorkers = static_cast<uint32_t>(system->workers.size());
+                break;
+            }
         }
         while (system->workers.size() > wanted) {
             retired.push_back(std::move(system->workers.back()));
