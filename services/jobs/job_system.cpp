@@ -1,11 +1,14 @@
 #include "services/jobs/job_system.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -86,6 +89,40 @@ void WorkerLoop(JobSystem* system, uint32_t index) {
     }
 }
 
+// Starts workers up to the wanted count, with the system's mutex held. A
+// thread the system will not start (its threads or memory spent) ends the
+// growth at the workers there are.
+void StartWantedWorkers(JobSystem* system) {
+    while (system->workers.size() < system->wantedWorkers) {
+        const auto index = static_cast<uint32_t>(system->workers.size());
+        try {
+            system->workers.emplace_back(WorkerLoop, system, index);
+        } catch (const std::system_error&) {
+            system->wantedWorkers = static_cast<uint32_t>(system->workers.size());
+            break;
+        }
+    }
+}
+
+JobSystem* g_globalSystem = nullptr;
+
+// A forked child holds only the thread that forked: the parent's workers are
+// not there, and the mutex and condition variables may still count them as
+// holders or waiters, so a notify in the child would wait for them forever.
+// The child's system starts again from fresh ones and no workers; the next
+// job it is given starts the wanted count. Jobs the parent's workers were
+// running are not the child's to finish.
+void GlobalSystemAfterFork() {
+    JobSystem* system = g_globalSystem;
+    if (system == nullptr) return;
+    new (&system->mutex) std::mutex();
+    new (&system->wake) std::condition_variable();
+    new (&system->idle) std::condition_variable();
+    for (std::thread& worker : system->workers) worker.detach();
+    system->workers.clear();
+    system->running = 0;
+}
+
 void Push(JobSystem* system, const Task& task) {
     system->counters.queued.fetch_add(1, std::memory_order_relaxed);
     if (system->inlineMode) {
@@ -96,6 +133,8 @@ void Push(JobSystem* system, const Task& task) {
     {
         std::lock_guard<std::mutex> lock(system->mutex);
         system->queue.push_back(task);
+        if (system->workers.size() < system->wantedWorkers) [[unlikely]]
+            StartWantedWorkers(system);
     }
     system->wake.notify_one();
 }
@@ -129,7 +168,11 @@ void JobSystem_Destroy(JobSystem* system) {
 JobSystem* JobSystem_Global() {
     // Lives until process exit: workers may still be finishing jobs that
     // static destructors would otherwise race with.
-    static JobSystem* system = JobSystem_Create(0);
+    static JobSystem* system = [] {
+        g_globalSystem = JobSystem_Create(0);
+        ::pthread_atfork(nullptr, nullptr, GlobalSystemAfterFork);
+        return g_globalSystem;
+    }();
     return system;
 }
 
@@ -156,6 +199,8 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
     {
         std::lock_guard<std::mutex> lock(system->mutex);
         for (uint32_t i = 0; i < count; ++i) system->queue.push_back(Task{nullptr, nullptr, batch, i});
+        if (system->workers.size() < system->wantedWorkers) [[unlikely]]
+            StartWantedWorkers(system);
     }
     system->wake.notify_all();
 }
@@ -173,17 +218,7 @@ void JobSystem_SetCount(JobSystem* system, int32_t count) {
         std::lock_guard<std::mutex> lock(system->mutex);
         if (wanted == system->workers.size()) return;
         system->wantedWorkers = wanted;
-        while (system->workers.size() < wanted) {
-            const auto index = static_cast<uint32_t>(system->workers.size());
-            // A thread the system will not start (its threads or memory
-            // spent) ends the growth at the workers there are.
-            try {
-                system->workers.emplace_back(WorkerLoop, system, index);
-            } catch (const std::system_error&) {
-                system->wantedWorkers = static_cast<uint32_t>(system->workers.size());
-                break;
-            }
-        }
+        StartWantedWorkers(system);
         while (system->workers.size() > wanted) {
             retired.push_back(std::move(system->workers.back()));
             system->workers.pop_back();
