@@ -1097,7 +1097,8 @@ TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
             callback(sink, &hit);
         }
     });
-    static uint32_t s_face = 0;
+    static uint32_t s_face;
+    s_face = 0;
     EventRayHitHooks_Set({[](const SimHit* hit) -> EngineObject* {
         s_face = hit->faceIndex;
         return g_hitObject;
