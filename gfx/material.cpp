@@ -166,7 +166,7 @@ int32_t Material_GetIntegerProperty(const Material* material, int32_t propertyId
 void Material_StoreInteger(Material* material, int32_t propertyId, int32_t value) {
     PropertySheet* sheet = Material_GetWritableProperties(material, 2)->sheet;
     int64_t index = SortedIndexRange_Find(sheet, propertyId, kMaterialIntegerKind);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, propertyId, kMaterialIntegerKind, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, propertyId, kMaterialIntegerKind, 1);
     if (index < 0) return;
     PropertyValuesView values{};
     PropertySheet_ValuesAt(sheet, &values, index, kMaterialIntegerKind);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/thread.h"
+#include "core/threading/lock_word_wait.h"
 
 namespace orrery {
 namespace {
@@ -28,35 +28,26 @@ void SetElement(SlotMaskPart<T>* part, int32_t slot, const T& value, const T& al
 }  // namespace
 
 void SpinLock_AcquireShared(std::atomic<int64_t>* lock) {
-    // One add, no retry loop: a writer that finds the lock held exclusively
+    // One add, no retry loop: a reader that finds the lock held exclusively
     // takes its count back and waits. The exclusive holder releases by
     // adding back its -15, so these passing counts are never lost.
     for (;;) {
         if (lock->fetch_add(1, std::memory_order_acquire) >= 0) return;
-        lock->fetch_sub(1, std::memory_order_relaxed);
-        while (lock->load(std::memory_order_relaxed) < 0) Platform_YieldProcessor();
+        // The holder may have left meanwhile: taking the count back can be
+        // what frees the word for a waiting writer.
+        SpinLock_ReleaseShared(lock);
+        LockWordWaiter waiter;
+        for (int64_t seen; (seen = lock->load(std::memory_order_relaxed)) < 0;) waiter.Wait(*lock, seen);
     }
 }
 
-void SpinLock_ReleaseShared(std::atomic<int64_t>* lock) { lock->fetch_sub(1, std::memory_order_release); }
+void SpinLock_ReleaseShared(std::atomic<int64_t>* lock) { LockWord_ReleaseShared(lock); }
 
-void SpinLock_AcquireExclusive(std::atomic<int64_t>* lock) {
-    uint32_t tries = 0;
-    for (;;) {
-        int64_t expected = 0;
-        if (lock->compare_exchange_weak(expected, kSlotMaskExclusive, std::memory_order_acquire,
-                                        std::memory_order_relaxed))
-            return;
-        Platform_YieldProcessor();
-        if (++tries >= kSlotMaskSpinsBeforeYield) {
-            Platform_ThreadYield();
-            tries = 0;
-        }
-    }
-}
+void SpinLock_AcquireExclusive(std::atomic<int64_t>* lock) { LockWord_AcquireExclusive(lock, kSlotMaskExclusive); }
 
 void SpinLock_ReleaseExclusive(std::atomic<int64_t>* lock) {
     lock->fetch_sub(kSlotMaskExclusive, std::memory_order_release);
+    LockWord_Wake(*lock);
 }
 
 void SlotMaskStore_Init(SlotMaskStore* store, MemoryLabel label) {

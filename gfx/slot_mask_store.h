@@ -34,7 +34,6 @@ struct alignas(64) SlotMaskPart {
 static_assert(sizeof(SlotMaskPart<uint8_t>) == 128 && sizeof(SlotMaskPart<Mask128>) == 128);
 
 inline constexpr int64_t kSlotMaskExclusive = -15;
-inline constexpr uint32_t kSlotMaskSpinsBeforeYield = 100;
 
 struct SlotMaskStore {
     SlotMaskPart<uint8_t> part8;

@@ -42,7 +42,7 @@ void TextureProperties_WriteToSheet(const TexturePropertySource* source, Propert
     PropertySheet_SetTexture(sheet, textureId, handle, kPropertyKindVector, 0);
 
     int64_t index = SortedIndexRange_Find(sheet, texelSizeId, kPropertyKindVector);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, texelSizeId, kPropertyKindVector, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, texelSizeId, kPropertyKindVector, 1);
     const uint64_t descriptor = sheet->entries[index];
     if ((descriptor & kPropertyDescriptorSrgb) != 0 && GlobalColorSpace() == kColorSpaceLinear) {
         for (int i = 0; i < 3; ++i) vector[i] = Srgb_ToLinear(vector[i]);

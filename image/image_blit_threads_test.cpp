@@ -13,7 +13,9 @@ namespace orrery {
 namespace {
 
 TEST(BlitImageThreads, FirstCallsSeeTheCompleteMatrix) {
-    ASSERT_EQ(PixelConverters_RegistrationCount(), 0u) << "this test must run first in its process";
+    // The matrix is filled once per process: run first (as CTest runs it, one
+    // test a process) the threads race the fill; run again in the same
+    // process they find it filled and must still see every cell.
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<int> cellsSeen(kThreads, 0);

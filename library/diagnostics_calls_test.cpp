@@ -73,7 +73,8 @@ TEST_F(DiagnosticsCallsTest, ATextCallReachesTheRuntimeWithTheClassRecord) {
 // The forwarder's engine routine is a host's: a started library has none and
 // the call does nothing; one a host installs runs once per call.
 TEST_F(DiagnosticsCallsTest, TheRuntimeForwarderRunsTheHostsRoutineOnlyWhenThereIsOne) {
-    static int s_forwarded = 0;
+    static int s_forwarded;
+    s_forwarded = 0;
     s_forwarded = 0;
     ASSERT_TRUE(g_scriptRuntimeForward.Installed());
     Call<void>("ScriptRuntime_Forward");

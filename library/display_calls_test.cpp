@@ -1104,7 +1104,8 @@ TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
             callback(sink, &hit);
         }
     });
-    static uint32_t s_face = 0;
+    static uint32_t s_face;
+    s_face = 0;
     std::optional<ScopedHooks<EventRayHitHooks>> host;
     host.emplace(g_eventRayHitHooks, EventRayHitHooks{[](const SimHit* hit) -> EngineObject* {
                      s_face = hit->faceIndex;

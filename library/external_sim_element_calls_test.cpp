@@ -112,7 +112,8 @@ TEST_F(ExternalSimElementCallsTest, StateComesBackWithTheWrapperOfItsObject) {
     made.push_back(simObject);
 
     static EngineObject* t_answer = nullptr;
-    static int32_t t_askedIndex = 0;
+    static int32_t t_askedIndex;
+    t_askedIndex = 0;
     standIn->SetHandler(0x20000013u, [](uint64_t, const SimAddress*, void* payload) {
         auto* state = static_cast<ElementStateRecord*>(payload);
         t_askedIndex = state->elementIndex;

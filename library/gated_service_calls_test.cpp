@@ -522,29 +522,33 @@ TEST_F(GatedServiceCallsTest, PublishedEntriesBecomeGlobalPropertiesUnderTheBase
     PublishingService publishing;
     g_gatedService = &publishing;
     publishing.available = 0;  // publishing has no gate
-    const std::u16string base = u"Glow";
+    // The global sheet is the process's and keeps what any run published:
+    // each run publishes under a base name of its own.
+    static int run;
+    const std::string glow = "Glow" + std::to_string(run++);
+    const std::u16string base(glow.begin(), glow.end());
     const ScriptStringView view = View(base);
-    const auto id = [](const char* text) {
+    const auto id = [&glow](const std::string& suffix) {
         int32_t result = -1;
-        NameId_FromText(&result, text);
+        NameId_FromText(&result, (glow + suffix).c_str());
         return result;
     };
     PropertySheet* sheet = PropertySheet_Global();
     Call<void>("GatedService_PublishEntry", uint64_t{5}, &view);
-    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, id("GlowVectors"), kPropertyKindVector), 0u)
+    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, id("Vectors"), kPropertyKindVector), 0u)
         << "an entry the service does not describe publishes nothing";
 
     Call<void>("GatedService_PublishEntry", uint64_t{6}, &view);
     for (int32_t k = 0; k < 4; ++k)
-        EXPECT_EQ(GlobalProperty_ReadInteger(ShaderGlobals_Get(), id(("GlowLayer" + std::to_string(k)).c_str())),
+        EXPECT_EQ(GlobalProperty_ReadInteger(ShaderGlobals_Get(), id("Layer" + std::to_string(k))),
                   10 + k);
-    EXPECT_EQ(GlobalProperty_ReadInteger(ShaderGlobals_Get(), id("GlowLayer4")), 0) << "four layers at most";
+    EXPECT_EQ(GlobalProperty_ReadInteger(ShaderGlobals_Get(), id("Layer4")), 0) << "four layers at most";
     PropertyValuesView value{};
-    PropertySheet_FindValues(sheet, &value, id("GlowValue"), kPropertyKindVector);
+    PropertySheet_FindValues(sheet, &value, id("Value"), kPropertyKindVector);
     ASSERT_NE(value.data, nullptr);
     EXPECT_EQ(static_cast<const float*>(value.data)[0], 41.0f);
     float vectors[8] = {};
-    ASSERT_EQ(PropertySheet_CopyValues(sheet, id("GlowVectors"), kPropertyKindVector, vectors, 2), 2u);
+    ASSERT_EQ(PropertySheet_CopyValues(sheet, id("Vectors"), kPropertyKindVector, vectors, 2), 2u);
     EXPECT_EQ(vectors[5], 5.0f);
 
     g_gatedService = nullptr;

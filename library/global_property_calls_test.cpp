@@ -30,6 +30,11 @@ protected:
         ASSERT_NE(block, nullptr);
     }
     int32_t KindCount(int32_t kind) { return Call<int32_t>("GlobalProperty_GetKindCount", kind); }
+    // The global sheet is the process's and keeps every name any run added:
+    // each test's named ids are its own.
+    PropertyId Named(PropertyId id) const { return id + 1000 * run; }
+    static inline uint32_t s_runs = 0;
+    const uint32_t run = s_runs++;
 
     BuiltinPropertyBlock* block = nullptr;
 };
@@ -59,11 +64,14 @@ TEST_F(GlobalPropertyCallsTest, BuiltinIdsWriteTheDeviceBlockAndReadsLeaveItsDir
     // (whose matrix area follows the vectors) untouched.
     const float w[4] = {9.0f, 8.0f, 7.0f, 6.0f};
     const int32_t vectors = KindCount(kPropertyKindVector);
+    // Added on the first write in the process only: the sheet keeps it.
+    const int32_t added =
+        Call<int32_t>("GlobalProperty_GetVectorArrayCount", BuiltinVectorId(kGlobalVectorSlotCount)) == 0 ? 1 : 0;
     Call<void>("GlobalProperty_SetVector", BuiltinVectorId(kGlobalVectorSlotCount), w);
     EXPECT_EQ(block->dirty, 0);
     EXPECT_EQ(GlobalConstantBlock_Matrix(block, 0)[0], block->words[kGlobalVectorSlotCount][0]);
     EXPECT_NE(std::memcmp(GlobalConstantBlock_Matrix(block, 0), w, 16), 0);
-    EXPECT_EQ(KindCount(kPropertyKindVector), vectors + 1);
+    EXPECT_EQ(KindCount(kPropertyKindVector), vectors + added);
     Call<void>("GlobalProperty_GetVector", BuiltinVectorId(kGlobalVectorSlotCount), static_cast<float*>(back));
     EXPECT_EQ(std::memcmp(back, w, 16), 0);
     Call<void>("GlobalProperty_SetMatrix", BuiltinMatrixId(kGlobalMatrixSlotCount), static_cast<const float*>(m));
@@ -71,7 +79,7 @@ TEST_F(GlobalPropertyCallsTest, BuiltinIdsWriteTheDeviceBlockAndReadsLeaveItsDir
 }
 
 TEST_F(GlobalPropertyCallsTest, NamedValuesAreAddedOnFirstWriteAndKindsStayApart) {
-    const PropertyId id = 910001;
+    const PropertyId id = Named(910001);
     const int32_t count = Call<int32_t>("GlobalProperty_GetCount");
     const int32_t integers = KindCount(kPropertyKindInteger);
     Call<void>("GlobalProperty_SetInteger", id, int32_t{-42});
@@ -85,24 +93,25 @@ TEST_F(GlobalPropertyCallsTest, NamedValuesAreAddedOnFirstWriteAndKindsStayApart
 
     float m[16];
     for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(-i);
-    Call<void>("GlobalProperty_SetMatrix", PropertyId{910002}, static_cast<const float*>(m));
-    EXPECT_EQ(Call<int32_t>("GlobalProperty_GetMatrixArrayCount", PropertyId{910002}), 1);
+    Call<void>("GlobalProperty_SetMatrix", Named(910002), static_cast<const float*>(m));
+    EXPECT_EQ(Call<int32_t>("GlobalProperty_GetMatrixArrayCount", Named(910002)), 1);
 
     float out[16] = {};
     Call<void>("GlobalProperty_GetVector", kNoBuiltinProperty, static_cast<float*>(out));
     EXPECT_EQ(std::memcmp(out, kPropertyDefaultVector, 16), 0);
-    Call<void>("GlobalProperty_GetMatrix", PropertyId{910003}, static_cast<float*>(out));
+    Call<void>("GlobalProperty_GetMatrix", Named(910003), static_cast<float*>(out));
     EXPECT_EQ(std::memcmp(out, kPropertyDefaultMatrix, 64), 0);
 
     const int32_t vectors = KindCount(kPropertyKindVector);
     const float v[4] = {1, 2, 3, 4};
-    for (PropertyId named : {910010u, 910012u, 910011u}) Call<void>("GlobalProperty_SetVector", named, v);
+    for (PropertyId named : {Named(910010), Named(910012), Named(910011)})
+        Call<void>("GlobalProperty_SetVector", named, v);
     EXPECT_EQ(KindCount(kPropertyKindVector), vectors + 3);
     for (int32_t kind : {-1, 7, 1000}) EXPECT_EQ(KindCount(kind), 0) << kind;
 }
 
 TEST_F(GlobalPropertyCallsTest, ArraysGoInAndOutWithinTheScriptsBuffers) {
-    const PropertyId id = 910020;
+    const PropertyId id = Named(910020);
     PropertyVectorElement three[3] = {{{1, 2, 3, 4}}, {{5, 6, 7, 8}}, {{9, 10, 11, 12}}};
     ScriptArraySpan in{three, 3};
     // A count past the array's length is refused.
@@ -135,13 +144,13 @@ TEST_F(GlobalPropertyCallsTest, ArraysGoInAndOutWithinTheScriptsBuffers) {
 
     float floats[2] = {0.5f, 0.25f};
     ScriptArraySpan fin{floats, 2};
-    Call<void>("GlobalProperty_SetFloatArray", PropertyId{910021}, &fin, int32_t{2});
+    Call<void>("GlobalProperty_SetFloatArray", Named(910021), &fin, int32_t{2});
     float fillRoom[5] = {};
     ScriptOutArray exact{fillRoom, 5, 0};
-    Call<void>("GlobalProperty_FillFloatArray", PropertyId{910021}, &exact);
+    Call<void>("GlobalProperty_FillFloatArray", Named(910021), &exact);
     EXPECT_EQ(exact.length, 2);
     EXPECT_EQ(fillRoom[1], 0.25f);
-    EXPECT_EQ(Call<float>("GlobalProperty_GetFloat", PropertyId{910021}), 0.5f);
+    EXPECT_EQ(Call<float>("GlobalProperty_GetFloat", Named(910021)), 0.5f);
 }
 
 TEST_F(GlobalPropertyCallsTest, TexturesAreKeptByHandleWithTheirDerivedVectors) {
@@ -159,7 +168,7 @@ TEST_F(GlobalPropertyCallsTest, TexturesAreKeptByHandleWithTheirDerivedVectors) 
     InitGlobalFromLiteral(&texelSize, "_ScriptGlobalTex_TexelSize");
     EXPECT_EQ(sheet->names[record.texelSizeIndex], texelSize);
 
-    Call<void>("GlobalProperty_GetKindSixRecord", PropertyId{910099}, &record);
+    Call<void>("GlobalProperty_GetKindSixRecord", Named(910099), &record);
     EXPECT_EQ(record.handle, 0u);
     EXPECT_EQ(record.vectorIndex, -1);
 }

@@ -37,7 +37,11 @@ protected:
 TEST_F(KeywordSpaceCallsTest, TheGlobalSpaceCountsFindsRegistersAndNames) {
     for (const BindingEntry& entry : KeywordSpaceBindings())
         EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
-    const std::u16string name = u"KEYWORD_CALLS_GLOBAL";
+    // The global keyword space is the process's and keeps what any run
+    // registered: each run registers a name of its own.
+    static int run;
+    const std::string text = "KEYWORD_CALLS_GLOBAL_" + std::to_string(run++);
+    const std::u16string name(text.begin(), text.end());
     const ScriptStringView view = View(name);
     const uint64_t before = Call<uint64_t>("GlobalKeyword_Count");
     EXPECT_EQ(Call<int32_t>("GlobalKeyword_FindIndex", &view), -1);
@@ -49,7 +53,7 @@ TEST_F(KeywordSpaceCallsTest, TheGlobalSpaceCountsFindsRegistersAndNames) {
 
     ScriptStringView out{};
     Call<void>("GlobalKeyword_GetName", uint64_t(index), &out);
-    EXPECT_EQ(Text(&out), "KEYWORD_CALLS_GLOBAL");
+    EXPECT_EQ(Text(&out), text);
     Call<void>("GlobalKeyword_GetName", before + 1, &out);  // the count: the empty string
     EXPECT_EQ(out.length, 0);
 

@@ -139,6 +139,7 @@ TEST_F(LargeRecordCallsTest, GlobalsAnswerAsTheyStand) {
     ObjectList_Remove(&link);
     EXPECT_FALSE(Call<bool>("ObjectList_IsNotEmpty"));
 
+    g_hookCalls = 0;
     Call<void>("OptionalHook_Call");  // as started: no routine, nothing happens
     {
         ScopedHooks<OptionalHooks> routine(g_optionalHook);

@@ -494,8 +494,10 @@ TEST_F(MultiModuleFiveListsTest, ANullListRaisesAndChangesNothing) {
 }
 
 TEST_F(MultiModuleOperationsTest, ForwardersReachTheirEngineOperations) {
-    static int32_t s_opened = -1;
-    static int32_t s_command = 0;
+    static int32_t s_opened;
+    s_opened = -1;
+    static int32_t s_command;
+    s_command = 0;
     engine.Edit().storeOpened = [](MultiModuleComponent*, int32_t mode) { s_opened = mode; };
     Call<void>(Ops("OpenStore").c_str(), component, int32_t{7});
     EXPECT_EQ(s_opened, 7);

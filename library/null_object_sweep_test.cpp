@@ -81,6 +81,7 @@ constexpr Creator kCreators[] = {
     {"SphereGroup_Create", "SphereGroup_Destroy"},
     {"AppearanceRecord_Create", "AppearanceRecord_Destroy"},
     {"AppearanceRecord_CreateCopy", "AppearanceRecord_Destroy"},
+    {"HandleRegistry_Create", "HandleRegistry_Destroy"},
 };
 
 // Holders a script makes for native code to take over, with no entry point

@@ -108,7 +108,8 @@ TEST_F(SettingsProfileCallsTest, EachSetterRuleRunsItsStepsInOrder) {
     // Notify-first setters notify while the old value is still stored.
     ASSERT_TRUE(trackingSwap.has_value());
     static int32_t* s_seen = nullptr;
-    static int32_t s_atNotify = 0;
+    static int32_t s_atNotify;
+    s_atNotify = 0;
     s_seen = &Current().I18;
     trackingSwap->Edit().dispatch = [](void*, uint32_t) { s_atNotify = *s_seen; };
     Current().I18 = 100;

@@ -80,7 +80,9 @@ TEST_F(SimMoverCallsTest, TheUpperScalarBoundsTheBoundedScalar) {
 // argument and the mover's field is its to write.
 TEST_F(SimMoverCallsTest, TheSimulationsOwnSettersTakeTheRawArguments) {
     static SimMoverComponent* t_mover = nullptr;
-    static float t_upper = 0.0f, t_g = 0.0f;
+    static float t_upper, t_g;
+    t_upper = 0.0f;
+    t_g = 0.0f;
     ScopedHooks<SimMoverServices> swap(g_simMoverServices);
     SimMoverServices& services = swap.Edit();
     services.setUpperScalar = [](SimMoverComponent* m, float v) {
@@ -111,7 +113,8 @@ TEST_F(SimMoverCallsTest, AJointsKindIsTheSimulationsSetterOrStored) {
         EXPECT_EQ(joint.jointKind, kind);
     }
 
-    static int32_t t_kind = 0;
+    static int32_t t_kind;
+    t_kind = 0;
     SimKindJointServiceSetters setters;
     setters.setJointKind = [](SimKindJointComponent*, int32_t kind) { t_kind = kind; };
     ScopedHooks<SimKindJointServiceSetters> swap(SimKindJoint_ServiceSetters, setters);

@@ -17,35 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "library/export_table.h"
+#include "library/script_fuzz_support.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
-#include "scripting/runtime/script_runtime.h"
-#include "services/logging/log_report.h"
-
-namespace {
 
 using namespace orrery;
 
-StandInRuntime* Runtime() {
-    static StandInRuntime* runtime = [] {
-        const OrreryExportTable* table = orrery_GetExportTable();
-        table->initialise(nullptr);
-        table->attachScriptRuntime();
-        LogReport_SetHandler([](const LogRecord&, void*) {}, nullptr);
-        return StandInRuntime::Current();
-    }();
-    return runtime;
-}
-
-int32_t Signed(uint8_t b) { return static_cast<int8_t>(b); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
-    StandInRuntime* runtime = Runtime();
+    StandInRuntime* runtime = FuzzStartedRuntime();
     runtime->ClearBarrierLog();
 
     const int kind = data[0] % 3;
@@ -74,14 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t* a = data + at;
         at += 8;
         // The span: exactly the bytes the script's array holds.
-        const size_t spanBytes = std::min<size_t>(size_t{a[7]} * 16, size - at);
-        std::vector<uint8_t> bytes(data + at, data + at + spanBytes);
-        at += spanBytes;
+        std::vector<uint8_t> bytes = FuzzTakeSpan(data, size, &at, a[7]);
         const ScriptArraySpan byteSpan{bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(bytes.size())};
         const ScriptArraySpan colourSpan{bytes.empty() ? nullptr : bytes.data(),
                                          static_cast<int32_t>(bytes.size() / 16)};
-        const int32_t p1 = Signed(a[1]), p2 = Signed(a[2]), p3 = Signed(a[3]), p4 = Signed(a[4]);
-        const int32_t level = Signed(a[5]) % 8, element = Signed(a[6]) % 8;
+        const int32_t p1 = FuzzSigned(a[1]), p2 = FuzzSigned(a[2]), p3 = FuzzSigned(a[3]), p4 = FuzzSigned(a[4]);
+        const int32_t level = FuzzSigned(a[5]) % 8, element = FuzzSigned(a[6]) % 8;
         switch (a[0] % 13) {
             case 0: runtime->CallInternal<void>("Texture_SetPixelsSpan", texture, &colourSpan, level); break;
             case 1:

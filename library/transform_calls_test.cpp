@@ -537,7 +537,8 @@ TEST_F(TransformCallsTest, DetachingChildrenKeepsTheirWorldPose) {
 }
 
 TEST_F(TransformCallsTest, AccessReadsSettleAPendingFenceOnce) {
-    static int completed = 0;
+    static int completed;
+    completed = 0;
     completed = 0;
     JobScheduler* scheduler = JobScheduler_Global();
     const JobScheduler saved = *scheduler;

@@ -34,7 +34,8 @@ struct TwoNodes : ::testing::Test {
 };
 
 TEST_F(TwoNodes, WorldPositionGoesThroughTheParentAndSettlesTheTreeFirst) {
-    static int completed = 0;
+    static int completed;
+    completed = 0;
     JobScheduler* scheduler = JobScheduler_Global();
     const JobScheduler saved = *scheduler;
     scheduler->complete = [](JobScheduler*, JobFence, int32_t) { ++completed; };

@@ -386,7 +386,8 @@ TEST(TransformTreeHandles, ParentRecordAndFence) {
     EXPECT_EQ(static_cast<int32_t>(TransformHandle_Parent(t[0]).index), -1);
     EXPECT_EQ(TransformHandle_LocalRecord(t[2]), &t.local(2));
 
-    static int completed = 0;
+    static int completed;
+    completed = 0;
     JobScheduler* scheduler = JobScheduler_Global();
     const JobScheduler saved = *scheduler;
     scheduler->complete = [](JobScheduler*, JobFence fence, int32_t mode) {

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
+#include "core/threading/lock_word_wait.h"
 #include "core/threading/thread_local_slot.h"
-#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 
@@ -49,14 +49,8 @@ bool SameText(const ShortString& a, const ShortString& b) {
 }
 
 // The writer side of the reader count: waits until no reader is inside.
-void WriterEnter() {
-    for (int tries = 0;; ++tries) {
-        int64_t idle = 0;
-        if (g_namedTableReaders.compare_exchange_weak(idle, kReaderCountWriter, std::memory_order_acquire)) return;
-        if (tries >= kReaderCountTries) Thread_Yield();
-    }
-}
-void WriterLeave() { g_namedTableReaders.store(0, std::memory_order_release); }
+void WriterEnter() { LockWord_AcquireExclusive(&g_namedTableReaders, kReaderCountWriter); }
+void WriterLeave() { LockWord_ReleaseExclusive(&g_namedTableReaders); }
 
 }  // namespace
 
@@ -96,15 +90,9 @@ void NameService_Open(NameService* service, NameServiceHolder* holder, const Sho
     holder->resolvedName = ShortString_CStr(resolved);
 }
 
-void ReaderCount_Enter() {
-    for (int tries = 0;; ++tries) {
-        int64_t seen = g_namedTableReaders.load(std::memory_order_relaxed);
-        if (seen >= 0 && g_namedTableReaders.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire)) return;
-        if (tries >= kReaderCountTries) Thread_Yield();
-    }
-}
+void ReaderCount_Enter() { LockWord_AcquireShared(&g_namedTableReaders); }
 
-void ReaderCount_Leave() { g_namedTableReaders.fetch_sub(1, std::memory_order_release); }
+void ReaderCount_Leave() { LockWord_ReleaseShared(&g_namedTableReaders); }
 
 NamedTable* NamedTable_Global() { return g_namedTable; }
 

@@ -92,7 +92,6 @@ struct NamedTable {
 // The global reader count: readers add one; a writer holds it at
 // kReaderCountWriter.
 inline constexpr int64_t kReaderCountWriter = INT64_MIN;
-inline constexpr int kReaderCountTries = 100;
 extern std::atomic<int64_t> g_namedTableReaders;
 void ReaderCount_Enter();
 void ReaderCount_Leave();

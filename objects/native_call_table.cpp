@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/threading/lock_word_wait.h"
 #include "core/containers/callback_list.h"
 #include "core/memory/memory_label.h"
 #include "services/names/entry_points.h"
 #include "services/logging/format_string.h"
 #include "services/memory/lazy_global.h"
 #include "services/logging/log_report.h"
-#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 namespace {
@@ -45,27 +45,10 @@ ResolvedMethodMap& ResolvedMap() {
 }
 std::atomic<int32_t> g_resolvedLock{0};
 
-constexpr int kResolvedLockTriesBeforeYield = 100;
-
 class ResolvedLock {
 public:
-    // Waiters spin on a plain load and try the exchange only when the word
-    // reads free: exchanges that keep failing take the word's cache line from
-    // the holder and can starve its release.
-    ResolvedLock() {
-        int tries = 0;
-        for (;;) {
-            if (g_resolvedLock.load(std::memory_order_relaxed) == 0) {
-                int32_t expected = 0;
-                if (g_resolvedLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
-            }
-            if (++tries >= kResolvedLockTriesBeforeYield) {
-                Thread_Yield();
-                tries = 0;
-            }
-        }
-    }
-    ~ResolvedLock() { g_resolvedLock.store(0, std::memory_order_release); }
+    ResolvedLock() { LockWord_AcquireExclusive(&g_resolvedLock, -15); }
+    ~ResolvedLock() { LockWord_ReleaseExclusive(&g_resolvedLock); }
 };
 
 void Report(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }

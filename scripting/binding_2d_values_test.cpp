@@ -122,6 +122,8 @@ TEST(Binding2DValues, BlocksCountsAndModuleState) {
     EXPECT_EQ(LabeledArrayArray_TotalCount(&nested), 3u);
     OwningArray_Reset(nested);
 
+    const GlobalModuleState saved = g_globalModuleState;
+    g_applies = 0;
     ScopedHooks<GlobalModuleStateHooks> apply(g_globalModuleStateHooks, {nullptr, &CountApply});
     GlobalModuleState_SetFlag(true);
     GlobalModuleState_SetFlag(true);
@@ -130,6 +132,7 @@ TEST(Binding2DValues, BlocksCountsAndModuleState) {
     EXPECT_EQ(g_applies, 2);
     g_globalModuleState.value = 77;
     EXPECT_EQ(GlobalModuleState_GetValue(), 77u);
+    g_globalModuleState = saved;
 }
 
 }  // namespace

@@ -83,7 +83,10 @@ void Run(Input& in) {
     binding.out = &list;
     try {
         Begin<N>(&binding, &list);
-    } catch (const ScriptUnwind&) {
+    } catch (const ScriptUnwind& unwind) {
+        // Caught here, not by a call the runtime made: hand it back, or every
+        // refused input leaves its error rooted and collections slow down.
+        StandInRuntime::Current()->Caught(unwind);
         if (list.length >= 0 && list.size >= 0) std::abort();  // refused only what is negative
         if (binding.array.data != nullptr) std::abort();
         return;

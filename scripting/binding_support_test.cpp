@@ -57,12 +57,15 @@ TEST_F(BindingSupportTest, StringsBecomeManagedStrings) {
 }
 
 TEST_F(BindingSupportTest, NameRegistryRegistersOnce) {
-    EXPECT_EQ(NameRegistry_FindId("binding-support-name"), kNameRegistryMissing);
-    NameRegistry_Register("binding-support-name");
-    const uint32_t id = NameRegistry_FindId("binding-support-name");
+    // The registry is the process's: each run needs a name no earlier one made.
+    static int run;
+    const std::string name = "binding-support-name-" + std::to_string(run++);
+    EXPECT_EQ(NameRegistry_FindId(name.c_str()), kNameRegistryMissing);
+    NameRegistry_Register(name.c_str());
+    const uint32_t id = NameRegistry_FindId(name.c_str());
     EXPECT_NE(id, kNameRegistryMissing);
-    NameRegistry_Register("binding-support-name");
-    EXPECT_EQ(NameRegistry_FindId("binding-support-name"), id);
+    NameRegistry_Register(name.c_str());
+    EXPECT_EQ(NameRegistry_FindId(name.c_str()), id);
     EXPECT_EQ(NameRegistry_ReaderCount(), 0);
 }
 

@@ -16,6 +16,7 @@ std::atomic<int> g_releasedHandles{0};
 // Many threads drop the uses of shared resources; each resource is released
 // on the device and pooled exactly once, by whichever thread dropped the last use.
 TEST(PooledDeviceResourceThreads, LastReleaseOnAnyThreadPoolsOnce) {
+    g_releasedHandles.store(0);
     ScopedHooks<DeviceResourceHooks> host(g_deviceResourceHooks,
                                           {[](uint64_t, uint64_t, uint64_t) { g_releasedHandles.fetch_add(1); }});
     constexpr int kThreads = 8;

@@ -37,7 +37,8 @@ TEST_F(SimBodyTest, ClampedScalarSendsTheStoredValueOnlyWithASimulationObject) {
     EXPECT_EQ(notified.Of(&body), 1);
     EXPECT_TRUE(sim.Calls().empty());
 
-    static int recomputed = 0;
+    static int recomputed;
+    recomputed = 0;
     recomputed = 0;
     bodyServices.Edit().recomputeDerived = [](SimBodyComponent*) { ++recomputed; };
     Live();
@@ -59,7 +60,8 @@ TEST_F(SimBodyTest, ClampedScalarSendsTheStoredValueOnlyWithASimulationObject) {
 
 TEST_F(SimBodyTest, BufferModeCompletesThePendingQueriesFirst) {
     static std::vector<int32_t> waits;
-    static size_t callsAtWait = 99;
+    static size_t callsAtWait;
+    callsAtWait = 99;
     static ExternalSimStandIn* standIn = nullptr;
     waits.clear();
     standIn = &sim;
@@ -113,7 +115,8 @@ TEST_F(SimBodyTest, BodySpaceApplyRotatesByThePose) {
 
 TEST_F(SimBodyTest, SettersThatRefuseOrOnlyStore) {
     // refreshFlag true -> false: stored, no hook, no notification.
-    static int placements = 0;
+    static int placements;
+    placements = 0;
     placements = 0;
     bodyServices.Edit().refreshPlacement = [](SimBodyComponent*) { ++placements; };
     SimBody_SetRefreshFlag(&body, true);
@@ -212,6 +215,7 @@ TEST_F(SimBodyTest, MasksReachEveryAttachedShape) {
         int applied = 0;
     };
     static CountingShape shapes[2];
+    for (CountingShape& shape : shapes) shape.applied = 0;
     bodyServices.Edit().collectShapes = [](const uint64_t*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&shapes[0]));
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&shapes[1]));

@@ -180,7 +180,8 @@ TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
     const Vector3f acceleration{0, -3, 0};
     SimSettings_SetAccelerationVector(&acceleration);
     EXPECT_EQ(g_simGlobalSettings->accelerationVector.y, -3.0f);
-    static float forwarded = 0;
+    static float forwarded;
+    forwarded = 0;
     ScopedHooks<SimSettingsServiceSetters> setters(SimSettings_ServiceSetters);
     setters.Edit().setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) { forwarded = v; };
     SimSettings_SetGlobalScalarB(4.0f);

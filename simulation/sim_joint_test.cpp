@@ -89,7 +89,8 @@ TEST_F(SimJointTest, LinkedObjectsOfUnknownIdsAreNull) {
     EXPECT_EQ(SimJoint_LinkedObjectA(&joint), nullptr);
     joint.linkedObjectIdB = -424242;  // deleted or never loaded
     EXPECT_EQ(SimJoint_LinkedObjectB(&joint), nullptr);
-    static int32_t stored = -1;
+    static int32_t stored;
+    stored = -1;
     jointServices.Edit().setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
     SimJoint_SetLinkedObjectA(&joint, nullptr);
     EXPECT_EQ(stored, 0);

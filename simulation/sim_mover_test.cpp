@@ -113,7 +113,8 @@ TEST_F(SimMoverTest, OffsetGoesOutInWorldSpaceAndPassiveSwitchesTheShape) {
     const Vector3f offset{1, 2, 3};
     SimMover_SetOffsetVector(&mover, &offset);
     EXPECT_EQ(sim.CallsOf(0x2000000a).at(0).PayloadAs<VectorPayload>().value.x, 11.0f);
-    static bool active = true;
+    static bool active;
+    active = true;
     moverServices.Edit().setActive = [](SimShapeComponent*, bool a) { active = a; };
     SimMover_SetPassiveFlag(&mover, true);
     EXPECT_FALSE(active);

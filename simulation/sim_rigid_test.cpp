@@ -122,7 +122,8 @@ TEST_F(SimRigidTest, CounterAndMove) {
     SimRigid_MoveToPose(&rigid, &position, &rotation);
     EXPECT_TRUE(sim.CallsOf(kSimRigidMove).empty());
     sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 4);
-    static int prepared = 0;
+    static int prepared;
+    prepared = 0;
     rigidServices.Edit().prepareMove = [](SimRigidComponent*) { ++prepared; };
     SimRigid_MoveToPose(&rigid, &position, &rotation);
     ASSERT_EQ(sim.CallsOf(kSimRigidMove).size(), 1u);

@@ -139,7 +139,8 @@ TEST_F(SimSceneQueriesTest, SinksNeverWritePastTheCallersArray) {
 }
 
 TEST_F(SimSceneQueriesTest, PreparesOnlyWhenAskedAndSceneCounters) {
-    static int prepared = 0;
+    static int prepared;
+    prepared = 0;
     prepared = 0;
     ScopedHooks<SimQueryHooks> query(SimQuery_Prepare);
     query.Edit().prepare = [] { ++prepared; };

@@ -71,14 +71,16 @@ struct ManagedColors {
     }
     ColorArrayMaker<Color> Maker() { return {&Make, this}; }
 };
+// Looked up on each read, never kept: a class belongs to the runtime that is
+// attached now, and one attached later has classes of its own.
 ScriptClass* ColorClass() {
-    static ScriptClass* klass = nullptr;
-    if (klass == nullptr) Script_FindClass(&klass, "Orrery", "Orrery", "Color");
+    ScriptClass* klass = nullptr;
+    Script_FindClass(&klass, "Orrery", "Orrery", "Color");
     return klass;
 }
 ScriptClass* Color32Class() {
-    static ScriptClass* klass = nullptr;
-    if (klass == nullptr) Script_FindClass(&klass, "Orrery", "Orrery", "Color32");
+    ScriptClass* klass = nullptr;
+    Script_FindClass(&klass, "Orrery", "Orrery", "Color32");
     return klass;
 }
 

@@ -93,7 +93,8 @@ TEST_F(NodeRefBindings, WorldPoseWritesAreTakenIntoTheParentsSpace) {
 }
 
 TEST_F(NodeRefBindings, ReadsNeverSettleThePendingFenceAndMatricesAreAffine) {
-    static int group = 0;
+    static int group;
+    group = 0;
     tree->pendingFence.job = &group;
     Record(1).position = {1.0f, 2.0f, 3.0f, 7.0f};
     Vector3f local{};

@@ -243,6 +243,7 @@ TEST_F(PlatformServiceTest, NativeBlocksBlobsAndOptions) {
     LabeledBlob* blob = LabeledBlob_Create(block, 1);
     blob->third = reinterpret_cast<uint64_t>(&BlobCallback);
     const int64_t before = AllocatorHub_LabelStats(1).blocks;
+    g_blobCallbacks = 0;
     LabeledBlob_Release(blob);
     EXPECT_EQ(g_blobCallbacks, 1);
     EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before - 2);

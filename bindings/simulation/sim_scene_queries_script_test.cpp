@@ -97,7 +97,8 @@ TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
 }
 
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
-    static uint32_t maskSeen = 0;
+    static uint32_t maskSeen;
+    maskSeen = 0;
     rigidServices.Edit().sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
                                          float, uint32_t layerMask, int32_t) {
         maskSeen = layerMask;

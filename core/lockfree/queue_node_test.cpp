@@ -7,6 +7,9 @@ namespace {
 
 TEST(QueueNode, AllocatesOnlyWhenWantedAndLinksInOrder) {
     EXPECT_EQ(QueueNode_Allocate().node, nullptr);
+    // The queue is the process's and only grows: its head is the first node
+    // ever appended.
+    QueueNode* const headBefore = QueueNode_Head();
     QueueNode_SetCondition(true);
     g_queueNodeSequence.store(5);
     const QueueNodeAllocation a = QueueNode_Allocate();
@@ -17,7 +20,7 @@ TEST(QueueNode, AllocatesOnlyWhenWantedAndLinksInOrder) {
     g_queueNodeGlobalMode.store(0);
     ASSERT_NE(a.node, nullptr);
     EXPECT_EQ(a.sequence, 5u);
-    EXPECT_EQ(QueueNode_Head(), a.node);
+    EXPECT_EQ(QueueNode_Head(), headBefore != nullptr ? headBefore : a.node);
     EXPECT_EQ(a.node->next.load(), b.node);
     EXPECT_EQ(b.node->next.load(), c.node);
     EXPECT_EQ(c.node->payload[5], 0u);

@@ -23,19 +23,19 @@ TEST(SpinRwLock, ReadersCountAndTheWriterOwnsTheWholeWord) {
     EXPECT_EQ(lock.word.load(), 0u);
 }
 
-// A writer held off by a reader yields after every hundred failed tries and
-// gets the lock once the reader leaves.
-TEST(SpinRwLockThreads, AWaitingWriterYieldsAndGetsInAfterTheReaderLeaves) {
+// A writer held off by a reader goes to sleep on the word and gets the lock
+// once the reader leaves: the reader's release wakes it.
+TEST(SpinRwLockThreads, AWaitingWriterSleepsAndGetsInAfterTheReaderLeaves) {
     SpinRwLock lock;
     SpinRwLock_AcquireRead(&lock);
-    const uint64_t yieldsBefore = SpinRwLock_WriterYields();
+    const uint64_t sleepsBefore = SpinRwLock_WriterSleeps();
     std::atomic<bool> written{false};
     std::thread writer([&] {
         SpinRwLock_AcquireWrite(&lock);
         written = true;
         SpinRwLock_ReleaseWrite(&lock);
     });
-    while (SpinRwLock_WriterYields() < yieldsBefore + 3) std::this_thread::yield();
+    while (SpinRwLock_WriterSleeps() < sleepsBefore + 1) std::this_thread::yield();
     EXPECT_FALSE(written.load());
     SpinRwLock_ReleaseRead(&lock);
     writer.join();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "gfx/commands/command_stream_forward.h"
@@ -423,13 +424,16 @@ TEST(PixelRectTest, EdgesRoundAndSizesAreTheirDifference) {
 }
 
 TEST_F(CommandStreamTest, Keywords) {
-    RecordGlobalKeyword(list, "CMD_TEST_NEVER_SEEN", KeywordAction::kDisable);
+    // Keywords are the process's: each run needs a name no earlier one made.
+    static int run;
+    const std::string name = "CMD_TEST_NEVER_SEEN_" + std::to_string(run++);
+    RecordGlobalKeyword(list, name.c_str(), KeywordAction::kDisable);
     EXPECT_EQ(At<int32_t>(4), -1);
     EXPECT_EQ(At<uint8_t>(8), 0);
-    RecordGlobalKeyword(list, "CMD_TEST_NEVER_SEEN", KeywordAction::kEnable);
+    RecordGlobalKeyword(list, name.c_str(), KeywordAction::kEnable);
     const int32_t created = At<int32_t>(16);
     EXPECT_GE(created, 0);
-    RecordGlobalKeyword(list, "CMD_TEST_NEVER_SEEN", KeywordAction::kDisable);
+    RecordGlobalKeyword(list, name.c_str(), KeywordAction::kDisable);
     EXPECT_EQ(At<int32_t>(28), created);
     RecordObjectKeywordB(list, &material, LocalKeywordValue{0, "K", 0x12345}, true);
     EXPECT_EQ(At<uint32_t>(40), static_cast<uint32_t>(material.instanceId));

@@ -35,7 +35,7 @@ float* VectorLane(PropertySheet* sheet, int32_t propertyId, int32_t lane, bool a
     int64_t index = SortedIndexRange_Find(sheet, propertyId, kPropertyKindVector);
     if (index < 0) {
         if (!add) return nullptr;
-        index = PropertySheet_AddEntry(sheet, propertyId, kPropertyKindVector, 1);
+        index = PropertySheet_AddProperty(sheet, propertyId, kPropertyKindVector, 1);
     }
     PropertyValuesView view{};
     PropertySheet_ValuesAt(sheet, &view, index, kPropertyKindVector);

@@ -36,7 +36,7 @@ bool TargetIsEyeTexture(RenderTargetObject* target, int32_t eye) {
 
 void SetVector(PropertySheet* sheet, int32_t id, const float* value) {
     int64_t index = SortedIndexRange_Find(sheet, id, kPropertyKindVector);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, id, kPropertyKindVector, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, id, kPropertyKindVector, 1);
     PropertyValuesView view{};
     PropertySheet_ValuesAt(sheet, &view, index, kPropertyKindVector);
     if (view.data != nullptr && view.count > 0) std::memcpy(view.data, value, 16);

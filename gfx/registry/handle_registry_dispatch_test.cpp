@@ -365,6 +365,7 @@ ScriptObject* Initialise(ScriptObject*, void**) {
 }
 
 TEST_F(DispatchTest, ManagedContextsAreMadeInitialisedAndStoredThroughTheBarrier) {
+    g_initialised = 0;
     ScriptObject* slot = nullptr;
     HandleRegistry_NewManagedContext(&slot);  // no class: nothing
     EXPECT_EQ(slot, nullptr);

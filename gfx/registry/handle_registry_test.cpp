@@ -46,7 +46,9 @@ struct HandleRegistryTest : ::testing::Test {
     GraphicsDevice* previousDevice = SetGraphicsDevice(&device);
     ScopedHooks<HandleRegistrySourceHooks> sourceHooks{g_handleRegistrySourceHooks, kHooks};
     std::unique_ptr<HandleRegistry> registry = std::make_unique<HandleRegistry>();
-    TestSource a{-2}, b{-4};
+    // Odd ids: the id map hands out even ones only, so no object another test
+    // left registered in this process can answer for these.
+    TestSource a{-3}, b{-5};
 
     HandleRegistryTest() {
         g_resource =

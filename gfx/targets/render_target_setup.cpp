@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/threading/lock_word_wait.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/gpu_buffer_object.h"
 #include "gfx/targets/render_texture_target.h"
@@ -14,7 +15,6 @@
 #include "services/logging/log_report.h"
 #include "gfx/targets/size_scaler.h"
 #include "gfx/stereo/stereo_display_device.h"
-#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 namespace {
@@ -62,7 +62,6 @@ void PlaceInTarget(const float* n, const float* t, float* out) {
 
 // Writer value of the owner map's spin lock.
 constexpr int32_t kOwnerMapLocked = -15;
-constexpr int kPausesBeforeYield = 100;
 std::atomic<int32_t> g_ownerLock{0};
 std::unordered_map<const DeviceSurfaceRecord*, EngineObject*>& OwnerMap() {
     static auto* map = new std::unordered_map<const DeviceSurfaceRecord*, EngineObject*>();
@@ -70,20 +69,8 @@ std::unordered_map<const DeviceSurfaceRecord*, EngineObject*>& OwnerMap() {
 }
 
 struct OwnerMapLock {
-    OwnerMapLock() {
-        int spins = 0;
-        for (int32_t expected = 0;
-             !g_ownerLock.compare_exchange_weak(expected, kOwnerMapLocked, std::memory_order_acquire);
-             expected = 0) {
-            if (++spins < kPausesBeforeYield) {
-                __builtin_ia32_pause();
-            } else {
-                Thread_Yield();
-                spins = 0;
-            }
-        }
-    }
-    ~OwnerMapLock() { g_ownerLock.store(0, std::memory_order_release); }
+    OwnerMapLock() { LockWord_AcquireExclusive(&g_ownerLock, kOwnerMapLocked); }
+    ~OwnerMapLock() { LockWord_ReleaseExclusive(&g_ownerLock); }
 };
 
 }  // namespace

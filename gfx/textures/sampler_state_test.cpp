@@ -25,6 +25,12 @@ struct SamplerFixture : ::testing::Test {
         texture = device.CreateTexture(d);
         SetAnisotropyLimits(1, 16);
     }
+    // The limits are the process's: leave them as they were found.
+    ~SamplerFixture() override {
+        AnisotropyMin = savedMin;
+        AnisotropyMax = savedMax;
+    }
+    const int32_t savedMin = AnisotropyMin, savedMax = AnisotropyMax;
     DeviceSamplerDesc Apply(const SamplerSettings6& s, uint8_t mips = 1, uint8_t npot = 0,
                             int32_t dimension = 2) {
         EXPECT_TRUE(Texture_ApplySamplerState(s, &device, texture, dimension, mips, 7, 2, npot));

@@ -468,7 +468,8 @@ TEST_F(TextureLoadTest, CrnDataIsDecodedAndUndecodableDataIsAFailedLoad) {
 TEST_F(TextureLoadTest, ReleaseWaitsForTheLoadItFollows) {
     // A request that stays unfinished while `hold` is set stands for a load
     // still in flight.
-    static bool hold = true;
+    static bool hold;
+    hold = true;
     TextureReadParams params;
     params.completion = [](GraphicsDevice*, TextureReadRequest*) -> uint32_t { return hold ? 2 : 0; };
     TextureLoadHandle load;

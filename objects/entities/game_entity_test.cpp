@@ -201,7 +201,8 @@ TEST_F(GameEntityTest, CombinedMaskAndMessages) {
     GameEntity_AddComponent(e, &p);
     EXPECT_EQ(e->componentMask, 0x6u);
 
-    static int received = 0;
+    static int received;
+    received = 0;
     received = 0;
     GameMessage_RegisterHandler(kLayerChangedMessage, 6,
                                 [](Component*, const GameMessage&, const void*) { ++received; });

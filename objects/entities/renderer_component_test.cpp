@@ -223,7 +223,8 @@ TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
 }
 
 TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransformDirty) {
-    static int marked = 0;
+    static int marked;
+    marked = 0;
     marked = 0;
     ScopedHooks<RendererTransformDirtyHooks> dirty(g_rendererComponentMarkTransformDirtyHook,
                                                    {[](RendererComponent*) { ++marked; }});

@@ -12,7 +12,8 @@ namespace {
 // holding null give null, and nothing is loaded.
 TEST(InstanceIdMapLookup, AnswersFromTheMapOnlyAndNeverLoads) {
     IdentityTables_Init();
-    static int loads = 0;
+    static int loads;
+    loads = 0;
     ScopedHooks<InstanceIdResolveHookSlot> resolve(InstanceIdResolveHook);
     resolve.Edit().function = [](int32_t, void*) -> EngineObject* {
         ++loads;

@@ -19,6 +19,8 @@ constexpr uint16_t kLabel = 303;
 // ids of the others; every lookup answers either the live object or null.
 TEST(InstanceIdMapThreads, ManyThreadsRegisterResolveAndDestroy) {
     IdentityTables_Init();
+    // Ids keep counting down for the whole process, tables or not.
+    const int64_t counterBefore = InstanceIdCounter.load();
     constexpr int kThreads = 8;
     constexpr int kRounds = 300;
     constexpr int kBatch = 40;
@@ -53,7 +55,7 @@ TEST(InstanceIdMapThreads, ManyThreadsRegisterResolveAndDestroy) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(InstanceIdMap_Get()->count, 0u);
-    EXPECT_EQ(InstanceIdCounter.load(), -2ll * kThreads * kRounds * kBatch);
+    EXPECT_EQ(InstanceIdCounter.load(), counterBefore - 2ll * kThreads * kRounds * kBatch);
     IdentityTables_Shutdown();
 }
 

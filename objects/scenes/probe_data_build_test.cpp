@@ -136,7 +136,8 @@ TEST_F(BuildFixture, SingleContributionPublishesItsOwnCells) {
     EXPECT_EQ(holder.data->cells[0].vertex[3], 42);
     // With a second contribution the cells come from the builder.
     Add(2, {{5, 0, 0}}, 20, {});
-    static int built = 0;
+    static int built;
+    built = 0;
     {
         ScopedHooks<TetraMeshHooks> builder(g_tetraMeshHooks, {[](ProbeCombinedSet* set) {
                                                 ++built;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/threading/lock_word_wait.h"
 #include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "math/transform_component.h"
@@ -13,14 +14,12 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/object_factory.h"
-#include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_texture_pool.h"
 #include "render/camera/render_pass_steps.h"
 #include "render/camera/camera_rendered_registry.h"
 #include "services/logging/log_report.h"
 #include "gfx/render_settings.h"
-#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 
@@ -45,7 +44,6 @@ void CameraSibling_Draw(Component* component, Camera* camera) {
 namespace {
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr int kSpinsBeforeYield = 100;
 constexpr int32_t kCameraClassId = 20;
 
 void SetIdentity(float* m) { std::memcpy(m, kIdentity, sizeof(kIdentity)); }
@@ -59,26 +57,9 @@ void CopyProjectDefaults(CameraState* s) {
 
 }  // namespace
 
-void CameraRegistryLock_Enter() {
-    int spins = 0;
-    for (;;) {
-        // Spin on a plain load and exchange only when the word reads free:
-        // exchanges that keep failing take the line from the holder and can
-        // starve its release.
-        if (CameraRegistryLock.load(std::memory_order_relaxed) == 0) {
-            int64_t expected = 0;
-            if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
-        }
-        if (++spins >= kSpinsBeforeYield) {
-            Thread_Yield();
-            spins = 0;
-        } else {
-            Platform_YieldProcessor();
-        }
-    }
-}
+void CameraRegistryLock_Enter() { LockWord_AcquireExclusive(&CameraRegistryLock, int64_t{-15}); }
 
-void CameraRegistryLock_Leave() { CameraRegistryLock.store(0, std::memory_order_release); }
+void CameraRegistryLock_Leave() { LockWord_ReleaseExclusive(&CameraRegistryLock); }
 
 void CameraState_Init(CameraState* s) {
     std::memset(static_cast<void*>(s), 0, sizeof(CameraState));

@@ -94,7 +94,8 @@ TEST_F(CameraCull, ParametersCarryTheCameraPlanesMasksAndLayerModes) {
 }
 
 TEST_F(CameraCull, RequestFlagsReachTheScratchRecord) {
-    static int dummy = 0;
+    static int dummy;
+    dummy = 0;
     g_sceneRenderers.occlusionData = &dummy;
     struct Case {
         uint8_t variant;
@@ -162,7 +163,8 @@ TEST_F(CameraCull, TheSceneGroupTakesTheDynamicRenderersAndTheServiceItsGroups) 
 }
 
 TEST_F(CameraCull, CullingFromItsOwnPreCullHookIsRefusedAndTheOuterCullingCompletes) {
-    static int calls = 0;
+    static int calls;
+    calls = 0;
     calls = 0;
     cull.Edit().preCull = [](Camera*) {
         ++calls;
@@ -200,7 +202,8 @@ TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
 }
 
 TEST_F(CameraCull, SphereGroupsOfTheCameraAreDeliveredDuringItsCulling) {
-    static int deliveries = 0;
+    static int deliveries;
+    deliveries = 0;
     deliveries = 0;
     ScopedHooks<SphereGroupScriptHooks> hooks{g_sphereGroupScriptHooks};
     hooks.Edit().deliverChanges = [](ManagedHandle, const SphereStateChange*, int32_t) { ++deliveries; };

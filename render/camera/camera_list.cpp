@@ -1,6 +1,6 @@
 #include "render/camera/camera_list.h"
 
-#include "platform/thread.h"
+#include "core/threading/lock_word_wait.h"
 
 namespace orrery {
 
@@ -18,13 +18,9 @@ void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out) {
 
 void ItemList_UpdateWithCullParams(CameraList* list) {
     if (list == nullptr) return;
-    int32_t expected = 0;
-    while (!list->itemLock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
-        expected = 0;
-        Platform_YieldProcessor();
-    }
+    LockWord_AcquireExclusive(&list->itemLock, 1);
     g_cameraListSteps.Call(&CameraListSteps::updateItems, list);
-    list->itemLock.store(0, std::memory_order_release);
+    LockWord_ReleaseExclusive(&list->itemLock);
 }
 
 void CameraList_Finish(CameraList* list) { g_cameraListSteps.Call(&CameraListSteps::finish, list); }

@@ -113,13 +113,15 @@ TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut
 }
 
 TEST_F(CameraRenderSequence, HooksOwnerPassAndEventsByFlags) {
-    static int preHooks = 0;
+    static int preHooks;
+    preHooks = 0;
     preHooks = 0;
     ScopedHooks scriptHooks(g_cameraScriptHooks);
     scriptHooks.Edit().runHook = [](Camera*, CameraScriptHook hook) {
         preHooks += hook == CameraScriptHook::PreRender;
     };
-    static int ownerPasses = 0;
+    static int ownerPasses;
+    ownerPasses = 0;
     ownerPasses = 0;
     drawHooks.Edit().ownerPass = [](Camera*) { ++ownerPasses; };
     Shader* replacement = reinterpret_cast<Shader*>(&preHooks);  // only compared with null

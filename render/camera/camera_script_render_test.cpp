@@ -129,7 +129,8 @@ TEST_F(CameraScriptRender, RefusedOutsideTheAllowedScopesAndInsideItsOwnScriptRe
 }
 
 TEST_F(CameraScriptRender, AReplacementShaderSkipsTheManagedHooks) {
-    static int hooks = 0;
+    static int hooks;
+    hooks = 0;
     hooks = 0;
     ScopedHooks scriptHooks(g_cameraScriptHooks);
     scriptHooks.Edit().runHook = [](Camera*, CameraScriptHook) { ++hooks; };

@@ -9,20 +9,19 @@
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
-#include "platform/thread.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
 #include "services/logging/log_report.h"
-#include "services/jobs/thread_yield.h"
+
+#include "core/threading/lock_word_wait.h"
 
 namespace orrery {
 
 namespace {
 
 constexpr uint32_t kCameraBindFlags = 256;
-constexpr int kSpinsBeforeYield = 100;
 
 bool SameSurfaces(const Camera* c, int32_t n, RenderSurface* const* colors, RenderSurface* depth) {
     if (n != c->colorSurfaceCount || depth != c->depthSurface) return false;
@@ -139,21 +138,9 @@ void Camera_ApplyTarget(Camera* c) {
     RenderDevice_SetViewport(GetGraphicsDevice(), Camera_RoundTargetViewport(rect));
 }
 
-void CameraListLock_Enter(std::atomic<int64_t>* lock) {
-    int spins = 0;
-    for (;;) {
-        int64_t value = lock->load(std::memory_order_relaxed);
-        if (value >= 0 && lock->compare_exchange_weak(value, value + 1, std::memory_order_acquire)) return;
-        if (++spins >= kSpinsBeforeYield) {
-            Thread_Yield();
-            spins = 0;
-        } else {
-            Platform_YieldProcessor();
-        }
-    }
-}
+void CameraListLock_Enter(std::atomic<int64_t>* lock) { LockWord_AcquireShared(lock); }
 
-void CameraListLock_Leave(std::atomic<int64_t>* lock) { lock->fetch_sub(1, std::memory_order_release); }
+void CameraListLock_Leave(std::atomic<int64_t>* lock) { LockWord_ReleaseShared(lock); }
 
 void Cameras_OnSurfaceDestroyed(const DeviceSurfaceRecord* surface, EngineObject* texture) {
     CameraListLock_Enter(&CameraRegistryLock);

@@ -221,6 +221,7 @@ TEST(CameraRegistryTest, SwapRemove) {
 class CameraLifecycle : public CameraFixture {};
 
 TEST_F(CameraLifecycle, ActivationEntersTheOrderedListAndDeactivationLeavesIt) {
+    g_cameraRenderedRegistry.notified.clear();  // the process's registry, filled by earlier tests
     Place(1, 2, 3);
     camera->velocity[0] = 5;
     entity->activeSelf = 1;
@@ -256,7 +257,8 @@ TEST_F(CameraLifecycle, AfterLoadReinsertsUnlessAskedToKeepThePlace) {
 }
 
 TEST_F(CameraLifecycle, TeardownLeavesEveryRegistryAndCallsTheScriptHook) {
-    static int32_t erased = 0;
+    static int32_t erased;
+    erased = 0;
     ScopedHooks<CameraHooks> hooks(g_cameraHooks);
     hooks.Edit().eraseScriptRecord = [](int32_t id) { erased = id; };
     entity->activeSelf = 1;

@@ -647,7 +647,8 @@ TEST_F(CollectionRekey, UnstampedVariantsOfLiveShadersMoveToTheLiveKey) {
 
 TEST_F(CollectionRekey, ResolverGoesFirstAndATakenKeyLeavesTheVariantWhereItIs) {
     static Shader* resolverAnswer = nullptr;
-    static uint32_t askedHash = 0;
+    static uint32_t askedHash;
+    askedHash = 0;
     resolverAnswer = &shader;
     catalog->resolver = [](uint32_t idTextHash, uint64_t) {
         askedHash = idTextHash;

@@ -369,7 +369,8 @@ TEST_F(GlobalRenderSettingsTest, ApplyAllOnlyForTheCurrentSettings) {
 }
 
 TEST_F(GlobalRenderSettingsTest, ApplyAllBindsGlobalsRefindsTheBuiltinObjectAndRefreshesLights) {
-    static int refreshes = 0;
+    static int refreshes;
+    refreshes = 0;
     refreshes = 0;
     componentHooks.Edit().refreshLightRecords = [] { ++refreshes; };
     auto* builtin = Register(2);

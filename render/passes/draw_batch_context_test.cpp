@@ -41,18 +41,24 @@ struct DrawBatching : ::testing::Test {
     DrawBatchContext context;
 
     void SetUp() override {
+        previous = SetGraphicsDevice(&device);
+        BeginCase();
+    }
+    void TearDown() override {
+        EndCase();
+        SetGraphicsDevice(previous);
+    }
+    // A fresh item list and context; tables of cases start each case with it
+    // (the device stays the fixture's).
+    void BeginCase() {
         g_calls.clear();
         g_batches.clear();
-        previous = SetGraphicsDevice(&device);
         LabeledArray_Init(list.items, 1);
         DrawBatchContext_Init(&context, nullptr, &list, 0, 0, 7);
         context.passKey = kPass;
         context.contextFlags = kContextFlagBatching;
     }
-    void TearDown() override {
-        LabeledArray_FreeAndReset(list.items);
-        SetGraphicsDevice(previous);
-    }
+    void EndCase() { LabeledArray_FreeAndReset(list.items); }
     // An item of the renderer kind with the two batch keys (key 0 bit 0 set:
     // may batch).
     uint32_t AddItem(uint32_t kind, uint32_t key0, uint32_t key1, DrawItemDrawCallback one = DrawOne) {
@@ -100,7 +106,8 @@ TEST_F(DrawBatching, BatchesBreakWhereCallbacksOrKeysDiffer) {
         {{{1, 0, 5, false}, {1, 0, 5, false}}, {1, 1}},                    // may not batch
     };
     for (const Case& c : cases) {
-        SetUp();
+        EndCase();
+        BeginCase();
         for (const Item& i : c.items)
             AddItem(i.kind, i.key0, i.key1, i.otherCallback ? OtherDrawOne : DrawOne);
         for (uint32_t i = 0; i < c.items.size(); ++i) Draw(i);
@@ -111,7 +118,6 @@ TEST_F(DrawBatching, BatchesBreakWhereCallbacksOrKeysDiffer) {
             EXPECT_EQ(call.batch, call.count > 1);
         }
         EXPECT_EQ(sizes, c.sizes) << "case " << (&c - cases);
-        TearDown();
     }
 }
 
@@ -140,7 +146,8 @@ TEST_F(DrawBatching, RestrictionBitsAndThePassSwitchDecideAboutBatching) {
         {kContextFlagBatching | 4u, 0, false}, {kContextFlagBatching | 12u, 0, false},
     };
     for (const Case& c : cases) {
-        SetUp();
+        EndCase();
+        BeginCase();
         context.contextFlags = c.contextFlags;
         for (int i = 0; i < 2; ++i) {
             const uint32_t index = AddItem(1, 1, 5);
@@ -150,7 +157,6 @@ TEST_F(DrawBatching, RestrictionBitsAndThePassSwitchDecideAboutBatching) {
         Draw(1);
         DrawBatchContext_FlushPending(&context);
         EXPECT_EQ(g_calls.size(), c.batched ? 1u : 2u) << c.contextFlags << " " << int(c.noBatch);
-        TearDown();
     }
 }
 

@@ -63,7 +63,7 @@ void SetMatrix(PropertySheet* sheet, int32_t id, const float* m) { PropertySheet
 // A two-matrix array under the id (both eyes' matrices).
 void SetMatrixPair(PropertySheet* sheet, int32_t id, const float* first, const float* second) {
     int64_t index = SortedIndexRange_Find(sheet, id, kPropertyKindMatrix);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, id, kPropertyKindMatrix, 2);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, id, kPropertyKindMatrix, 2);
     PropertyValuesView values;
     PropertySheet_ValuesAt(sheet, &values, index, kPropertyKindMatrix);
     if (values.count < 2) return;  // the id holds a single matrix

@@ -180,6 +180,7 @@ struct ForwardCall {
 std::vector<ForwardCall> g_forwarded;
 
 TEST(CameraPassForward, RunsTheRoutineOnlyWithObjectAndTarget) {
+    g_forwarded.clear();
     ScopedHooks<CameraPassHooks> routine(
         g_cameraPassHooks, {[](void* pipeline, int32_t mode, void* target, void* second) {
             g_forwarded.push_back({pipeline, mode, target, second});

@@ -49,6 +49,10 @@ TEST(RenderRegistryBlockTest, InitHooksTheListAndDestroyUnhooksAndFreesEveryArra
     EXPECT_TRUE(block.first.empty());
     RenderRegistryBlock_Destroy(&block);  // nothing left to free
     EXPECT_EQ(Blocks(kRenderRegistryLabel), registryBlocks);
+    // Hooks carry no data to tell blocks apart, so the second destroy takes
+    // another block's hook (the global one's, when it exists) off the list:
+    // give it back.
+    while (HookCount() < hooks) RenderCallbackList_Add(List(), &RenderRegistryBlock_OnShadowedLight);
 }
 
 RenderRegistryBlock* g_destroyedInCallback = nullptr;

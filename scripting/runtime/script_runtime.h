@@ -360,6 +360,12 @@ public:
     // The text of the last call with a text record.
     const std::string& lastCallText() const { return lastCallText_; }
 
+    // The exception in flight stays rooted from the raise until the runtime
+    // catches it: destructors that run on the way out may allocate. Code that
+    // catches a raised error itself, outside a call the runtime made, hands it
+    // back here, or it stays rooted for the runtime's whole life.
+    ScriptObject* Caught(const ScriptUnwind& unwind);
+
 private:
     struct FrameRoots {
         FrameRoots(StandInRuntime& runtime, std::initializer_list<ScriptObject*> roots);
@@ -427,9 +433,6 @@ private:
         return result;
     }
 
-    // The exception in flight stays rooted from the raise until the runtime
-    // catches it: destructors that run on the way out may allocate.
-    ScriptObject* Caught(const ScriptUnwind& unwind);
     static void InstallTable();
     static void Barrier(ScriptObject* owner, void* slot, ScriptObject* value);
     void Store(ScriptObject** slot, ScriptObject* value);

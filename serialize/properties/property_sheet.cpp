@@ -275,7 +275,7 @@ void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t han
                               int32_t /*dimensionKind*/, int32_t /*reserved*/) {
     int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
     const bool added = index < 0;
-    if (added) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindTexture, 1);
+    if (added) index = PropertySheet_AddProperty(sheet, nameId, kPropertyKindTexture, 1);
     PropertyValuesView v;
     PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindTexture);
     auto* value = static_cast<PropertyTextureValue*>(v.data);
@@ -285,7 +285,7 @@ void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t han
 
 void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, int32_t /*reserved*/) {
     int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindFloat);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindFloat, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, nameId, kPropertyKindFloat, 1);
     PropertyValuesView v;
     PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindFloat);
     std::memcpy(v.data, &value, sizeof(value));
@@ -295,7 +295,7 @@ namespace {
 
 void SetValues(PropertySheet* sheet, int32_t nameId, int kind, const float* values) {
     int64_t index = SortedIndexRange_Find(sheet, nameId, kind);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, nameId, kind, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, nameId, kind, 1);
     PropertyValuesView v;
     PropertySheet_ValuesAt(sheet, &v, index, kind);
     std::memcpy(v.data, values, PropertyKind_ValueSize(kind));

@@ -216,6 +216,12 @@ TEST_F(SheetFixture, AddingAndResizingPropertiesKeepTextureIndicesOnTheirEntries
     EXPECT_EQ(named(), late);
     EXPECT_EQ(PropertySheet_GetArrayCount(sheet, early, kPropertyKindVector), 4u);
     EXPECT_EQ(PropertySheet_GetArrayCount(sheet, floatId, kPropertyKindFloat), 0u);
+    // The single-value setters add their names before the texture's too.
+    PropertySheet_SetFloat(sheet, floatId - 10, 1.0f, 0);
+    EXPECT_EQ(named(), late);
+    const float vector[4] = {1, 2, 3, 4};
+    PropertySheet_SetVector(sheet, early - 10, vector, 0);
+    EXPECT_EQ(named(), late);
     // Derived entries of another texture leave this one's index on its entry.
     const int32_t other = Id("_AAOtherTex");
     PropertySheet_SetTexture(sheet, other, 3, 2, 0);
