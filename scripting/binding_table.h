@@ -128,6 +128,9 @@ struct BindingSignature {
     // parameter; the result, when there is one and `result` is not null, is
     // copied to `result` (resultSize bytes).
     BindingCallStatus (*call)(void* function, const uint64_t* arguments, void* result);
+    // Each argument's held kind (argumentCount entries), null for an argument
+    // of no held kind: a refusal names the kind expected and the kind got.
+    const HeldKind* const* heldKinds;
 };
 
 namespace binding_detail {
@@ -265,6 +268,17 @@ constexpr uint8_t NumberSize() {
 }
 template <class... A>
 inline constexpr std::array<uint8_t, sizeof...(A)> kSizes = {NumberSize<std::decay_t<A>>()...};
+
+template <class A>
+constexpr const HeldKind* HeldKindOf() {
+    if constexpr (IsHeldObjectPointer<A>()) {
+        return &HeldPointee<A>::kHeldByScripts;
+    } else {
+        return nullptr;
+    }
+}
+template <class... A>
+inline constexpr std::array<const HeldKind*, sizeof...(A)> kHeldKinds = {HeldKindOf<std::decay_t<A>>()...};
 
 template <class... A>
 constexpr bool FirstIs(BindingArgKind kind) {
@@ -433,6 +447,7 @@ inline constexpr BindingSignature kSignature = {
     AddressMayBeNull,
     &kCounted<Counted>,
     &Call<TargetMayBeNull, AddressMayBeNull, Counted, R, A...>,
+    kHeldKinds<A...>.data(),
 };
 
 // The mask of the argument indices named, each of which must be a record or
