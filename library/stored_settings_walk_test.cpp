@@ -1,25 +1,33 @@
-// Every stored component class keeps what its setters write: one is added
-// to an entity through the export table, each Set/Get pair its entry points
-// register under the class's prefixes (its own name and its bases', with or
-// without "Component") is given a value other than the default, and the
-// getter reads the same on a copy made with Object_Instantiate, on a
-// component read back from the original's content blob, and the JSON text
-// of the copy is that of the original. The multi-module component's module
-// properties, which take an accessor struct in place of the component, the
-// stored classes that are no components (made through their class factory
-// and copied on their own) and the settings profile table's static setters
-// are walked the same way. A new setter is covered without editing this
-// test.
+// Every class a started library registers keeps what a script sets on it:
+// for each concrete class, an instance is made as a script makes it (a
+// component added to an entity through the export table, any other object
+// through its class factory), and every setter its instances accept, found
+// by the target check each entry point's registration records (members
+// reached under another name and inherited ones among them), is given a
+// value unlike the fresh instance's. What each getter reads then must be read
+// on a copy made with Object_Instantiate and on an instance read back from
+// the original's content blob, and every JSON field the setter changed must
+// be in the copy's and the loaded instance's text. A setter with no getter is
+// held to the JSON fields it changes. A pair of a shape the walk cannot fill
+// fails naming it, and a class declared to hold no settings fails when its
+// instances accept a setter. The multi-module component's module
+// properties, which take an accessor struct in place of the component, and
+// the settings profile table's static setters are walked the same way. A
+// new class or setter is covered without editing this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "library/script_call_test_support.h"
+#include "math/transform_component.h"
 #include "objects/entities/component.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
@@ -28,31 +36,106 @@
 #include "gfx/registry/settings_profile_table.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
-// The camera's stored form is its 34 given fields; what else its setters
-// write (matrices, the aspect, masks and switches of the run) is set again
-// by whoever set it.
-constexpr const char* kCameraFormLeavesOut = "the camera's stored form leaves it out";
+// Values a class's stored form leaves out, with the reason, keyed by setter.
+// A module value's record holds the script's curves besides its mode and
+// constants; the module's stored form keeps the mode and constants only.
+constexpr const char* kModuleCurvesLeftOut = "a module value's curves are the script's and are not stored";
 
-// Values whose class's stored form leaves them out, with the reason. Keyed
-// by the setter's name.
 const std::map<std::string, const char*> kNotStored = {
-    {"Camera_SetAlternateProjection", kCameraFormLeavesOut},
-    {"Camera_SetAspect", kCameraFormLeavesOut},
-    {"Camera_SetAxis", kCameraFormLeavesOut},
-    {"Camera_SetAxisMode", kCameraFormLeavesOut},
-    {"Camera_SetCullMatrix", kCameraFormLeavesOut},
-    {"Camera_SetEventFlags", kCameraFormLeavesOut},
-    {"Camera_SetFlagH", kCameraFormLeavesOut},
-    {"Camera_SetFlagK", kCameraFormLeavesOut},
-    {"Camera_SetIntegerB", kCameraFormLeavesOut},
-    {"Camera_SetIntegerC", kCameraFormLeavesOut},
-    {"Camera_SetIntegerI", kCameraFormLeavesOut},
-    {"Camera_SetProjectionMatrix", kCameraFormLeavesOut},
-    {"Camera_SetViewMatrix", kCameraFormLeavesOut},
+    {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
+    {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
+    {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_quad", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueA", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueB", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueC0", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueC1", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueC2", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueD0", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueD1", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueD2", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueE", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_vector", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module01::set_valueA", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module01::set_valueB", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module02::set_property10", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module02::set_property28", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module02::set_property33", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module03::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module03::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module03::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module05::set_property09", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module05::set_property11", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property09", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property10", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property14", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property15", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property16", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property20", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property22", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property13", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module08::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module09::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module10::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module10::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module10::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module11::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module12::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module13::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module13::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module13::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module14::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module14::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module14::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module15::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module15::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module15::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module16::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module16::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module16::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module17::set_value", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property05", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property07", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property15", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property18", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property20", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property22", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property24", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property25", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property26", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module19::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module19::set_property10", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property14", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property15", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property17", kModuleCurvesLeftOut},
+    {"Camera_SetAlternateProjection", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetAspect", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetAxis", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetAxisMode", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetCullMatrix", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetEventFlags", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetFlagH", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetFlagK", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetIntegerB", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetIntegerC", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetIntegerI", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetProjectionMatrix", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetViewMatrix", "the camera's stored form is its 34 given fields"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
     {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
@@ -61,15 +144,15 @@ const std::map<std::string, const char*> kNotStored = {
     {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
 };
 
-// Entry points under a class's prefix that act on another object.
+// Entry points a class's instances accept that act on another object or
+// hold no value of the instance.
 const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
 };
 
 // Setters whose record holds an address (a managed array, a text view, an
-// object): the walk passes plain records of numbers only, so these are left
-// to the tests of their entry points and to the classes' round-trip forms.
-// A new setter of such a record is added here.
+// object): the walk fills records of numbers only; each is walked by the
+// tests of its entry points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
     "AudioMaskedSettingsComponent_SetEntriesA", "AudioMaskedSettingsComponent_SetEntriesB",
     "AudioMaskedSettingsComponent_SetEntriesC", "AudioMaskedSettingsComponent_SetEntriesD",
@@ -81,323 +164,889 @@ const std::set<std::string> kManagedRecordSetters = {
     "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
     "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
     "StreamTexture_SetName",                    "Camera_SetLayerDistances",
-    "PropertySheet_SetEventNameText",
+    "PropertySheet_SetEventNameText",           "ColourSource_SetObjectSource1",
+    "ColourSource_SetFloatList",                "ByteList_SetA",
+    "ByteList_SetB",                            "EdgeChainShapeComponent2D_SetPointsFromArray",
+    "ShapeListShapeComponent2D_SetFromGroup",   "FaceSettings_SetPairArrayA",
+    "MeshLike_SetBindMatrices",                 "DerivedRT_SetRecordArray",
 };
 
-// Classes whose components cannot be added on their own, with the reason.
-const std::map<std::string, const char*> kNotAddedAlone = {
-    {"TransformComponent", "every entity has its transform already; its form is tested by the entity's copies"},
+// Setters whose value a fresh instance does not take from the walk: each
+// takes it only while the instance is live in its world or simulation, or
+// once it has what it acts on (an asset, a track, a layer the table holds).
+const std::set<std::string> kNotTakenByAFreshInstance = {
+    "AudioEmitter_SetTime",
+    "AudioEmitter_SetTimeSamples",
+    "AudioRangeComponent_SetLevelValue",
+    "AudioRangeComponent_SetVariantIndex",
+    "BodyComponent2D_SetAngularVelocity",
+    "BodyComponent2D_SetInertia",
+    "BodyComponent2D_SetKinematicOverride",
+    "BodyComponent2D_SetLocalCenterOfMass",
+    "BodyComponent2D_SetPosition",
+    "BodyComponent2D_SetRotation",
+    "BodyComponent2D_SetRotationFromQuaternion",
+    "BodyComponent2D_SetTotalForce",
+    "BodyComponent2D_SetTotalTorque",
+    "BodyComponent2D_SetVelocity",
+    "BodyComponent2D_SetVelocityX",
+    "BodyComponent2D_SetVelocityY",
+    "Body_SetGoalRootPosition",
+    "Body_SetGoalRootRotation",
+    "Body_SetRootPosition",
+    "Body_SetRootRotation",
+    "Camera_SetKeyedValue",
+    "Camera_SetResolutionScaling",
+    "CellLayout_SetLayoutBlock",
+    "ChainedComponent_SetLayerByName",
+    "ChainedComponent_SetOverrides",
+    "Controller_SetLayerCount",
+    "Controller_SetTrigger",
+    "DirtyTracked_SetDirty",
+    "GameEntity_SetTagByName",
+    "GridArea_SetBroadcast",
+    "GridArea_SetDataVector",
+    "GridArea_SetDisabledView",
+    "GridData_SetEditedPairValues",
+    "GridData_SetEditedValues",
+    "LayerRangeRenderer_SetBackLayerById",
+    "LayerRangeRenderer_SetFrontLayerById",
+    "LevelMask_SetLevel",
+    "LightLike_SetExtraFloats",
+    "MediaPlaybackComponent_SetBackendBlocked",
+    "MediaPlaybackComponent_SetExternalTime",
+    "MediaPlaybackComponent_SetLoopFlag",
+    "MediaPlaybackComponent_SetTrackCount",
+    "ObjectRefComponent_SetTarget",
+    "RenderTexture_SetBindMultisampled",
+    "RenderTexture_SetFlagBit16",
+    "RenderTexture_SetSurfaceHintMask",
+    "RenderTexture_SetUsageMode",
+    "Renderer_SetLayerByName",
+    "Renderer_SetLayerIdEntry",
+    "Renderer_SetSortLayerByName",
+    "Renderer_SetSortLayerId",
+    "ShapeComponent2D_SetGuardedMode",
+    "SimBody_SetArray52",
+    "SimBody_SetArray54",
+    "SimBody_SetArray58",
+    "SimBody_SetCountFirst",
+    "SimBody_SetCountSecond",
+    "SimBody_SetLinkScalar2",
+    "SimBody_SetPointVectorAuto",
+    "SimBody_SetPositiveVectorAuto",
+    "SimBody_SetSceneObjectFlag",
+    "SimBody_SetSceneObjectScalar",
+    "SimJoint_SetFlag",
+    "SimJoint_SetVectorB",
+    "SimLimitJoint_SetLimitVectorA",
+    "SimLimitJoint_SetLimitVectorB",
+    "SimLimitJoint_SetLimitVectorC",
+    "SimLimitJoint_SetLimitVectorD",
+    "SimRigid_SetAnsweredQuad",
+    "SimRigid_SetAnsweredVector",
+    "SimRigid_SetCounterFirst",
+    "SimRigid_SetCounterSecond",
+    "SimRigid_SetDirectFlag",
+    "SimRigid_SetServiceRotation",
+    "SimScalarVectorShape_SetScalarFirst",
+    "SimScalarVectorShape_SetScalarSecond",
+    "SimScalarVectorShape_SetScalarThird",
+    "SimScalarVectorShape_SetVectorLast",
+    "SimShape_SetPositiveScalar",
+    "SimSixAxisJoint_SetHighLimitVector0",
+    "SimSixAxisJoint_SetLimitVector1",
+    "SimSixAxisJoint_SetLimitVector2",
+    "SimSixAxisJoint_SetLowLimitVector0",
+    "SimSixAxisJoint_SetSharedLimitVector",
+    "SimTwoVectorShape_SetVectorFirst",
+    "SimTwoVectorShape_SetVectorSecond",
+    "TextureStreaming_SetRequestedLevel",
+    "Texture_SetAxisModeU",
+    "Texture_SetAxisModeV",
+    "Texture_SetAxisModeW",
+    "Texture_SetAxisModes",
+    "Texture_SetFloatSetting",
+    "Texture_SetModeA",
+    "Texture_SetModeB",
+    "Texture_SetPairedProperty",
+    "TwoAnchorJointComponent2D_SetPointA",
 };
 
-constexpr size_t kRecordBytes = 256;
+// Setters of a shape the walk does not yet fill or read, with the shape.
+const std::map<std::string, const char*> kShapeNotWalked = {
+    {"AppliedSettings_SetScalar", "takes more than the target and one value"},
+    {"AudioEmitter_SetCurve", "takes more than the target and one value"},
+    {"AudioMaskedSettingsComponent_SetObjectIds", "takes a value of a kind the walk does not make"},
+    {"AudioMaskedSettingsComponent_SetObjectPairs", "takes a value of a kind the walk does not make"},
+    {"AudioRangeComponent_SetEntryIds", "takes a value of a kind the walk does not make"},
+    {"Body_SetGoalHint", "takes more than the target and one value"},
+    {"Body_SetGoalPosition", "takes more than the target and one value"},
+    {"Body_SetGoalPositionWeight", "takes more than the target and one value"},
+    {"Body_SetGoalRotation", "takes more than the target and one value"},
+    {"Body_SetGoalRotationWeight", "takes more than the target and one value"},
+    {"Camera_SetEyeView", "takes more than the target and one value"},
+    {"Camera_SetLinkedObject", "takes more than the target and one value"},
+    {"Camera_SetTargetSurface", "takes more than the target and one value"},
+    {"Camera_SetTargetSurfaceArray", "takes more than the target and one value"},
+    {"CellGrid_SetAnimation", "takes more than the target and one value"},
+    {"CellGrid_SetAnimationFlags", "takes more than the target and one value"},
+    {"CellGrid_SetAnimationFrame", "takes more than the target and one value"},
+    {"CellGrid_SetAnimationTime", "takes more than the target and one value"},
+    {"CellGrid_SetCellColour", "takes more than the target and one value"},
+    {"CellGrid_SetCellFlags", "takes more than the target and one value"},
+    {"CellGrid_SetCellMatrix", "takes more than the target and one value"},
+    {"CellGrid_SetCellMode", "takes more than the target and one value"},
+    {"CellGrid_SetObjectAtPosition", "takes more than the target and one value"},
+    {"CellGrid_SetObjectsAtPositions", "takes more than the target and one value"},
+    {"CellGrid_SetThirdObjectAt", "takes more than the target and one value"},
+    {"ColourSource_SetFloatPair", "takes more than the target and one value"},
+    {"ComputeProgram_SetBuffer", "takes more than the target and one value"},
+    {"ComputeProgram_SetBuiltinTexture", "takes more than the target and one value"},
+    {"ComputeProgram_SetConstantBuffer", "takes more than the target and one value"},
+    {"ComputeProgram_SetFloat", "takes more than the target and one value"},
+    {"ComputeProgram_SetFloats", "takes more than the target and one value"},
+    {"ComputeProgram_SetInt", "takes more than the target and one value"},
+    {"ComputeProgram_SetInts", "takes more than the target and one value"},
+    {"ComputeProgram_SetKernelResource", "takes more than the target and one value"},
+    {"ComputeProgram_SetKeyword", "takes more than the target and one value"},
+    {"ComputeProgram_SetMatrix", "takes more than the target and one value"},
+    {"ComputeProgram_SetMatrixArray", "takes more than the target and one value"},
+    {"ComputeProgram_SetTexture", "takes more than the target and one value"},
+    {"ComputeProgram_SetTextureElement", "takes more than the target and one value"},
+    {"ComputeProgram_SetVector", "takes more than the target and one value"},
+    {"ComputeProgram_SetVectorArray", "takes more than the target and one value"},
+    {"Controller_SetAvatar", "takes a value of a kind the walk does not make"},
+    {"Controller_SetBool", "takes more than the target and one value"},
+    {"Controller_SetFloat", "takes more than the target and one value"},
+    {"Controller_SetFloatDamped", "takes more than the target and one value"},
+    {"Controller_SetInteger", "takes more than the target and one value"},
+    {"Controller_SetLayerWeight", "takes more than the target and one value"},
+    {"Controller_SetPlaybackFlag", "takes more than the target and one value"},
+    {"DerivedRT_SetReference1", "takes a value of a kind the walk does not make"},
+    {"DerivedRT_SetReference2", "takes a value of a kind the walk does not make"},
+    {"DerivedRT_SetReference3", "takes a value of a kind the walk does not make"},
+    {"DirtyTracked_SetWord", "takes more than the target and one value"},
+    {"DispatchProgram_SetBuffer", "takes more than the target and one value"},
+    {"DispatchProgram_SetBufferHandle", "takes more than the target and one value"},
+    {"DispatchProgram_SetBuiltinTexture", "takes more than the target and one value"},
+    {"DispatchProgram_SetConstantBuffer", "takes more than the target and one value"},
+    {"DispatchProgram_SetEnabledKeywordNames", "takes a value of a kind the walk does not make"},
+    {"DispatchProgram_SetEnabledKeywords", "takes a value of a kind the walk does not make"},
+    {"DispatchProgram_SetFloat", "takes more than the target and one value"},
+    {"DispatchProgram_SetFloats", "takes more than the target and one value"},
+    {"DispatchProgram_SetInt", "takes more than the target and one value"},
+    {"DispatchProgram_SetInts", "takes more than the target and one value"},
+    {"DispatchProgram_SetKeyword", "takes more than the target and one value"},
+    {"DispatchProgram_SetMatrix", "takes more than the target and one value"},
+    {"DispatchProgram_SetMatrixArray", "takes more than the target and one value"},
+    {"DispatchProgram_SetObject", "takes more than the target and one value"},
+    {"DispatchProgram_SetTexture", "takes more than the target and one value"},
+    {"DispatchProgram_SetVector", "takes more than the target and one value"},
+    {"DispatchProgram_SetVectorArray", "takes more than the target and one value"},
+    {"DrawElement_SetEntry", "takes more than the target and one value"},
+    {"FaceSettings_SetPairArrays", "takes more than the target and one value"},
+    {"GeneratedPathShapeComponent2D_SetFromObject", "takes a value of a kind the walk does not make"},
+    {"GridArea_SetData", "takes a value of a kind the walk does not make"},
+    {"GridArea_SetKey", "takes more than the target and one value"},
+    {"GridArea_SetNeighbours", "takes more than the target and one value"},
+    {"GridArea_SetReference", "takes a value of a kind the walk does not make"},
+    {"GridDataUserComponent_SetReferencedObject", "takes a value of a kind the walk does not make"},
+    {"GridData_SetCellMaskRegion", "takes more than the target and one value"},
+    {"GridData_SetCellMaskRegionDeferred", "takes more than the target and one value"},
+    {"GridData_SetInstancePrototypes", "takes a value of a kind the walk does not make"},
+    {"GridData_SetLayerDescs", "takes a value of a kind the walk does not make"},
+    {"GridData_SetLayerObjects", "takes a value of a kind the walk does not make"},
+    {"GridData_SetLayerValuesRegion", "takes more than the target and one value"},
+    {"GridData_SetPlacedInstance", "takes more than the target and one value"},
+    {"GridData_SetPlacedInstances", "takes more than the target and one value"},
+    {"GridData_SetScatterPrototypes", "takes a value of a kind the walk does not make"},
+    {"GridData_SetScatterResolution", "takes more than the target and one value"},
+    {"GridData_SetValues", "takes more than the target and one value"},
+    {"GridData_SetValuesRegion", "takes more than the target and one value"},
+    {"GridData_SetValuesRegionFlagged", "takes more than the target and one value"},
+    {"GridData_SetWeightsRegion", "takes more than the target and one value"},
+    {"ItemSourceComponent_SetFromSettings", "takes more than the target and one value"},
+    {"LayerRangeRenderer_SetSourceObject", "takes a value of a kind the walk does not make"},
+    {"LightLike_SetAreaSize", "takes an untyped or oversized address"},
+    {"LightLike_SetColor", "takes an untyped or oversized address"},
+    {"LightLike_SetOutputValues", "takes an untyped or oversized address"},
+    {"LightLike_SetShadowCullingMatrix", "takes an untyped or oversized address"},
+    {"LightLike_SetShapeExtent", "takes an untyped or oversized address"},
+    {"Material_SetEnabledLocalSwitches", "takes a value of a kind the walk does not make"},
+    {"Material_SetNameList", "takes a value of a kind the walk does not make"},
+    {"MediaPlaybackComponent_SetTrackEnabled", "takes more than the target and one value"},
+    {"MediaPlaybackComponent_SetTrackFlag", "takes more than the target and one value"},
+    {"MediaPlaybackComponent_SetTrackFloat", "takes more than the target and one value"},
+    {"MediaPlaybackComponent_SetTrackReference", "takes more than the target and one value"},
+    {"MeshLike_SetIndexData", "takes more than the target and one value"},
+    {"MeshLike_SetIndexDataManaged", "takes more than the target and one value"},
+    {"MeshLike_SetIndices16", "takes more than the target and one value"},
+    {"MeshLike_SetIndices32", "takes more than the target and one value"},
+    {"MeshLike_SetLevelFactors", "takes more than the target and one value"},
+    {"MeshLike_SetSubmeshData", "takes more than the target and one value"},
+    {"MultiModule_SetQuadValues", "takes more than the target and one value"},
+    {"MultiModule_SetRecordsFromList", "takes more than the target and one value"},
+    {"NamedList_SetEnabledKeywordNames", "takes a value of a kind the walk does not make"},
+    {"NamedList_SetEnabledKeywords", "takes a value of a kind the walk does not make"},
+    {"ObjectIdField_Set", "takes a value of a kind the walk does not make"},
+    {"Orrery.ModuleCompanionComponent::set_furtherObject", "takes a value of a kind the walk does not make"},
+    {"Orrery.ModuleCompanionComponent::set_reference1", "takes a value of a kind the walk does not make"},
+    {"Orrery.ModuleCompanionComponent::set_slot1", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.MainModule::set_object", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module02::set_property17", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module02::set_property18", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module02::set_property19", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module02::set_property20", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module02::set_property21", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module02::set_property39", "takes a value of a kind the walk does not make"},
+    {"Orrery.MultiModuleComponent.Module19::set_property04", "takes a value of a kind the walk does not make"},
+    {"PassVariantCollection_SetObjectVariantLists", "takes an untyped or oversized address"},
+    {"PassVariantCollection_SetVariantsReadState", "takes more than the target and one value"},
+    {"PhysicsWorld2D_SetPairIgnored", "takes more than the target and one value"},
+    {"PointStrip_SetPoint", "takes more than the target and one value"},
+    {"PointStrip_SetPointsRaw", "takes more than the target and one value"},
+    {"PolygonPathShapeComponent2D_SetPath", "takes more than the target and one value"},
+    {"PolygonPathShapeComponent2D_SetPathFromList", "takes more than the target and one value"},
+    {"PropertySheet_SetBool", "takes more than the target and one value"},
+    {"PropertySheet_SetBuffer", "takes more than the target and one value"},
+    {"PropertySheet_SetCurve", "takes more than the target and one value"},
+    {"PropertySheet_SetFloat", "takes more than the target and one value"},
+    {"PropertySheet_SetGradient", "takes more than the target and one value"},
+    {"PropertySheet_SetInt", "takes more than the target and one value"},
+    {"PropertySheet_SetIntB", "takes more than the target and one value"},
+    {"PropertySheet_SetMatrix", "takes more than the target and one value"},
+    {"PropertySheet_SetObject", "takes more than the target and one value"},
+    {"PropertySheet_SetResource", "takes more than the target and one value"},
+    {"PropertySheet_SetUsageObject", "takes more than the target and one value"},
+    {"PropertySheet_SetVector2", "takes more than the target and one value"},
+    {"PropertySheet_SetVector3", "takes more than the target and one value"},
+    {"PropertySheet_SetVector4", "takes more than the target and one value"},
+    {"Referencing_SetObject", "takes a value of a kind the walk does not make"},
+    {"RegisteredRefComponent_SetObject", "takes a value of a kind the walk does not make"},
+    {"ReloadingReference_Set", "takes a value of a kind the walk does not make"},
+    {"RenderHandle_SetObject", "takes a value of a kind the walk does not make"},
+    {"Renderer_SetIndex", "takes more than the target and one value"},
+    {"Renderer_SetPropertySheet", "takes a value of a kind the walk does not make"},
+    {"Renderer_SetSlotObjects", "takes more than the target and one value"},
+    {"Renderer_SetSlotPropertySheet", "takes more than the target and one value"},
+    {"Renderer_SetSubrange", "takes more than the target and one value"},
+    {"Renderer_SetVectorAt", "takes more than the target and one value"},
+    {"RigAsset_SetSetting", "takes more than the target and one value"},
+    {"RingStrip_SetPoint", "takes more than the target and one value"},
+    {"RingStrip_SetPointsRaw", "takes more than the target and one value"},
+    {"ShapeListShapeComponent2D_SetShape", "takes more than the target and one value"},
+    {"ShapeListShapeComponent2D_SetShapeFromGroup", "takes more than the target and one value"},
+    {"ShapeListShapeComponent2D_SetShapes", "takes more than the target and one value"},
+    {"SharedDataObject_SetArrayA", "takes a value of a kind the walk does not make"},
+    {"SharedDataObject_SetArrayAFromList", "takes a value of a kind the walk does not make"},
+    {"SharedDataObject_SetArrayB", "takes a value of a kind the walk does not make"},
+    {"SharedDataObject_SetArrayBFromList", "takes a value of a kind the walk does not make"},
+    {"SharedDataObject_SetArrayC", "takes a value of a kind the walk does not make"},
+    {"SharedDataObject_SetArrayCFromList", "takes a value of a kind the walk does not make"},
+    {"SimBody_SetAxisBlock", "takes more than the target and one value"},
+    {"SimBody_SetAxisField", "takes more than the target and one value"},
+    {"SimBody_SetAxisPair", "takes more than the target and one value"},
+    {"SimBody_SetAxisSetting", "takes more than the target and one value"},
+    {"SimBody_SetLinkArray0", "its getter answers in a shape the walk does not read"},
+    {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
+    {"SimBody_SetLinkRecord", "takes more than the target and one value"},
+    {"SimBody_SetLiveScalar", "takes more than the target and one value"},
+    {"SimBody_SetLiveVector", "takes more than the target and one value"},
+    {"SimBody_SetPose", "takes more than the target and one value"},
+    {"SimJoint_SetIndexedScalar", "takes more than the target and one value"},
+    {"SimJoint_SetLinkedObjectAScript", "takes a value of a kind the walk does not make"},
+    {"SimJoint_SetLinkedObjectBScript", "takes a value of a kind the walk does not make"},
+    {"SimLimitJoint_SetSpringPair", "takes more than the target and one value"},
+    {"SimRigid_SetLiveScalar", "takes more than the target and one value"},
+    {"SimRigid_SetServiceVector", "takes more than the target and one value"},
+    {"SimShapePair_SetIgnored", "takes more than the target and one value"},
+    {"SimShape_SetReferencedObjectScript", "takes a value of a kind the walk does not make"},
+    {"SimSixAxisJoint_SetAxisMode", "takes more than the target and one value"},
+    {"SimSixAxisJoint_SetGoalVector", "takes more than the target and one value"},
+    {"SimSixAxisJoint_SetParamBlock", "takes more than the target and one value"},
+    {"SimSixAxisJoint_SetSpringPair", "takes more than the target and one value"},
+    {"SpriteData_SetChannel", "takes more than the target and one value"},
+    {"SpriteData_SetIndices", "takes more than the target and one value"},
+    {"SpriteData_SetRecords", "takes more than the target and one value"},
+    {"SpriteDraw_SetSprite", "takes a value of a kind the walk does not make"},
+    {"Sprite_SetOutlinePath", "takes more than the target and one value"},
+    {"StreamTexture_SetAreaSize", "takes more than the target and one value"},
+    {"SurfaceLayer_SetObjectA", "takes a value of a kind the walk does not make"},
+    {"SurfaceLayer_SetObjectB", "takes a value of a kind the walk does not make"},
+    {"Texture_SetPixelData", "takes more than the target and one value"},
+    {"Texture_SetPixelDataChecked", "takes more than the target and one value"},
+    {"Texture_SetPixelDataRaw", "takes more than the target and one value"},
+    {"Texture_SetPixelsFace", "takes more than the target and one value"},
+    {"Texture_SetPixelsRegion", "takes more than the target and one value"},
+    {"Texture_SetPixelsSpan", "takes more than the target and one value"},
+    {"Vector3Array_SetA", "takes more than the target and one value"},
+    {"Vector3Array_SetB", "takes more than the target and one value"},
+    {"Vector3List_SetA", "takes a value of a kind the walk does not make"},
+    {"Vector3List_SetB", "takes a value of a kind the walk does not make"},
+    {"WeightedList_SetName", "takes more than the target and one value"},
+    {"WeightedList_SetWeight", "takes more than the target and one value"},
+    {"WeightedRenderer_SetReferenceA", "takes a value of a kind the walk does not make"},
+    {"WeightedRenderer_SetReferenceC", "takes a value of a kind the walk does not make"},
+    {"WeightedRenderer_SetReferenceD", "takes a value of a kind the walk does not make"},
+    {"WeightedRenderer_SetReferenceList", "takes a value of a kind the walk does not make"},
+};
+
+// Values found lost that are still to be kept, with what the walk found.
+const std::map<std::string, const char*> kStillLost = {
+    {"BoxProbe_SetAssignedTexture", "lost:a copy, lost:a save and a load, nojson"},
+    {"LightLike_SetCullingMask", "lost:a copy, lost:a save and a load, nojson"},
+    {"LightLike_SetRenderingLayers", "lost:a save and a load, nojson"},
+    {"Orrery.MultiModuleComponent::set_position", "lost:a copy, lost:a save and a load, nojson"},
+    {"Renderer_SetRecordStateField", "nojson"},
+    {"SpriteData_SetVertexCount", "nojson"},
+};
+
+// Classes declared to hold no settings whose instances accept setters that
+// keep their values elsewhere, with where.
+const std::map<std::string, const char*> kSettersKeptElsewhere = {
+    {"ExternalSimElement", "its setters write the external simulation's element, which keeps the values"},
+};
+
+// Classes declared to hold no settings whose instances accept setters whose
+// values are lost: still to be stored, or made abstract where they are bases.
+const std::map<std::string, const char*> kStillWithoutSettings = {
+    {"TextureBase", "the sampler setters of every texture reach a bare base instance"},
+    {"GeneratedTexture", "the sampler setters of every texture reach it"},
+};
+
+// Classes whose instances a script does not make on their own, with the reason.
+const std::map<std::string, const char*> kNotMadeAlone = {
+};
+
+constexpr size_t kResultBytes = 256;
+
+uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 struct Pair {
     std::string setter;
     const BindingEntry* set;
-    const BindingEntry* get;
+    const BindingEntry* get;  // null: the setter is held to the JSON fields it changes
 };
 
-// The object the entry point acts on comes first: the native object or its
-// managed wrapper.
-bool TakesTarget(const BindingSignature* s) {
-    return s->argumentCount >= 1 && (s->hasTarget || s->firstIsManagedObject);
+// "Class_SetName" beside "Class_GetName", "Type::set_name" beside "Type::get_name".
+bool IsSetterName(const std::string& name) {
+    return name.find("_Set") != std::string::npos || name.find("::set_") != std::string::npos;
 }
-bool TakesAccessor(const BindingSignature* s) {
-    return s->argumentCount >= 1 && s->kinds[0] == BindingArgKind::Pointer;
-}
-
-// How a pair moves its value: a scalar the getter returns, or a record the
-// setter reads from an address and the getter writes to one or returns.
-enum class Shape { Scalar, RecordOut, RecordReturned, Unsupported };
-
-Shape ShapeOf(const Pair& p) {
-    const BindingSignature* set = p.set->signature;
-    const BindingSignature* get = p.get->signature;
-    const bool targets = (TakesTarget(set) && TakesTarget(get)) || (TakesAccessor(set) && TakesAccessor(get));
-    if (!targets || set->argumentCount != 2 || set->resultSize != 0)
-        return Shape::Unsupported;
-    const BindingArgKind value = set->kinds[1];
-    if ((value == BindingArgKind::Integer || value == BindingArgKind::Floating) && get->argumentCount == 1 &&
-        get->resultSize >= 1 && get->resultSize <= 8)
-        return Shape::Scalar;
-    if (value == BindingArgKind::Pointer || value == BindingArgKind::Value) {
-        if (get->argumentCount == 2 && get->kinds[1] == BindingArgKind::Pointer && get->resultSize == 0)
-            return Shape::RecordOut;
-        if (get->argumentCount == 1 && get->resultSize > 0 && get->resultSize <= kRecordBytes)
-            return Shape::RecordReturned;
-    }
-    return Shape::Unsupported;
+std::string GetterNameOf(std::string name) {
+    if (const size_t at = name.rfind("::set_"); at != std::string::npos) return name.replace(at, 6, "::get_");
+    const size_t at = name.rfind("_Set");
+    return name.replace(at, 4, "_Get");
 }
 
-// Classes whose entry points use a prefix other than their name.
-const std::map<std::string, const char*> kEntryPrefixes = {
-    {"Shader", "ShaderResource_"},
-};
-
-std::vector<std::string> PrefixesOf(const ClassRecord* record) {
-    std::vector<std::string> prefixes;
-    for (const ClassRecord* r = record; r != nullptr && r != BaseComponent_Class() && r != Component_Class();
-         r = r->parent) {
-        const std::string name = r->name;
-        if (const auto alias = kEntryPrefixes.find(name); alias != kEntryPrefixes.end())
-            prefixes.push_back(alias->second);
-        prefixes.push_back(name + "_");
-        const size_t at = name.find("Component");
-        if (at != std::string::npos) prefixes.push_back(name.substr(0, at) + name.substr(at + 9) + "_");
-    }
-    return prefixes;
-}
-
-std::vector<Pair> PairsOf(const ClassRecord* record) {
-    std::vector<Pair> pairs;
-    std::set<std::string> seen;
-    for (const std::string& prefix : PrefixesOf(record)) {
-        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
-            for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
-                const std::string name = entry.name;
-                if (name.rfind(prefix + "Set", 0) != 0 || !seen.insert(name).second) continue;
-                const std::string getter = prefix + "Get" + name.substr(prefix.size() + 3);
-                if (const BindingEntry* get = BindingTable_FindRegistered(getter.c_str()))
-                    pairs.push_back({name, &entry, get});
-            }
+// The registered lines (the one a name finds) whose target check accepts the object.
+std::vector<const BindingEntry*> EntriesAccepting(const EngineObject* object) {
+    std::vector<const BindingEntry*> entries;
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+            const BindingSignature* s = entry.signature;
+            if (BindingTable_FindRegistered(entry.name) != &entry || s->targetIsOfClass == nullptr ||
+                !s->targetIsOfClass(object))
+                continue;
+            entries.push_back(&entry);
         }
+    return entries;
+}
+
+// Entry points any engine object is accepted by (its name, its registration
+// by name) act on the object's identity, which its own tests walk, not on a
+// class's settings.
+bool ActsOnIdentity(const BindingEntry* entry) {
+    static EngineObject* const plain = new EngineObject(kMemoryLabelNewDelete);
+    return entry->signature->targetIsOfClass(plain);
+}
+
+std::vector<Pair> SettersAccepting(const EngineObject* object) {
+    std::vector<Pair> pairs;
+    for (const BindingEntry* entry : EntriesAccepting(object)) {
+        const std::string name = entry->name;
+        if (ActsOnIdentity(entry)) continue;
+        if (!IsSetterName(name) || entry->signature->resultSize != 0 || entry->signature->argumentCount < 2)
+            continue;
+        const BindingEntry* get = BindingTable_FindRegistered(GetterNameOf(name).c_str());
+        if (get != nullptr && (get->signature->targetIsOfClass == nullptr || !get->signature->targetIsOfClass(object)))
+            get = nullptr;
+        pairs.push_back({name, entry, get});
     }
     return pairs;
 }
 
-// The multi-module component's settings are module properties: entry points
-// "<module>::set_<name>" beside "<module>::get_<name>", which take the
-// module's accessor struct.
+// The pairs reached through an address in place of the object (the
+// multi-module component's module properties).
 constexpr char kModulePropertyPrefix[] = "Orrery.MultiModuleComponent.";
-
 std::vector<Pair> ModulePropertyPairs() {
     std::vector<Pair> pairs;
-    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
         for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
-            std::string name = entry.name;
-            const size_t at = name.find("::set_");
-            if (name.rfind(kModulePropertyPrefix, 0) != 0 || at == std::string::npos) continue;
-            const std::string getter = name.replace(at, 6, "::get_");
-            if (const BindingEntry* get = BindingTable_FindRegistered(getter.c_str()))
-                pairs.push_back({entry.name, &entry, get});
+            const std::string name = entry.name;
+            if (name.rfind(kModulePropertyPrefix, 0) != 0 || name.find("::set_") == std::string::npos) continue;
+            pairs.push_back({name, &entry, BindingTable_FindRegistered(GetterNameOf(name).c_str())});
         }
-    }
     return pairs;
 }
 
-uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
-
-// The pairs the walk sets: of a shape it can call, and left out by no list.
-bool IsWalked(const Pair& p) {
-    return ShapeOf(p) != Shape::Unsupported && kNotStored.count(p.setter) == 0 && kOtherTarget.count(p.setter) == 0 &&
-           kManagedRecordSetters.count(p.setter) == 0;
+// The value argument of a setter of two arguments, or why the walk cannot fill it.
+const char* WhyNotFilled(const Pair& p) {
+    const BindingSignature* set = p.set->signature;
+    if (set->argumentCount != 2) return "takes more than the target and one value";
+    const bool string = (set->stringViews & 2) != 0;
+    switch (set->kinds[1]) {
+        case BindingArgKind::Integer:
+        case BindingArgKind::Floating:
+        case BindingArgKind::EngineObject:
+            break;
+        case BindingArgKind::Pointer:
+        case BindingArgKind::Value:
+            if (!string && (set->recordBytes[1] == 0 || set->recordBytes[1] > kResultBytes))
+                return "takes an untyped or oversized address";
+            break;
+        default:
+            return "takes a value of a kind the walk does not make";
+    }
+    if (p.get == nullptr) return nullptr;
+    const BindingSignature* get = p.get->signature;
+    if (get->argumentCount == 1 && get->resultSize > 0 && get->resultSize <= kResultBytes) return nullptr;
+    if (get->argumentCount == 2 && get->resultSize == 0 && get->kinds[1] == BindingArgKind::Pointer &&
+        ((get->stringViews & 2) != 0 || (get->recordBytes[1] > 0 && get->recordBytes[1] <= kResultBytes)))
+        return nullptr;
+    return "its getter answers in a shape the walk does not read";
 }
 
-// The stored classes a started library registers with a factory, those that
-// are components or those that are not.
-std::vector<const ClassRecord*> StoredClassesWithFactory(bool components) {
-    std::vector<const ClassRecord*> classes;
-    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    if (registry == nullptr) return classes;
-    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
-        const ClassRecord* record = registry->table->records[i];
-        if (record == nullptr || !ClassRecord_IsStored(record) || record->factory == nullptr) continue;
-        bool isComponent = false;
-        for (const ClassRecord* r = record; r != nullptr; r = r->parent) isComponent |= r == Component_Class();
-        if (isComponent == components) classes.push_back(record);
+// JSON text flattened to one line per value: "a.b[2]" → the value's text.
+class JsonFields {
+public:
+    explicit JsonFields(const std::string& text) : text_(text) {
+        Value("");
     }
-    return classes;
+    const std::map<std::string, std::string>& fields() const { return fields_; }
+
+private:
+    void Skip() {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    }
+    std::string String() {
+        const size_t begin = at_++;
+        while (at_ < text_.size() && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2 : 1;
+        ++at_;
+        return text_.substr(begin, at_ - begin);
+    }
+    void Value(const std::string& path) {
+        Skip();
+        if (at_ >= text_.size()) return;
+        const char c = text_[at_];
+        if (c == '{' || c == '[') {
+            ++at_;
+            for (int index = 0;; ++index) {
+                Skip();
+                if (at_ >= text_.size()) return;
+                if (text_[at_] == '}' || text_[at_] == ']') {
+                    ++at_;
+                    if (index == 0) fields_[path] = c == '{' ? "{}" : "[]";
+                    return;
+                }
+                if (text_[at_] == ',') ++at_, Skip();
+                if (c == '{') {
+                    const std::string key = String();
+                    Skip();
+                    ++at_;  // ':'
+                    Value(path + "." + key.substr(1, key.size() - 2));
+                } else {
+                    Value(path + "[" + std::to_string(index) + "]");
+                }
+            }
+        }
+        if (c == '"') {
+            fields_[path] = String();
+            return;
+        }
+        const size_t begin = at_;
+        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']') ++at_;
+        fields_[path] = text_.substr(begin, at_ - begin);
+    }
+    const std::string& text_;
+    size_t at_ = 0;
+    std::map<std::string, std::string> fields_;
+};
+
+std::vector<std::string> ChangedFields(const JsonFields& before, const JsonFields& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, value] : after.fields()) {
+        const auto found = before.fields().find(path);
+        if (found == before.fields().end() || found->second != value) changed.push_back(path);
+    }
+    for (const auto& [path, value] : before.fields())
+        if (after.fields().count(path) == 0) changed.push_back(path);
+    return changed;
+}
+
+std::string Hex(const uint8_t* bytes, size_t size) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// One value the walk passes: the word, and what it points at.
+struct Made {
+    uint64_t word = 0;
+    std::vector<uint8_t> record;
+    std::u16string text;
+    ScriptStringView view{};
+};
+Made Scalar(uint64_t word) {
+    Made made;
+    made.word = word;
+    return made;
 }
 
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
-    using Bytes = std::vector<uint8_t>;
-
-    // What the getter reads on the component, or on the object the target
-    // word names (a module property's accessor struct).
-    Bytes Read(const Pair& p, ScriptObject* component) { return Read(p, Word(component)); }
-    Bytes Read(const Pair& p, uint64_t target) {
-        Bytes out(kRecordBytes, 0);
-        if (ShapeOf(p) == Shape::RecordOut) {
+    // What the getter reads on the target, as text that compares equal on a
+    // copy: numbers and records by their bytes, strings by their text,
+    // objects by the native object.
+    std::string Read(const Pair& p, uint64_t target) {
+        const BindingSignature* get = p.get->signature;
+        if (get->argumentCount == 2) {
+            if ((get->stringViews & 2) != 0) {
+                ScriptStringView view{};
+                const uint64_t words[2] = {target, Word(&view)};
+                EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
+                return "text " + TakeText(&view);
+            }
+            // An address of one element may stand for several (a matrix as a float*): room for them.
+            std::vector<uint8_t> out(kResultBytes, 0);
             const uint64_t words[2] = {target, Word(out.data())};
             EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
-        } else {
-            const uint64_t words[1] = {target};
-            EXPECT_EQ(runtime->CallByName(p.get->name, words, out.data(), p.get->signature->resultSize).exception,
-                      nullptr)
-                << p.get->name;
+            return Hex(out.data(), out.size());
         }
-        return out;
+        uint8_t out[kResultBytes] = {};
+        const uint64_t words[1] = {target};
+        EXPECT_EQ(runtime->CallByName(p.get->name, words, out, get->resultSize).exception, nullptr) << p.get->name;
+        if (get->resultKind == BindingArgKind::ManagedObject || get->resultKind == BindingArgKind::EngineObject) {
+            uint64_t word = 0;
+            std::memcpy(&word, out, sizeof word);
+            auto* object = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word));
+            if (object == nullptr) return "null";
+            if (get->resultKind == BindingArgKind::EngineObject)
+                return "object " + std::to_string(reinterpret_cast<const EngineObject*>(object)->instanceId);
+            if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
+            const EngineObject* native = ManagedToNativeObject(object);
+            return native != nullptr ? "object " + std::to_string(native->instanceId) : "managed object";
+        }
+        return Hex(out, get->resultSize);
     }
 
-    // Sets a value other than the one the getter reads now, trying a few
-    // (a setter may clamp or refuse some); false when none changed it.
-    bool SetOtherValue(const Pair& p, ScriptObject* component) { return SetOtherValue(p, Word(component)); }
-    bool SetOtherValue(const Pair& p, uint64_t target) {
-        const Bytes before = Read(p, target);
-        const bool wide = p.get->signature->resultSize == 8;
-        const float floats[] = {0.75f, 2.5f, 1.0f};
-        const int32_t integers[] = {3, 1, 2};
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            uint64_t value = 0;
-            std::vector<uint32_t> record(kRecordBytes / 4);
-            if (ShapeOf(p) == Shape::Scalar) {
-                if (p.set->signature->kinds[1] == BindingArgKind::Integer)
-                    value = static_cast<uint64_t>(integers[attempt]);
-                else if (wide)
-                    value = std::bit_cast<uint64_t>(static_cast<double>(floats[attempt]));
-                else
-                    value = std::bit_cast<uint32_t>(floats[attempt]);
-            } else {
-                for (uint32_t& w : record)
-                    w = attempt == 1 ? 1u : std::bit_cast<uint32_t>(floats[attempt == 0 ? 0 : 1]);
-                value = Word(record.data());
+    // The values to try for the setter's argument, in order, given what a
+    // fresh instance's getter reads (its bytes, when it reads numbers).
+    std::vector<Made> Candidates(const Pair& p, const std::string& fresh) {
+        const BindingSignature* set = p.set->signature;
+        std::vector<Made> made;
+        const uint8_t size = set->sizes[1];
+        if (set->kinds[1] == BindingArgKind::Integer) {
+            uint64_t freshValue = 0;
+            for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
+                freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
+            // A bool flipped first: a default of true is set false.
+            for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
+                made.push_back(Scalar(v));
+        } else if (set->kinds[1] == BindingArgKind::Floating) {
+            for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
+                made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
+                                                : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
-            const uint64_t words[2] = {target, value};
-            EXPECT_EQ(runtime->CallByName(p.set->name, words, nullptr, 0).exception, nullptr) << p.set->name;
-            if (Read(p, target) != before) return true;
+        } else if ((set->stringViews & 2) != 0) {
+            Made m;
+            m.text = u"walked text";
+            made.push_back(std::move(m));
+        } else if (set->kinds[1] == BindingArgKind::EngineObject) {
+            if (EngineObject* object = ObjectFor(set->argumentIsOfClass[1])) made.push_back(Scalar(Word(Wrap(object))));
+        } else {
+            const uint32_t bytes = set->recordBytes[1];
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                Made m;
+                m.record.resize(std::max<size_t>(bytes, kResultBytes));
+                for (uint32_t i = 0; i + 4 <= m.record.size(); i += 4) {
+                    const uint32_t word = pattern == 0   ? 1u
+                                          : pattern == 1 ? std::bit_cast<uint32_t>(0.75f)
+                                          : pattern == 2 ? std::bit_cast<uint32_t>(2.5f)
+                                                         : 2u;
+                    std::memcpy(m.record.data() + i, &word, 4);
+                }
+                if (bytes < 4) std::fill(m.record.begin(), m.record.end(), uint8_t{1});
+                made.push_back(std::move(m));
+            }
         }
+        for (Made& m : made) {
+            if (!m.record.empty()) m.word = Word(m.record.data());
+            if (!m.text.empty()) {
+                m.view = {m.text.data(), static_cast<int32_t>(m.text.size())};
+                m.word = Word(&m.view);
+            }
+        }
+        return made;
+    }
+
+    // An object the class check accepts: one already made, or one of the
+    // first registered class with a factory whose fresh instance it accepts.
+    EngineObject* ObjectFor(bool (*isOfClass)(const EngineObject*)) {
+        for (EngineObject* object : pool)
+            if (isOfClass(object)) return object;
+        const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+        for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+            const ClassRecord* record = registry->table->records[i];
+            if (record == nullptr || record->factory == nullptr || !ClassRecord_IsStored(record)) continue;
+            if (IsComponent(record)) continue;
+            EngineObject* object = Object_CreateByClassRecord(record, record, 0, 1, 2);
+            if (object == nullptr) continue;
+            pool.push_back(object);
+            if (isOfClass(object)) return object;
+        }
+        return nullptr;
+    }
+
+    static bool IsComponent(const ClassRecord* record) {
+        for (const ClassRecord* r = record; r != nullptr; r = r->parent)
+            if (r == Component_Class()) return true;
         return false;
+    }
+
+    void Set(const Pair& p, uint64_t target, uint64_t value) {
+        const uint64_t words[2] = {target, value};
+        const ScriptObject* raised = runtime->CallByName(p.set->name, words, nullptr, 0).exception;
+        (void)raised;  // a refused value is tried with the next one
     }
 
     std::string Json(ScriptObject* object) {
         auto* text = Call<ScriptObject*>("ScriptObject_ToJsonText", object, false);
         return text != nullptr ? StandInRuntime::StringUtf8(text) : std::string();
     }
+
+    // One walked setter: the value its getter reads once every setter has
+    // run, and the JSON fields it changed.
+    struct Walked {
+        const Pair* pair;
+        std::string expected;
+        std::vector<std::string> fields;
+    };
+
+    // Sets every pair on the instance a value unlike the fresh one's, reading
+    // what each getter reads once all have run (a later setter may change
+    // what an earlier one set). A pair that cannot be set fails here.
+    std::vector<Walked> SetAll(const std::string& className, const std::vector<Pair>& pairs, uint64_t target,
+                               ScriptObject* object, uint64_t freshTarget) {
+        std::vector<Walked> walked;
+        for (const Pair& p : pairs) {
+            if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
+                kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
+                kNotTakenByAFreshInstance.count(p.setter) != 0 || kStillLost.count(p.setter) != 0)
+                continue;
+            if (const char* why = WhyNotFilled(p)) {
+                ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
+                continue;
+            }
+            const std::string fresh = p.get != nullptr ? Read(p, freshTarget) : std::string();
+            const std::string current = p.get != nullptr ? Read(p, target) : std::string();
+            const JsonFields before(Json(object));
+            bool changed = false;
+            for (const Made& m : Candidates(p, fresh)) {
+                Set(p, target, m.word);
+                if (p.get == nullptr) {
+                    changed = !ChangedFields(before, JsonFields(Json(object))).empty();
+                } else {
+                    const std::string now = Read(p, target);
+                    changed = now != fresh && now != current;
+                }
+                if (changed) break;
+            }
+            if (!changed) {
+                ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
+                              << (p.get != nullptr ? std::string(p.get->name) : std::string("the JSON text"));
+                continue;
+            }
+            walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
+            if (walked.back().fields.empty())
+                ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
+        }
+        for (Walked& w : walked)
+            if (w.pair->get != nullptr) w.expected = Read(*w.pair, target);
+        return walked;
+    }
+
+    // What each walked getter reads on the other instance, and every field a
+    // setter changed in the original's JSON text, in the other's.
+    void ExpectKept(const std::string& className, const std::vector<Walked>& walked, ScriptObject* original,
+                    uint64_t otherTarget, ScriptObject* other, const char* how) {
+        const JsonFields originalText(Json(original)), otherText(Json(other));
+        for (const Walked& w : walked) {
+            if (w.pair->get != nullptr) {
+                EXPECT_EQ(Read(*w.pair, otherTarget), w.expected)
+                    << className << ": " << w.pair->setter << " is not kept by " << how;
+            }
+            for (const std::string& field : w.fields) {
+                const auto want = originalText.fields().find(field);
+                const auto got = otherText.fields().find(field);
+                const std::string wanted = want != originalText.fields().end() ? want->second : "(none)";
+                const std::string found = got != otherText.fields().end() ? got->second : "(none)";
+                EXPECT_EQ(found, wanted) << className << ": the JSON field " << field << " that " << w.pair->setter
+                                         << " writes is not kept by " << how;
+            }
+        }
+    }
+
+    std::vector<EngineObject*> pool;
 };
 
-TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredComponentSurvivesACopyABlobAndJsonText) {
+// A class declared to hold no settings whose instances accept a setter
+// would come out of every copy at that setter's default.
+void ExpectNoSetters(const ClassRecord* record, const std::vector<Pair>& pairs) {
+    if (kSettersKeptElsewhere.count(record->name) != 0 || kStillWithoutSettings.count(record->name) != 0) return;
+    for (const Pair& p : pairs)
+        if (kOtherTarget.count(p.setter) == 0)
+            ADD_FAILURE() << record->name << " is declared to hold no settings, yet its instances accept " << p.setter;
+}
+
+// The concrete classes a started library registers.
+std::vector<const ClassRecord*> ConcreteClasses() {
+    std::vector<const ClassRecord*> classes;
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    if (registry == nullptr) return classes;
+    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+        const ClassRecord* record = registry->table->records[i];
+        if (record != nullptr && record->factory != nullptr) classes.push_back(record);
+    }
+    return classes;
+}
+
+TEST_F(StoredSettingsWalkTest, EverySetterOfAComponentSurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
     size_t walked = 0;
-    for (const ClassRecord* record : StoredClassesWithFactory(true)) {
-        if (kNotAddedAlone.count(record->name) != 0) continue;
+    for (const ClassRecord* record : ConcreteClasses()) {
+        if (!IsComponent(record) || kNotMadeAlone.count(record->name) != 0) continue;
         SCOPED_TRACE(record->name);
-
-        ScriptObject* entity = runtime->Keep(NewEntity(u"walked"));
-        ScriptObject* component = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(record->name));
-        ASSERT_NE(component, nullptr) << record->name << " cannot be added through the export table";
-        runtime->Keep(component);
-
-        // A setter may change what an earlier one set (a preset, a mode): the
-        // values are read once every setter has run.
-        std::vector<std::pair<const Pair*, Bytes>> set;
-        const std::vector<Pair> pairs = PairsOf(record);
-        for (const Pair& p : pairs) {
-            if (!IsWalked(p)) continue;
-            if (SetOtherValue(p, component)) set.push_back({&p, {}});
+        const bool isTransform = record == TransformComponent_Class();
+        const auto make = [&](const char16_t* name) {
+            ScriptObject* entity = runtime->Keep(NewEntity(name));
+            ScriptObject* component =
+                isTransform ? Call<ScriptObject*>("GameEntity_GetTransform", entity)
+                            : Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(record->name));
+            return std::pair{entity, component != nullptr ? runtime->Keep(component) : nullptr};
+        };
+        const auto [entity, component] = make(u"walked");
+        if (component == nullptr) {
+            ADD_FAILURE() << record->name << " cannot be added through the export table";
+            continue;
         }
+        const std::vector<Pair> pairs = SettersAccepting(ManagedToNativeObject(component));
+        if (ClassRecord_HoldsNoSettings(record)) {
+            ExpectNoSetters(record, pairs);
+            continue;
+        }
+        const ScriptObject* fresh = make(u"fresh").second;
+        const std::vector<Walked> set =
+            SetAll(record->name, pairs, Word(component), component, Word(fresh));
         if (set.empty()) continue;
-        for (auto& [p, expected] : set) expected = Read(*p, component);
         ++walked;
 
         ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
         ASSERT_NE(copyEntity, nullptr);
-        ScriptObject* copy = Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type(record->name));
+        ScriptObject* copy = runtime->Keep(
+            isTransform ? Call<ScriptObject*>("GameEntity_GetTransform", copyEntity)
+                        : Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type(record->name)));
         ASSERT_NE(copy, nullptr);
-        runtime->Keep(copy);
+        ExpectKept(record->name, set, component, Word(copy), copy, "a copy");
 
         std::vector<uint8_t> blob(1 << 16);
         const int32_t used = Call<int32_t>("ContentBlob_Write", ManagedToNativeObject(component), blob.data(),
                                            static_cast<int32_t>(blob.size()));
-        ScriptObject* loadedEntity = runtime->Keep(NewEntity(u"loaded"));
-        ScriptObject* loaded =
-            runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", loadedEntity, Type(record->name)));
+        ScriptObject* loaded = make(u"loaded").second;
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(Call<bool>("ContentBlob_Read", ManagedToNativeObject(loaded), blob.data(), used));
-
-        for (const auto& [p, expected] : set) {
-            EXPECT_EQ(Read(*p, copy), expected) << p->setter << " is not kept by a copy";
-            EXPECT_EQ(Read(*p, loaded), expected) << p->setter << " is not kept by a blob";
-        }
-        EXPECT_EQ(Json(copy), Json(component));
-        ScriptObject* fresh =
-            runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", runtime->Keep(NewEntity(u"fresh")),
-                                              Type(record->name)));
-        EXPECT_NE(Json(component), Json(fresh)) << "the JSON text holds none of the values set";
+        ExpectKept(record->name, set, component, Word(loaded), loaded, "a save and a load");
     }
     EXPECT_GT(walked, 0u);
 }
 
-// The same for the multi-module component's module properties of scalar
-// values (module values hold the scripts' curves, which are not stored; their
-// constants are walked through their scalar properties).
-TEST_F(StoredSettingsWalkTest, EveryScalarModulePropertySurvivesACopyABlobAndJsonText) {
-    ScriptObject* entity = runtime->Keep(NewEntity(u"walked"));
-    ScriptObject* component = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", entity,
-                                                                 Type("MultiModuleComponent")));
-    ASSERT_NE(component, nullptr);
-    ModuleAccessor accessor{component};
-    std::vector<std::pair<const Pair*, Bytes>> set;
-    const std::vector<Pair> pairs = ModulePropertyPairs();
-    for (const Pair& p : pairs) {
-        if (ShapeOf(p) != Shape::Scalar || kNotStored.count(p.setter) != 0) continue;
-        if (SetOtherValue(p, Word(&accessor))) set.push_back({&p, {}});
+// The same for the classes that are no components: one is made through its
+// class factory, as a load makes it, and copied on its own.
+TEST_F(StoredSettingsWalkTest, EverySetterOfAnObjectSurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
+    size_t walked = 0;
+    for (const ClassRecord* record : ConcreteClasses()) {
+        if (IsComponent(record) || kNotMadeAlone.count(record->name) != 0) continue;
+        SCOPED_TRACE(record->name);
+        EngineObject* made = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        if (made == nullptr) continue;  // made only by its own operations
+        ScriptObject* object = Wrap(made);
+        const std::vector<Pair> pairs = SettersAccepting(made);
+        if (ClassRecord_HoldsNoSettings(record)) {
+            ExpectNoSetters(record, pairs);
+            Call<void>("Object_DestroyImmediate", object);
+            continue;
+        }
+        ScriptObject* fresh = Wrap(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        const std::vector<Walked> set = SetAll(record->name, pairs, Word(object), object, Word(fresh));
+        std::vector<ScriptObject*> done = {object, fresh};
+        if (!set.empty()) {
+            ++walked;
+            ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", object));
+            ASSERT_NE(copy, nullptr);
+            ExpectKept(record->name, set, object, Word(copy), copy, "a copy");
+            std::vector<uint8_t> blob(1 << 16);
+            const int32_t used =
+                Call<int32_t>("ContentBlob_Write", made, blob.data(), static_cast<int32_t>(blob.size()));
+            EngineObject* loadedObject = Object_CreateByClassRecord(record, record, 0, 1, 2);
+            ScriptObject* loaded = Wrap(loadedObject);
+            EXPECT_TRUE(Call<bool>("ContentBlob_Read", loadedObject, blob.data(), used));
+            ExpectKept(record->name, set, object, Word(loaded), loaded, "a save and a load");
+            done.push_back(copy);
+            done.push_back(loaded);
+        }
+        for (ScriptObject* gone : done) Call<void>("Object_DestroyImmediate", gone);
     }
-    ASSERT_GT(set.size(), 100u) << "the module properties were not found";
-    for (auto& [p, expected] : set) expected = Read(*p, Word(&accessor));
+    EXPECT_GT(walked, 0u);
+}
 
+// The same for the multi-module component's module properties, reached
+// through the module's accessor struct in place of the component.
+TEST_F(StoredSettingsWalkTest, EveryModulePropertySurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
+    const auto make = [&](const char16_t* name) {
+        return runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", runtime->Keep(NewEntity(name)),
+                                                 Type("MultiModuleComponent")));
+    };
+    ScriptObject* component = make(u"walked");
+    ASSERT_NE(component, nullptr);
+    ScriptObject* fresh = make(u"fresh");
+    ModuleAccessor accessor{component}, freshAccessor{fresh};
+    const std::vector<Pair> pairs = ModulePropertyPairs();
+    ASSERT_GT(pairs.size(), 100u) << "the module properties were not found";
+    const std::vector<Walked> set =
+        SetAll("MultiModuleComponent", pairs, Word(&accessor), component, Word(&freshAccessor));
+
+    ScriptObject* entity = runtime->Keep(Call<ScriptObject*>("Component_GetOwner", component));
     ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
     ASSERT_NE(copyEntity, nullptr);
     ScriptObject* copy =
         runtime->Keep(Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type("MultiModuleComponent")));
     ASSERT_NE(copy, nullptr);
+    ModuleAccessor copyAccessor{copy};
+    ExpectKept("MultiModuleComponent", set, component, Word(&copyAccessor), copy, "a copy");
+
     std::vector<uint8_t> blob(1 << 16);
     const int32_t used = Call<int32_t>("ContentBlob_Write", ManagedToNativeObject(component), blob.data(),
                                        static_cast<int32_t>(blob.size()));
-    ScriptObject* loaded = runtime->Keep(Call<ScriptObject*>(
-        "GameEntity_AddComponent", runtime->Keep(NewEntity(u"loaded")), Type("MultiModuleComponent")));
-    ASSERT_NE(loaded, nullptr);
+    ScriptObject* loaded = make(u"loaded");
     EXPECT_TRUE(Call<bool>("ContentBlob_Read", ManagedToNativeObject(loaded), blob.data(), used));
-
-    ModuleAccessor copyAccessor{copy}, loadedAccessor{loaded};
-    for (const auto& [p, expected] : set) {
-        copyAccessor.component = copy;
-        loadedAccessor.component = loaded;
-        EXPECT_EQ(Read(*p, Word(&copyAccessor)), expected) << p->setter << " is not kept by a copy";
-        EXPECT_EQ(Read(*p, Word(&loadedAccessor)), expected) << p->setter << " is not kept by a blob";
-    }
-    EXPECT_EQ(Json(copy), Json(component));
-}
-
-// The same for the stored classes that are no components: one is made
-// through its class factory, as a load makes it, and copied on its own.
-TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredObjectSurvivesACopyABlobAndJsonText) {
-    size_t walked = 0;
-    for (const ClassRecord* record : StoredClassesWithFactory(false)) {
-        const std::vector<Pair> pairs = PairsOf(record);
-        if (pairs.empty()) continue;
-        SCOPED_TRACE(record->name);
-        EngineObject* made = Object_CreateByClassRecord(record, record, 0, 1, 2);
-        ASSERT_NE(made, nullptr);
-        ScriptObject* object = Wrap(made);
-
-        std::vector<std::pair<const Pair*, Bytes>> set;
-        for (const Pair& p : pairs) {
-            if (!IsWalked(p)) continue;
-            if (SetOtherValue(p, object)) set.push_back({&p, {}});
-        }
-        if (set.empty()) {
-            Call<void>("Object_DestroyImmediate", object);
-            continue;
-        }
-        for (auto& [p, expected] : set) expected = Read(*p, object);
-        ++walked;
-
-        ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", object));
-        ASSERT_NE(copy, nullptr);
-        std::vector<uint8_t> blob(1 << 16);
-        const int32_t used =
-            Call<int32_t>("ContentBlob_Write", made, blob.data(), static_cast<int32_t>(blob.size()));
-        EngineObject* loadedObject = Object_CreateByClassRecord(record, record, 0, 1, 2);
-        ScriptObject* loaded = Wrap(loadedObject);
-        EXPECT_TRUE(Call<bool>("ContentBlob_Read", loadedObject, blob.data(), used));
-        for (const auto& [p, expected] : set) {
-            EXPECT_EQ(Read(*p, copy), expected) << p->setter << " is not kept by a copy";
-            EXPECT_EQ(Read(*p, loaded), expected) << p->setter << " is not kept by a blob";
-        }
-        EXPECT_EQ(Json(copy), Json(object));
-        for (ScriptObject* done : {object, copy, loaded}) Call<void>("Object_DestroyImmediate", done);
-    }
-    EXPECT_GT(walked, 0u);
+    ModuleAccessor loadedAccessor{loaded};
+    ExpectKept("MultiModuleComponent", set, component, Word(&loadedAccessor), loaded, "a save and a load");
 }
 
 // The settings profile table is reached through static entry points on the

@@ -131,6 +131,17 @@ struct BindingSignature {
     // Each argument's held kind (argumentCount entries), null for an argument
     // of no held kind: a refusal names the kind expected and the kind got.
     const HeldKind* const* heldKinds;
+    // What a caller with only the name needs to fill an argument it makes up
+    // (a walk over every setter): for each argument (argumentCount entries),
+    // the bytes of the record a Pointer addresses (0 for an untyped one) or
+    // a Value passes, 0 for other kinds; bit i set where argument i is a
+    // script string view; and for an engine-object argument, whether an
+    // object is of its class (null for other kinds).
+    const uint32_t* recordBytes;
+    uint64_t stringViews;
+    bool (*const* argumentIsOfClass)(const EngineObject* object);
+    // How the result travels, when there is one (resultSize > 0).
+    BindingArgKind resultKind;
 };
 
 namespace binding_detail {
@@ -280,6 +291,63 @@ constexpr const HeldKind* HeldKindOf() {
 template <class... A>
 inline constexpr std::array<const HeldKind*, sizeof...(A)> kHeldKinds = {HeldKindOf<std::decay_t<A>>()...};
 
+template <class A>
+constexpr uint32_t RecordBytesOf() {
+    if constexpr (KindOf<A>() == BindingArgKind::Value) {
+        return static_cast<uint32_t>(sizeof(A));
+    } else if constexpr (KindOf<A>() == BindingArgKind::Pointer) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<A>>;
+        if constexpr (std::is_void_v<Pointee> || std::is_function_v<Pointee>) {
+            return 0;
+        } else if constexpr (std::is_class_v<Pointee> || std::is_arithmetic_v<Pointee> || std::is_enum_v<Pointee>) {
+            if constexpr (requires { sizeof(Pointee); }) return static_cast<uint32_t>(sizeof(Pointee));
+            return 0;
+        } else {
+            return 0;
+        }
+    } else {
+        return 0;
+    }
+}
+// A result's kind; a pointer to a type the entry point's file leaves
+// incomplete is an address.
+template <class R>
+constexpr BindingArgKind ResultKindOf() {
+    if constexpr (std::is_void_v<R>) {
+        return BindingArgKind::Integer;
+    } else if constexpr (std::is_pointer_v<R> && std::is_class_v<std::remove_cv_t<std::remove_pointer_t<R>>>) {
+        if constexpr (requires { sizeof(std::remove_pointer_t<R>); }) {
+            return KindOf<R>();
+        } else {
+            return BindingArgKind::Pointer;
+        }
+    } else {
+        return KindOf<R>();
+    }
+}
+
+template <class... A>
+inline constexpr std::array<uint32_t, sizeof...(A)> kRecordBytes = {RecordBytesOf<std::decay_t<A>>()...};
+
+template <class... A>
+constexpr uint64_t StringViewMask() {
+    uint64_t mask = 0;
+    size_t i = 0;
+    ((mask |= std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>, ScriptStringView> &&
+                      std::is_pointer_v<std::decay_t<A>>
+                  ? uint64_t{1} << i
+                  : 0,
+      ++i),
+     ...);
+    return mask;
+}
+
+template <class A>
+constexpr auto ArgumentIsOfClass() -> bool (*)(const EngineObject*);
+template <class... A>
+inline constexpr std::array<bool (*)(const EngineObject*), sizeof...(A)> kArgumentClasses = {
+    ArgumentIsOfClass<std::decay_t<A>>()...};
+
 template <class... A>
 constexpr bool FirstIs(BindingArgKind kind) {
     if constexpr (sizeof...(A) == 0) {
@@ -292,6 +360,15 @@ constexpr bool FirstIs(BindingArgKind kind) {
 template <class T>
 bool IsOfClass(const EngineObject* object) {
     return dynamic_cast<const std::remove_cv_t<std::remove_pointer_t<T>>*>(object) != nullptr;
+}
+
+template <class A>
+constexpr auto ArgumentIsOfClass() -> bool (*)(const EngineObject*) {
+    if constexpr (KindOf<A>() == BindingArgKind::EngineObject) {
+        return &IsOfClass<A>;
+    } else {
+        return nullptr;
+    }
 }
 
 template <class... A>
@@ -448,6 +525,12 @@ inline constexpr BindingSignature kSignature = {
     &kCounted<Counted>,
     &Call<TargetMayBeNull, AddressMayBeNull, Counted, R, A...>,
     kHeldKinds<A...>.data(),
+    kRecordBytes<A...>.data(),
+    StringViewMask<A...>(),
+    kArgumentClasses<A...>.data(),
+    [] {
+        return ResultKindOf<R>();
+    }(),
 };
 
 // The mask of the argument indices named, each of which must be a record or
