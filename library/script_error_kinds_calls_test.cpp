@@ -112,7 +112,7 @@ TEST_F(ScriptErrorKindsCallsTest, EachKindReachesTheHostWithItsTypeAndMessage) {
          {Word(strip), Word(&unmade)},
          0,
          "System.NullReferenceException: Object reference not set to an instance of an object (an object passed "
-         "to RingStrip_SetColorGradient is to be a colour gradient: it names no live object)"},
+         "to RingStrip_SetColorGradient has been destroyed)"},
         {"value not finite",
          "Camera_SetFarPlane",
          {Word(camera), Word(kInf)},

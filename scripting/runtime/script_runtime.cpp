@@ -978,18 +978,18 @@ ScriptObject* StandInRuntime::SignatureMismatch(const BindingEntry& entry) {
 
 std::string StandInRuntime::MissingTargetMessage(const BindingEntry& entry, BindingCallStatus status,
                                                  std::span<const uint64_t> arguments) {
-    // A held object refused: the first address that names no live object of
-    // its argument's kind, and what it names instead.
+    // A held object refused: the first address that names a live object of
+    // another kind than its argument's, and that kind.
     const BindingSignature& signature = *entry.signature;
     for (uint32_t i = 0; status != BindingCallStatus::TargetNull && i < signature.argumentCount; ++i) {
         const HeldKind* expected = signature.heldKinds[i];
         const void* address = reinterpret_cast<const void*>(static_cast<uintptr_t>(arguments[i]));
         if (expected == nullptr || address == nullptr || HeldObjects_IsLive(address, expected)) continue;
         const HeldKind* got = HeldObjects_KindOf(address);
+        if (got == nullptr) break;  // destroyed, or never one: the plain message
         const std::string which = i == 0 ? "the target of " : "an object passed to ";
         return std::string(kNullReferenceMessage) + " (" + which + entry.name + " is to be a " + expected->name +
-               (got != nullptr ? std::string(", not a ") + got->name : std::string(": it names no live object")) +
-               ")";
+               ", not a " + got->name + ")";
     }
     return MissingTargetMessage(entry.name, status);
 }
