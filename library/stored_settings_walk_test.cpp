@@ -47,8 +47,6 @@ namespace {
 constexpr const char* kModuleCurvesLeftOut = "a module value's curves are the script's and are not stored";
 
 const std::map<std::string, const char*> kNotStored = {
-    {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
-    {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
     {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_quad", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_valueA", kModuleCurvesLeftOut},
@@ -142,6 +140,18 @@ const std::map<std::string, const char*> kNotStored = {
     {"RenderTexture_SetDescriptor",
      "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor"},
     {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
+};
+
+// Values a class's stored form leaves out that a copy and a load start
+// afresh: each reads what a new instance reads there, with the reason.
+const std::map<std::string, const char*> kResetByACopy = {
+    {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
+    {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
+    {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
+    {"LightLike_SetRenderingLayers", "the light's stored form is its 28 given fields; the masks lie after them"},
+    {"BoxProbe_SetAssignedTexture", "run-time state: the realtime texture follows the probe's stored fields"},
+    {"Orrery.MultiModuleComponent::set_position",
+     "run-time state: the position lies in the runtime state block, which a copy starts afresh"},
 };
 
 // Entry points a class's instances accept that act on another object or
@@ -494,10 +504,6 @@ const std::map<std::string, const char*> kShapeNotWalked = {
 
 // Values found lost that are still to be kept, with what the walk found.
 const std::map<std::string, const char*> kStillLost = {
-    {"BoxProbe_SetAssignedTexture", "lost:a copy, lost:a save and a load, nojson"},
-    {"LightLike_SetCullingMask", "lost:a copy, lost:a save and a load, nojson"},
-    {"LightLike_SetRenderingLayers", "lost:a save and a load, nojson"},
-    {"Orrery.MultiModuleComponent::set_position", "lost:a copy, lost:a save and a load, nojson"},
     {"Renderer_SetRecordStateField", "nojson"},
     {"SpriteData_SetVertexCount", "nojson"},
 };
@@ -835,6 +841,9 @@ protected:
         const Pair* pair;
         std::string expected;
         std::vector<std::string> fields;
+        // Left out of the stored form: the copy and the loaded instance read
+        // what a new instance reads.
+        bool leftOut = false;
     };
 
     // Sets every pair on the instance a value unlike the fresh one's, reading
@@ -844,6 +853,8 @@ protected:
                                ScriptObject* object, uint64_t freshTarget) {
         std::vector<Walked> walked;
         for (const Pair& p : pairs) {
+            const bool leftOut = kResetByACopy.count(p.setter) != 0;
+            if (leftOut && (p.get == nullptr || WhyNotFilled(p) != nullptr)) continue;
             if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
                 kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
                 kNotTakenByAFreshInstance.count(p.setter) != 0 || kStillLost.count(p.setter) != 0)
@@ -867,8 +878,13 @@ protected:
                 if (changed) break;
             }
             if (!changed) {
+                if (leftOut) continue;
                 ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
                               << (p.get != nullptr ? std::string(p.get->name) : std::string("the JSON text"));
+                continue;
+            }
+            if (leftOut) {
+                walked.push_back({&p, fresh, {}, true});
                 continue;
             }
             walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
@@ -876,7 +892,7 @@ protected:
                 ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
         }
         for (Walked& w : walked)
-            if (w.pair->get != nullptr) w.expected = Read(*w.pair, target);
+            if (w.pair->get != nullptr && !w.leftOut) w.expected = Read(*w.pair, target);
         return walked;
     }
 
@@ -888,7 +904,9 @@ protected:
         for (const Walked& w : walked) {
             if (w.pair->get != nullptr) {
                 EXPECT_EQ(Read(*w.pair, otherTarget), w.expected)
-                    << className << ": " << w.pair->setter << " is not kept by " << how;
+                    << className << ": " << w.pair->setter
+                    << (w.leftOut ? " is not stored, yet reads unlike a new instance after " : " is not kept by ")
+                    << how;
             }
             for (const std::string& field : w.fields) {
                 const auto want = originalText.fields().find(field);
