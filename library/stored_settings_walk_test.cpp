@@ -33,7 +33,12 @@
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
+#include "bindings/serialize/script_object_json.h"
 #include "gfx/registry/settings_profile_table.h"
+#include "serialize/json/json_value_writer.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "physics2d/static_settings.h"
+#include "render/lighting/global_render_settings.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
@@ -285,6 +290,9 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
+    {"StaticSettings_SetLayerPair", "takes two layers and a value"},
+    {"SettingsProfile_SetF4AndI12", "takes two values and a switch"},
+    {"SettingsProfile_SetNamedPair", "takes a name and a record"},
     {"AppliedSettings_SetScalar", "takes more than the target and one value"},
     {"AudioEmitter_SetCurve", "takes more than the target and one value"},
     {"AudioMaskedSettingsComponent_SetObjectIds", "takes a value of a kind the walk does not make"},
@@ -752,30 +760,29 @@ protected:
 
     // The values to try for the setter's argument, in order, given what a
     // fresh instance's getter reads (its bytes, when it reads numbers).
-    std::vector<Made> Candidates(const Pair& p, const std::string& fresh) {
-        const BindingSignature* set = p.set->signature;
+    std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
         std::vector<Made> made;
-        const uint8_t size = set->sizes[1];
-        if (set->kinds[1] == BindingArgKind::Integer) {
+        const uint8_t size = set->sizes[at];
+        if (set->kinds[at] == BindingArgKind::Integer) {
             uint64_t freshValue = 0;
             for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
                 freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
             // A bool flipped first: a default of true is set false.
             for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
                 made.push_back(Scalar(v));
-        } else if (set->kinds[1] == BindingArgKind::Floating) {
+        } else if (set->kinds[at] == BindingArgKind::Floating) {
             for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
                 made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
                                                 : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
-        } else if ((set->stringViews & 2) != 0) {
+        } else if (((set->stringViews >> at) & 1) != 0) {
             Made m;
             m.text = u"walked text";
             made.push_back(std::move(m));
-        } else if (set->kinds[1] == BindingArgKind::EngineObject) {
-            if (EngineObject* object = ObjectFor(set->argumentIsOfClass[1])) made.push_back(Scalar(Word(Wrap(object))));
+        } else if (set->kinds[at] == BindingArgKind::EngineObject) {
+            if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
         } else {
-            const uint32_t bytes = set->recordBytes[1];
+            const uint32_t bytes = set->recordBytes[at];
             for (int pattern = 0; pattern < 4; ++pattern) {
                 Made m;
                 m.record.resize(std::max<size_t>(bytes, kResultBytes));
@@ -867,7 +874,7 @@ protected:
             const std::string current = p.get != nullptr ? Read(p, target) : std::string();
             const JsonFields before(Json(object));
             bool changed = false;
-            for (const Made& m : Candidates(p, fresh)) {
+            for (const Made& m : Candidates(p.set->signature, 1, fresh)) {
                 Set(p, target, m.word);
                 if (p.get == nullptr) {
                     changed = !ChangedFields(before, JsonFields(Json(object))).empty();
@@ -1067,73 +1074,156 @@ TEST_F(StoredSettingsWalkTest, EveryModulePropertySurvivesACopyABlobAndJsonText)
     ExpectKept("MultiModuleComponent", set, component, Word(&loadedAccessor), loaded, "a save and a load");
 }
 
-// The settings profile table is reached through static entry points on the
-// global table: each scalar "SettingsProfile_Set..." beside its getter is
-// walked on it, then a copy of the table is made the global one and read.
-TEST_F(StoredSettingsWalkTest, EveryScalarSettingOfTheProfileTableSurvivesACopyAndABlob) {
-    SettingsProfileTable* global = SettingsProfileTable_Global();
-    ASSERT_NE(global, nullptr);
-    struct StaticPair {
-        std::string setter, getter;
-        bool integer;
-        uint32_t resultSize;
-    };
-    std::vector<StaticPair> pairs;
-    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
-        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
-            const std::string name = entry.name;
-            if (name.rfind("SettingsProfile_Set", 0) != 0) continue;
-            const std::string getter = "SettingsProfile_Get" + name.substr(19);
-            const BindingEntry* get = BindingTable_FindRegistered(getter.c_str());
-            const BindingSignature* s = entry.signature;
-            if (get == nullptr || s->argumentCount != 1 || s->resultSize != 0 || get->signature->argumentCount != 0 ||
-                get->signature->resultSize == 0 || get->signature->resultSize > 4 ||
-                (s->kinds[0] != BindingArgKind::Integer && s->kinds[0] != BindingArgKind::Floating))
-                continue;
-            pairs.push_back({name, getter, s->kinds[0] == BindingArgKind::Integer, get->signature->resultSize});
+// The JSON text of an object's stored fields, as a script reads it, for an
+// object that need not be registered (a global block made at start-up).
+std::string StoredJson(EngineObject* object) {
+    const CloneTransferEntries* entries = ClassTransferTable_Find(object->ClassDescriptor());
+    if (entries == nullptr || entries->json == nullptr) return "{}";
+    ValueWriter writer;
+    ValueWriter_Init(writer, kScriptObjectJsonFlags, kMemoryLabelTemp);
+    entries->json(object, &writer);
+    ShortString text;
+    std::string result = ValueWriter_ToText(writer, false, text) ? ShortString_CStr(text) : "";
+    ValueWriter_Destroy(writer);
+    ShortString_Destroy(text);
+    return result;
+}
+
+// The settings blocks static entry points set: each is a stored object the
+// engine keeps as the global one, and its entry points' names share a prefix.
+struct StaticBlock {
+    const char* prefix;
+    EngineObject* (*global)();
+    void (*makeGlobal)(EngineObject* block);
+};
+const StaticBlock kStaticBlocks[] = {
+    {"StaticSettings_", [] { return static_cast<EngineObject*>(g_staticSettingsObject); },
+     [](EngineObject* block) { g_staticSettingsObject = static_cast<StaticSettingsObject*>(block); }},
+    {"GlobalRenderSettings_", [] { return static_cast<EngineObject*>(g_currentGlobalRenderSettings); },
+     [](EngineObject* block) { g_currentGlobalRenderSettings = static_cast<GlobalRenderSettings*>(block); }},
+    {"SettingsProfile_", [] { return static_cast<EngineObject*>(SettingsProfileTable_Global()); },
+     [](EngineObject* block) { SettingsProfileTable_SetGlobal(static_cast<SettingsProfileTable*>(block)); }},
+};
+
+// Each static setter of a block beside its getter is walked on the global
+// block, then a copy of the block and one loaded from its content blob are
+// each made the global one and read; every JSON field a setter changed must
+// be in the copy's text.
+TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
+    for (const StaticBlock& block : kStaticBlocks) {
+        SCOPED_TRACE(block.prefix);
+        EngineObject* global = block.global();
+        ASSERT_NE(global, nullptr) << "start-up made no global block";
+        const std::string prefix = block.prefix;
+
+        struct Static {
+            std::string setter;
+            const BindingEntry* set;
+            const BindingEntry* get;
+            std::string expected;
+            std::vector<std::string> fields;
+        };
+        std::vector<Static> walked;
+        const auto read = [&](const BindingEntry* get) {
+            uint8_t out[kResultBytes] = {};
+            const BindingSignature* s = get->signature;
+            if (s->argumentCount == 1) {
+                const uint64_t words[1] = {Word(out)};
+                EXPECT_EQ(runtime->CallByName(get->name, words, nullptr, 0).exception, nullptr) << get->name;
+                return Hex(out, s->recordBytes[0] != 0 ? s->recordBytes[0] : kResultBytes);
+            }
+            EXPECT_EQ(runtime->CallByName(get->name, {}, out, s->resultSize).exception, nullptr) << get->name;
+            if (s->resultKind == BindingArgKind::ManagedObject) {
+                uint64_t word = 0;
+                std::memcpy(&word, out, sizeof word);
+                const EngineObject* native =
+                    ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word)));
+                return native != nullptr ? "object " + std::to_string(native->instanceId) : std::string("null");
+            }
+            return Hex(out, s->resultSize);
+        };
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+                const std::string name = entry.name;
+                if (name.rfind(prefix + "Set", 0) != 0 || BindingTable_FindRegistered(entry.name) != &entry ||
+                    kOtherTarget.count(name) != 0 || kNotStored.count(name) != 0 ||
+                    kShapeNotWalked.count(name) != 0)
+                    continue;
+                const BindingEntry* get = BindingTable_FindRegistered(GetterNameOf(name).c_str());
+                const BindingSignature* s = entry.signature;
+                // A setter without a getter is held to the JSON fields it changes.
+                const bool callable =
+                    s->argumentCount == 1 && s->resultSize == 0 && s->kinds[0] != BindingArgKind::HeldObject &&
+                    s->kinds[0] != BindingArgKind::ManagedObject && s->kinds[0] != BindingArgKind::NativeObject &&
+                    (get == nullptr ||
+                     (get->signature->argumentCount == 0 && get->signature->resultSize > 0 &&
+                      get->signature->resultSize <= kResultBytes) ||
+                     (get->signature->argumentCount == 1 && get->signature->kinds[0] == BindingArgKind::Pointer &&
+                      get->signature->resultSize == 0));
+                if (!callable) {
+                    ADD_FAILURE() << prefix << ": the walk cannot call " << name;
+                    continue;
+                }
+                const std::string fresh = get != nullptr ? read(get) : std::string();
+                const JsonFields before(StoredJson(global));
+                bool changed = false;
+                for (const Made& m : Candidates(s, 0, fresh)) {
+                    const uint64_t words[1] = {m.word};
+                    (void)runtime->CallByName(entry.name, words, nullptr, 0);
+                    changed = get != nullptr ? read(get) != fresh
+                                             : !ChangedFields(before, JsonFields(StoredJson(global))).empty();
+                    if (changed) break;
+                }
+                if (!changed) {
+                    ADD_FAILURE() << prefix << ": no value the walk passes to " << name << " changes "
+                                  << (get != nullptr ? get->name : "the JSON text");
+                    continue;
+                }
+                walked.push_back({name, &entry, get, {}, ChangedFields(before, JsonFields(StoredJson(global)))});
+                if (walked.back().fields.empty())
+                    ADD_FAILURE() << prefix << ": " << name << " leaves the JSON text unchanged";
+            }
+        ASSERT_FALSE(walked.empty()) << "no static setter of " << prefix << " was found";
+        for (Static& w : walked)
+            if (w.get != nullptr) w.expected = read(w.get);
+        const JsonFields originalText(StoredJson(global));
+
+        // A block start-up made without registering it is no scene object a
+        // script copies: its stored form is walked through a save and a load.
+        std::vector<std::pair<EngineObject*, const char*>> others;
+        if (global->instanceId != 0) {
+            ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", Wrap(global)));
+            ASSERT_NE(copy, nullptr);
+            others.push_back({ManagedToNativeObject(copy), "a copy"});
         }
-    ASSERT_GT(pairs.size(), 20u);
-    const auto read = [&](const StaticPair& p) {
-        uint32_t out = 0;
-        EXPECT_EQ(runtime->CallByName(p.getter.c_str(), {}, &out, p.resultSize).exception, nullptr) << p.getter;
-        return out;
-    };
-    std::vector<std::pair<const StaticPair*, uint32_t>> set;
-    for (const StaticPair& p : pairs) {
-        const uint32_t before = read(p);
-        for (const uint64_t value : p.integer ? std::vector<uint64_t>{3, 1, 2}
-                                              : std::vector<uint64_t>{std::bit_cast<uint32_t>(0.75f),
-                                                                      std::bit_cast<uint32_t>(2.5f)}) {
-            const uint64_t words[1] = {value};
-            EXPECT_EQ(runtime->CallByName(p.setter.c_str(), words, nullptr, 0).exception, nullptr) << p.setter;
-            if (read(p) != before) {
-                set.push_back({&p, 0});
-                break;
+        std::vector<uint8_t> blob(1 << 16);
+        const int32_t used =
+            Call<int32_t>("ContentBlob_Write", global, blob.data(), static_cast<int32_t>(blob.size()));
+        const ClassRecord* record = global->ClassDescriptor();
+        EngineObject* loaded = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(Call<bool>("ContentBlob_Read", loaded, blob.data(), used));
+        others.push_back({loaded, "a save and a load"});
+        for (const auto& [other, how] : others) {
+            const JsonFields otherText(StoredJson(other));
+            block.makeGlobal(other);
+            for (const Static& w : walked) {
+                if (w.get != nullptr) {
+                    EXPECT_EQ(read(w.get), w.expected) << prefix << ": " << w.setter << " is not kept by " << how;
+                }
+                for (const std::string& field : w.fields) {
+                    const auto want = originalText.fields().find(field);
+                    const auto got = otherText.fields().find(field);
+                    EXPECT_TRUE(got != otherText.fields().end() && got->second == want->second)
+                        << prefix << ": the JSON field " << field << " that " << w.setter << " writes is not kept by "
+                        << how;
+                }
             }
         }
+        block.makeGlobal(global);
+        for (const auto& [other, how] : others) Call<void>("Object_DestroyImmediate", Wrap(other));
     }
-    ASSERT_GT(set.size(), 20u);
-    for (auto& [p, expected] : set) expected = read(*p);
-
-    ScriptObject* table = runtime->Keep(Call<ScriptObject*>("SettingsProfile_GetTable"));
-    ScriptObject* copyWrapper = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", table));
-    auto* copy = dynamic_cast<SettingsProfileTable*>(ManagedToNativeObject(copyWrapper));
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NE(Json(table).find("\"profiles\":["), std::string::npos) << Json(table);
-    EXPECT_EQ(Json(copyWrapper), Json(table));
-    std::vector<uint8_t> blob(1 << 16);
-    const int32_t used =
-        Call<int32_t>("ContentBlob_Write", global, blob.data(), static_cast<int32_t>(blob.size()));
-    auto* loaded = static_cast<SettingsProfileTable*>(
-        Object_CreateByClassRecord(SettingsProfileTable_Class(), SettingsProfileTable_Class(), 0, 1, 2));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_TRUE(Call<bool>("ContentBlob_Read", loaded, blob.data(), used));
-    for (SettingsProfileTable* other : {copy, loaded}) {
-        SettingsProfileTable_SetGlobal(other);
-        for (const auto& [p, expected] : set) EXPECT_EQ(read(*p), expected) << p->setter << " is not kept";
-    }
-    SettingsProfileTable_SetGlobal(global);
-    for (SettingsProfileTable* other : {copy, loaded}) Call<void>("Object_DestroyImmediate", Wrap(other));
 }
 
 }  // namespace
