@@ -52,6 +52,8 @@ namespace {
 constexpr const char* kModuleCurvesLeftOut = "a module value's curves are the script's and are not stored";
 
 const std::map<std::string, const char*> kNotStored = {
+    {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
+    {"SimBody_SetAxisBlock", "the axis record's last word is reserved: the stored form keeps its seven values"},
     {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_quad", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_valueA", kModuleCurvesLeftOut},
@@ -169,6 +171,16 @@ const std::map<std::string, const char*> kOtherTarget = {
 // object): the walk fills records of numbers only; each is walked by the
 // tests of its entry points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
+    "PolygonPathShapeComponent2D_SetPath",
+    "PolygonPathShapeComponent2D_SetPathFromList",
+    "ComputeProgram_SetFloats",
+    "ComputeProgram_SetInts",
+    "ComputeProgram_SetVectorArray",
+    "ComputeProgram_SetMatrixArray",
+    "DispatchProgram_SetFloats",
+    "DispatchProgram_SetInts",
+    "DispatchProgram_SetVectorArray",
+    "DispatchProgram_SetMatrixArray",
     "AudioMaskedSettingsComponent_SetEntriesA", "AudioMaskedSettingsComponent_SetEntriesB",
     "AudioMaskedSettingsComponent_SetEntriesC", "AudioMaskedSettingsComponent_SetEntriesD",
     "MediaPlaybackComponent_SetName",           "RecordArray_Set",
@@ -190,6 +202,43 @@ const std::set<std::string> kManagedRecordSetters = {
 // takes it only while the instance is live in its world or simulation, or
 // once it has what it acts on (an asset, a track, a layer the table holds).
 const std::set<std::string> kNotTakenByAFreshInstance = {
+    "Body_SetGoalHint",
+    "Body_SetGoalPosition",
+    "Body_SetGoalPositionWeight",
+    "Body_SetGoalRotation",
+    "Body_SetGoalRotationWeight",
+    "Controller_SetLayerWeight",
+    "Controller_SetPlaybackFlag",
+    "DispatchProgram_SetBufferHandle",
+    "DispatchProgram_SetBuiltinTexture",
+    "GridData_SetPlacedInstance",
+    "MediaPlaybackComponent_SetTrackEnabled",
+    "MediaPlaybackComponent_SetTrackFlag",
+    "MediaPlaybackComponent_SetTrackFloat",
+    "MediaPlaybackComponent_SetTrackReference",
+    "MeshLike_SetSubmeshData",
+    "PropertySheet_SetBool",
+    "PropertySheet_SetFloat",
+    "PropertySheet_SetInt",
+    "PropertySheet_SetIntB",
+    "PropertySheet_SetMatrix",
+    "PropertySheet_SetObject",
+    "PropertySheet_SetResource",
+    "PropertySheet_SetUsageObject",
+    "PropertySheet_SetVector2",
+    "PropertySheet_SetVector3",
+    "PropertySheet_SetVector4",
+    "Renderer_SetSubrange",
+    "RigAsset_SetSetting",
+    "RingStrip_SetPoint",
+    "SimBody_SetAxisSetting",
+    "SimBody_SetLinkRecord",
+    "SimBody_SetLiveScalar",
+    "SimBody_SetLiveVector",
+    "SimRigid_SetLiveScalar",
+    "SimRigid_SetServiceVector",
+    "WeightedList_SetName",
+    "WeightedList_SetWeight",
     "AudioEmitter_SetTime",
     "AudioEmitter_SetTimeSamples",
     "AudioRangeComponent_SetLevelValue",
@@ -290,101 +339,105 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
+    {"AudioEmitter_SetCurve", "takes a value of a kind the walk does not make"},
+    {"Camera_SetLinkedObject", "takes more than the target and one value, or an index and one value"},
+    {"Camera_SetTargetSurface", "takes more than the target and one value, or an index and one value"},
+    {"Camera_SetTargetSurfaceArray", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimation", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimationFlags", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimationFrame", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimationTime", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellColour", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellFlags", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellMatrix", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellMode", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetObjectAtPosition", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetObjectsAtPositions", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetThirdObjectAt", "takes more than the target and one value, or an index and one value"},
+    {"ColourSource_SetFloatPair", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetBuffer", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetBuiltinTexture", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetKernelResource", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetTexture", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetTextureElement", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetBool", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetFloat", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetFloatDamped", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetInteger", "takes more than the target and one value, or an index and one value"},
+    {"DispatchProgram_SetBuffer", "takes a value of a kind the walk does not make"},
+    {"DispatchProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
+    {"DispatchProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
+    {"DrawElement_SetEntry", "takes more than the target and one value, or an index and one value"},
+    {"FaceSettings_SetPairArrays", "takes more than the target and one value, or an index and one value"},
+    {"GridArea_SetKey", "takes more than the target and one value, or an index and one value"},
+    {"GridArea_SetNeighbours", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetCellMaskRegion", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetCellMaskRegionDeferred", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetLayerValuesRegion", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetPlacedInstances", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetScatterResolution", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetValues", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetValuesRegion", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetValuesRegionFlagged", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetWeightsRegion", "takes more than the target and one value, or an index and one value"},
+    {"ItemSourceComponent_SetFromSettings", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndexData", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndexDataManaged", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndices16", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndices32", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetLevelFactors", "takes more than the target and one value, or an index and one value"},
+    {"MultiModule_SetQuadValues", "takes more than the target and one value, or an index and one value"},
+    {"MultiModule_SetRecordsFromList", "takes more than the target and one value, or an index and one value"},
+    {"PassVariantCollection_SetVariantsReadState", "takes more than the target and one value, or an index and one value"},
+    {"PhysicsWorld2D_SetPairIgnored", "takes more than the target and one value, or an index and one value"},
+    {"PointStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
+    {"PropertySheet_SetBuffer", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetCurve", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetGradient", "takes a value of a kind the walk does not make"},
+    {"Renderer_SetSlotObjects", "takes more than the target and one value, or an index and one value"},
+    {"Renderer_SetSlotPropertySheet", "takes more than the target and one value, or an index and one value"},
+    {"Renderer_SetVectorAt", "takes more than the target and one value, or an index and one value"},
+    {"RingStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
+    {"ShapeListShapeComponent2D_SetShape", "takes more than the target and one value, or an index and one value"},
+    {"ShapeListShapeComponent2D_SetShapeFromGroup", "takes more than the target and one value, or an index and one value"},
+    {"ShapeListShapeComponent2D_SetShapes", "takes more than the target and one value, or an index and one value"},
+    {"SimBody_SetAxisField", "takes more than the target and one value, or an index and one value"},
+    {"SimBody_SetAxisPair", "takes more than the target and one value, or an index and one value"},
+    {"SimBody_SetPose", "takes more than the target and one value, or an index and one value"},
+    {"SimShapePair_SetIgnored", "takes more than the target and one value, or an index and one value"},
+    {"SpriteData_SetChannel", "takes an untyped or oversized address"},
+    {"SpriteData_SetIndices", "takes more than the target and one value, or an index and one value"},
+    {"SpriteData_SetRecords", "takes more than the target and one value, or an index and one value"},
+    {"Sprite_SetOutlinePath", "takes more than the target and one value, or an index and one value"},
+    {"StreamTexture_SetAreaSize", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelData", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelDataChecked", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelDataRaw", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelsFace", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelsRegion", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelsSpan", "takes more than the target and one value, or an index and one value"},
     {"StaticSettings_SetLayerPair", "takes two layers and a value"},
     {"SettingsProfile_SetF4AndI12", "takes two values and a switch"},
     {"SettingsProfile_SetNamedPair", "takes a name and a record"},
-    {"AppliedSettings_SetScalar", "takes more than the target and one value"},
-    {"AudioEmitter_SetCurve", "takes more than the target and one value"},
     {"AudioMaskedSettingsComponent_SetObjectIds", "takes a value of a kind the walk does not make"},
     {"AudioMaskedSettingsComponent_SetObjectPairs", "takes a value of a kind the walk does not make"},
     {"AudioRangeComponent_SetEntryIds", "takes a value of a kind the walk does not make"},
-    {"Body_SetGoalHint", "takes more than the target and one value"},
-    {"Body_SetGoalPosition", "takes more than the target and one value"},
-    {"Body_SetGoalPositionWeight", "takes more than the target and one value"},
-    {"Body_SetGoalRotation", "takes more than the target and one value"},
-    {"Body_SetGoalRotationWeight", "takes more than the target and one value"},
-    {"Camera_SetEyeView", "takes more than the target and one value"},
-    {"Camera_SetLinkedObject", "takes more than the target and one value"},
-    {"Camera_SetTargetSurface", "takes more than the target and one value"},
-    {"Camera_SetTargetSurfaceArray", "takes more than the target and one value"},
-    {"CellGrid_SetAnimation", "takes more than the target and one value"},
-    {"CellGrid_SetAnimationFlags", "takes more than the target and one value"},
-    {"CellGrid_SetAnimationFrame", "takes more than the target and one value"},
-    {"CellGrid_SetAnimationTime", "takes more than the target and one value"},
-    {"CellGrid_SetCellColour", "takes more than the target and one value"},
-    {"CellGrid_SetCellFlags", "takes more than the target and one value"},
-    {"CellGrid_SetCellMatrix", "takes more than the target and one value"},
-    {"CellGrid_SetCellMode", "takes more than the target and one value"},
-    {"CellGrid_SetObjectAtPosition", "takes more than the target and one value"},
-    {"CellGrid_SetObjectsAtPositions", "takes more than the target and one value"},
-    {"CellGrid_SetThirdObjectAt", "takes more than the target and one value"},
-    {"ColourSource_SetFloatPair", "takes more than the target and one value"},
-    {"ComputeProgram_SetBuffer", "takes more than the target and one value"},
-    {"ComputeProgram_SetBuiltinTexture", "takes more than the target and one value"},
-    {"ComputeProgram_SetConstantBuffer", "takes more than the target and one value"},
-    {"ComputeProgram_SetFloat", "takes more than the target and one value"},
-    {"ComputeProgram_SetFloats", "takes more than the target and one value"},
-    {"ComputeProgram_SetInt", "takes more than the target and one value"},
-    {"ComputeProgram_SetInts", "takes more than the target and one value"},
-    {"ComputeProgram_SetKernelResource", "takes more than the target and one value"},
-    {"ComputeProgram_SetKeyword", "takes more than the target and one value"},
-    {"ComputeProgram_SetMatrix", "takes more than the target and one value"},
-    {"ComputeProgram_SetMatrixArray", "takes more than the target and one value"},
-    {"ComputeProgram_SetTexture", "takes more than the target and one value"},
-    {"ComputeProgram_SetTextureElement", "takes more than the target and one value"},
-    {"ComputeProgram_SetVector", "takes more than the target and one value"},
-    {"ComputeProgram_SetVectorArray", "takes more than the target and one value"},
     {"Controller_SetAvatar", "takes a value of a kind the walk does not make"},
-    {"Controller_SetBool", "takes more than the target and one value"},
-    {"Controller_SetFloat", "takes more than the target and one value"},
-    {"Controller_SetFloatDamped", "takes more than the target and one value"},
-    {"Controller_SetInteger", "takes more than the target and one value"},
-    {"Controller_SetLayerWeight", "takes more than the target and one value"},
-    {"Controller_SetPlaybackFlag", "takes more than the target and one value"},
     {"DerivedRT_SetReference1", "takes a value of a kind the walk does not make"},
     {"DerivedRT_SetReference2", "takes a value of a kind the walk does not make"},
     {"DerivedRT_SetReference3", "takes a value of a kind the walk does not make"},
-    {"DirtyTracked_SetWord", "takes more than the target and one value"},
-    {"DispatchProgram_SetBuffer", "takes more than the target and one value"},
-    {"DispatchProgram_SetBufferHandle", "takes more than the target and one value"},
-    {"DispatchProgram_SetBuiltinTexture", "takes more than the target and one value"},
-    {"DispatchProgram_SetConstantBuffer", "takes more than the target and one value"},
     {"DispatchProgram_SetEnabledKeywordNames", "takes a value of a kind the walk does not make"},
     {"DispatchProgram_SetEnabledKeywords", "takes a value of a kind the walk does not make"},
-    {"DispatchProgram_SetFloat", "takes more than the target and one value"},
-    {"DispatchProgram_SetFloats", "takes more than the target and one value"},
-    {"DispatchProgram_SetInt", "takes more than the target and one value"},
-    {"DispatchProgram_SetInts", "takes more than the target and one value"},
-    {"DispatchProgram_SetKeyword", "takes more than the target and one value"},
-    {"DispatchProgram_SetMatrix", "takes more than the target and one value"},
-    {"DispatchProgram_SetMatrixArray", "takes more than the target and one value"},
-    {"DispatchProgram_SetObject", "takes more than the target and one value"},
-    {"DispatchProgram_SetTexture", "takes more than the target and one value"},
-    {"DispatchProgram_SetVector", "takes more than the target and one value"},
-    {"DispatchProgram_SetVectorArray", "takes more than the target and one value"},
-    {"DrawElement_SetEntry", "takes more than the target and one value"},
-    {"FaceSettings_SetPairArrays", "takes more than the target and one value"},
     {"GeneratedPathShapeComponent2D_SetFromObject", "takes a value of a kind the walk does not make"},
     {"GridArea_SetData", "takes a value of a kind the walk does not make"},
-    {"GridArea_SetKey", "takes more than the target and one value"},
-    {"GridArea_SetNeighbours", "takes more than the target and one value"},
     {"GridArea_SetReference", "takes a value of a kind the walk does not make"},
     {"GridDataUserComponent_SetReferencedObject", "takes a value of a kind the walk does not make"},
-    {"GridData_SetCellMaskRegion", "takes more than the target and one value"},
-    {"GridData_SetCellMaskRegionDeferred", "takes more than the target and one value"},
     {"GridData_SetInstancePrototypes", "takes a value of a kind the walk does not make"},
     {"GridData_SetLayerDescs", "takes a value of a kind the walk does not make"},
     {"GridData_SetLayerObjects", "takes a value of a kind the walk does not make"},
-    {"GridData_SetLayerValuesRegion", "takes more than the target and one value"},
-    {"GridData_SetPlacedInstance", "takes more than the target and one value"},
-    {"GridData_SetPlacedInstances", "takes more than the target and one value"},
     {"GridData_SetScatterPrototypes", "takes a value of a kind the walk does not make"},
-    {"GridData_SetScatterResolution", "takes more than the target and one value"},
-    {"GridData_SetValues", "takes more than the target and one value"},
-    {"GridData_SetValuesRegion", "takes more than the target and one value"},
-    {"GridData_SetValuesRegionFlagged", "takes more than the target and one value"},
-    {"GridData_SetWeightsRegion", "takes more than the target and one value"},
-    {"ItemSourceComponent_SetFromSettings", "takes more than the target and one value"},
     {"LayerRangeRenderer_SetSourceObject", "takes a value of a kind the walk does not make"},
     {"LightLike_SetAreaSize", "takes an untyped or oversized address"},
     {"LightLike_SetColor", "takes an untyped or oversized address"},
@@ -393,18 +446,6 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"LightLike_SetShapeExtent", "takes an untyped or oversized address"},
     {"Material_SetEnabledLocalSwitches", "takes a value of a kind the walk does not make"},
     {"Material_SetNameList", "takes a value of a kind the walk does not make"},
-    {"MediaPlaybackComponent_SetTrackEnabled", "takes more than the target and one value"},
-    {"MediaPlaybackComponent_SetTrackFlag", "takes more than the target and one value"},
-    {"MediaPlaybackComponent_SetTrackFloat", "takes more than the target and one value"},
-    {"MediaPlaybackComponent_SetTrackReference", "takes more than the target and one value"},
-    {"MeshLike_SetIndexData", "takes more than the target and one value"},
-    {"MeshLike_SetIndexDataManaged", "takes more than the target and one value"},
-    {"MeshLike_SetIndices16", "takes more than the target and one value"},
-    {"MeshLike_SetIndices32", "takes more than the target and one value"},
-    {"MeshLike_SetLevelFactors", "takes more than the target and one value"},
-    {"MeshLike_SetSubmeshData", "takes more than the target and one value"},
-    {"MultiModule_SetQuadValues", "takes more than the target and one value"},
-    {"MultiModule_SetRecordsFromList", "takes more than the target and one value"},
     {"NamedList_SetEnabledKeywordNames", "takes a value of a kind the walk does not make"},
     {"NamedList_SetEnabledKeywords", "takes a value of a kind the walk does not make"},
     {"ObjectIdField_Set", "takes a value of a kind the walk does not make"},
@@ -420,90 +461,27 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"Orrery.MultiModuleComponent.Module02::set_property39", "takes a value of a kind the walk does not make"},
     {"Orrery.MultiModuleComponent.Module19::set_property04", "takes a value of a kind the walk does not make"},
     {"PassVariantCollection_SetObjectVariantLists", "takes an untyped or oversized address"},
-    {"PassVariantCollection_SetVariantsReadState", "takes more than the target and one value"},
-    {"PhysicsWorld2D_SetPairIgnored", "takes more than the target and one value"},
-    {"PointStrip_SetPoint", "takes more than the target and one value"},
-    {"PointStrip_SetPointsRaw", "takes more than the target and one value"},
-    {"PolygonPathShapeComponent2D_SetPath", "takes more than the target and one value"},
-    {"PolygonPathShapeComponent2D_SetPathFromList", "takes more than the target and one value"},
-    {"PropertySheet_SetBool", "takes more than the target and one value"},
-    {"PropertySheet_SetBuffer", "takes more than the target and one value"},
-    {"PropertySheet_SetCurve", "takes more than the target and one value"},
-    {"PropertySheet_SetFloat", "takes more than the target and one value"},
-    {"PropertySheet_SetGradient", "takes more than the target and one value"},
-    {"PropertySheet_SetInt", "takes more than the target and one value"},
-    {"PropertySheet_SetIntB", "takes more than the target and one value"},
-    {"PropertySheet_SetMatrix", "takes more than the target and one value"},
-    {"PropertySheet_SetObject", "takes more than the target and one value"},
-    {"PropertySheet_SetResource", "takes more than the target and one value"},
-    {"PropertySheet_SetUsageObject", "takes more than the target and one value"},
-    {"PropertySheet_SetVector2", "takes more than the target and one value"},
-    {"PropertySheet_SetVector3", "takes more than the target and one value"},
-    {"PropertySheet_SetVector4", "takes more than the target and one value"},
     {"Referencing_SetObject", "takes a value of a kind the walk does not make"},
     {"RegisteredRefComponent_SetObject", "takes a value of a kind the walk does not make"},
     {"ReloadingReference_Set", "takes a value of a kind the walk does not make"},
     {"RenderHandle_SetObject", "takes a value of a kind the walk does not make"},
-    {"Renderer_SetIndex", "takes more than the target and one value"},
     {"Renderer_SetPropertySheet", "takes a value of a kind the walk does not make"},
-    {"Renderer_SetSlotObjects", "takes more than the target and one value"},
-    {"Renderer_SetSlotPropertySheet", "takes more than the target and one value"},
-    {"Renderer_SetSubrange", "takes more than the target and one value"},
-    {"Renderer_SetVectorAt", "takes more than the target and one value"},
-    {"RigAsset_SetSetting", "takes more than the target and one value"},
-    {"RingStrip_SetPoint", "takes more than the target and one value"},
-    {"RingStrip_SetPointsRaw", "takes more than the target and one value"},
-    {"ShapeListShapeComponent2D_SetShape", "takes more than the target and one value"},
-    {"ShapeListShapeComponent2D_SetShapeFromGroup", "takes more than the target and one value"},
-    {"ShapeListShapeComponent2D_SetShapes", "takes more than the target and one value"},
     {"SharedDataObject_SetArrayA", "takes a value of a kind the walk does not make"},
     {"SharedDataObject_SetArrayAFromList", "takes a value of a kind the walk does not make"},
     {"SharedDataObject_SetArrayB", "takes a value of a kind the walk does not make"},
     {"SharedDataObject_SetArrayBFromList", "takes a value of a kind the walk does not make"},
     {"SharedDataObject_SetArrayC", "takes a value of a kind the walk does not make"},
     {"SharedDataObject_SetArrayCFromList", "takes a value of a kind the walk does not make"},
-    {"SimBody_SetAxisBlock", "takes more than the target and one value"},
-    {"SimBody_SetAxisField", "takes more than the target and one value"},
-    {"SimBody_SetAxisPair", "takes more than the target and one value"},
-    {"SimBody_SetAxisSetting", "takes more than the target and one value"},
     {"SimBody_SetLinkArray0", "its getter answers in a shape the walk does not read"},
     {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
-    {"SimBody_SetLinkRecord", "takes more than the target and one value"},
-    {"SimBody_SetLiveScalar", "takes more than the target and one value"},
-    {"SimBody_SetLiveVector", "takes more than the target and one value"},
-    {"SimBody_SetPose", "takes more than the target and one value"},
-    {"SimJoint_SetIndexedScalar", "takes more than the target and one value"},
     {"SimJoint_SetLinkedObjectAScript", "takes a value of a kind the walk does not make"},
     {"SimJoint_SetLinkedObjectBScript", "takes a value of a kind the walk does not make"},
-    {"SimLimitJoint_SetSpringPair", "takes more than the target and one value"},
-    {"SimRigid_SetLiveScalar", "takes more than the target and one value"},
-    {"SimRigid_SetServiceVector", "takes more than the target and one value"},
-    {"SimShapePair_SetIgnored", "takes more than the target and one value"},
     {"SimShape_SetReferencedObjectScript", "takes a value of a kind the walk does not make"},
-    {"SimSixAxisJoint_SetAxisMode", "takes more than the target and one value"},
-    {"SimSixAxisJoint_SetGoalVector", "takes more than the target and one value"},
-    {"SimSixAxisJoint_SetParamBlock", "takes more than the target and one value"},
-    {"SimSixAxisJoint_SetSpringPair", "takes more than the target and one value"},
-    {"SpriteData_SetChannel", "takes more than the target and one value"},
-    {"SpriteData_SetIndices", "takes more than the target and one value"},
-    {"SpriteData_SetRecords", "takes more than the target and one value"},
     {"SpriteDraw_SetSprite", "takes a value of a kind the walk does not make"},
-    {"Sprite_SetOutlinePath", "takes more than the target and one value"},
-    {"StreamTexture_SetAreaSize", "takes more than the target and one value"},
     {"SurfaceLayer_SetObjectA", "takes a value of a kind the walk does not make"},
     {"SurfaceLayer_SetObjectB", "takes a value of a kind the walk does not make"},
-    {"Texture_SetPixelData", "takes more than the target and one value"},
-    {"Texture_SetPixelDataChecked", "takes more than the target and one value"},
-    {"Texture_SetPixelDataRaw", "takes more than the target and one value"},
-    {"Texture_SetPixelsFace", "takes more than the target and one value"},
-    {"Texture_SetPixelsRegion", "takes more than the target and one value"},
-    {"Texture_SetPixelsSpan", "takes more than the target and one value"},
-    {"Vector3Array_SetA", "takes more than the target and one value"},
-    {"Vector3Array_SetB", "takes more than the target and one value"},
     {"Vector3List_SetA", "takes a value of a kind the walk does not make"},
     {"Vector3List_SetB", "takes a value of a kind the walk does not make"},
-    {"WeightedList_SetName", "takes more than the target and one value"},
-    {"WeightedList_SetWeight", "takes more than the target and one value"},
     {"WeightedRenderer_SetReferenceA", "takes a value of a kind the walk does not make"},
     {"WeightedRenderer_SetReferenceC", "takes a value of a kind the walk does not make"},
     {"WeightedRenderer_SetReferenceD", "takes a value of a kind the walk does not make"},
@@ -605,18 +583,31 @@ std::vector<Pair> ModulePropertyPairs() {
 }
 
 // The value argument of a setter of two arguments, or why the walk cannot fill it.
+// An indexed pair: the setter takes the target, an index and the value, the
+// getter the target and the index. The walk sets and reads index 0.
+bool IsIndexed(const Pair& p) {
+    const BindingSignature* set = p.set->signature;
+    return set->argumentCount == 3 && set->kinds[1] == BindingArgKind::Integer &&
+           (p.get == nullptr || (p.get->signature->argumentCount >= 2 &&
+                                 p.get->signature->kinds[1] == BindingArgKind::Integer));
+}
+// Where the value is: the setter's argument, and the getter's arguments
+// before an out address.
+uint32_t ValueAt(const Pair& p) { return IsIndexed(p) ? 2 : 1; }
+
 const char* WhyNotFilled(const Pair& p) {
     const BindingSignature* set = p.set->signature;
-    if (set->argumentCount != 2) return "takes more than the target and one value";
-    const bool string = (set->stringViews & 2) != 0;
-    switch (set->kinds[1]) {
+    const uint32_t at = ValueAt(p);
+    if (set->argumentCount != at + 1) return "takes more than the target and one value, or an index and one value";
+    const bool string = ((set->stringViews >> at) & 1) != 0;
+    switch (set->kinds[at]) {
         case BindingArgKind::Integer:
         case BindingArgKind::Floating:
         case BindingArgKind::EngineObject:
             break;
         case BindingArgKind::Pointer:
         case BindingArgKind::Value:
-            if (!string && (set->recordBytes[1] == 0 || set->recordBytes[1] > kResultBytes))
+            if (!string && (set->recordBytes[at] == 0 || set->recordBytes[at] > kResultBytes))
                 return "takes an untyped or oversized address";
             break;
         default:
@@ -624,9 +615,9 @@ const char* WhyNotFilled(const Pair& p) {
     }
     if (p.get == nullptr) return nullptr;
     const BindingSignature* get = p.get->signature;
-    if (get->argumentCount == 1 && get->resultSize > 0 && get->resultSize <= kResultBytes) return nullptr;
-    if (get->argumentCount == 2 && get->resultSize == 0 && get->kinds[1] == BindingArgKind::Pointer &&
-        ((get->stringViews & 2) != 0 || (get->recordBytes[1] > 0 && get->recordBytes[1] <= kResultBytes)))
+    if (get->argumentCount == at && get->resultSize > 0 && get->resultSize <= kResultBytes) return nullptr;
+    if (get->argumentCount == at + 1 && get->resultSize == 0 && get->kinds[at] == BindingArgKind::Pointer &&
+        (((get->stringViews >> at) & 1) != 0 || (get->recordBytes[at] > 0 && get->recordBytes[at] <= kResultBytes)))
         return nullptr;
     return "its getter answers in a shape the walk does not read";
 }
@@ -728,21 +719,24 @@ protected:
     // objects by the native object.
     std::string Read(const Pair& p, uint64_t target) {
         const BindingSignature* get = p.get->signature;
-        if (get->argumentCount == 2) {
-            if ((get->stringViews & 2) != 0) {
+        const uint32_t at = ValueAt(p);
+        // The target, then index 0 for an indexed pair.
+        std::vector<uint64_t> words = {target, 0};
+        words.resize(at);
+        if (get->argumentCount == at + 1) {
+            if (((get->stringViews >> at) & 1) != 0) {
                 ScriptStringView view{};
-                const uint64_t words[2] = {target, Word(&view)};
+                words.push_back(Word(&view));
                 EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
                 return "text " + TakeText(&view);
             }
             // An address of one element may stand for several (a matrix as a float*): room for them.
             std::vector<uint8_t> out(kResultBytes, 0);
-            const uint64_t words[2] = {target, Word(out.data())};
+            words.push_back(Word(out.data()));
             EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
             return Hex(out.data(), out.size());
         }
         uint8_t out[kResultBytes] = {};
-        const uint64_t words[1] = {target};
         EXPECT_EQ(runtime->CallByName(p.get->name, words, out, get->resultSize).exception, nullptr) << p.get->name;
         if (get->resultKind == BindingArgKind::ManagedObject || get->resultKind == BindingArgKind::EngineObject) {
             uint64_t word = 0;
@@ -832,7 +826,9 @@ protected:
     }
 
     void Set(const Pair& p, uint64_t target, uint64_t value) {
-        const uint64_t words[2] = {target, value};
+        std::vector<uint64_t> words = {target, 0};
+        words.resize(ValueAt(p));
+        words.push_back(value);
         const ScriptObject* raised = runtime->CallByName(p.set->name, words, nullptr, 0).exception;
         (void)raised;  // a refused value is tried with the next one
     }
@@ -874,7 +870,7 @@ protected:
             const std::string current = p.get != nullptr ? Read(p, target) : std::string();
             const JsonFields before(Json(object));
             bool changed = false;
-            for (const Made& m : Candidates(p.set->signature, 1, fresh)) {
+            for (const Made& m : Candidates(p.set->signature, ValueAt(p), fresh)) {
                 Set(p, target, m.word);
                 if (p.get == nullptr) {
                     changed = !ChangedFields(before, JsonFields(Json(object))).empty();
