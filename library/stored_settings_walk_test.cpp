@@ -167,10 +167,31 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
 };
 
-// Setters whose record holds an address (a managed array, a text view, an
-// object): the walk fills records of numbers only; each is walked by the
-// tests of its entry points and its class's round-trip form.
+// Setters that take a managed array, or a record that holds an address (a
+// managed array, a text view, an object): the walk fills records of numbers
+// and passes single objects only; each is walked by the tests of its entry
+// points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
+    "AudioMaskedSettingsComponent_SetObjectIds",
+    "AudioMaskedSettingsComponent_SetObjectPairs",
+    "AudioRangeComponent_SetEntryIds",
+    "DispatchProgram_SetEnabledKeywordNames",
+    "DispatchProgram_SetEnabledKeywords",
+    "GridData_SetInstancePrototypes",
+    "GridData_SetLayerDescs",
+    "GridData_SetLayerObjects",
+    "GridData_SetScatterPrototypes",
+    "Material_SetEnabledLocalSwitches",
+    "Material_SetNameList",
+    "NamedList_SetEnabledKeywordNames",
+    "NamedList_SetEnabledKeywords",
+    "SharedDataObject_SetArrayA",
+    "SharedDataObject_SetArrayAFromList",
+    "SharedDataObject_SetArrayB",
+    "SharedDataObject_SetArrayBFromList",
+    "SharedDataObject_SetArrayC",
+    "SharedDataObject_SetArrayCFromList",
+    "WeightedRenderer_SetReferenceList",
     "PolygonPathShapeComponent2D_SetPath",
     "PolygonPathShapeComponent2D_SetPathFromList",
     "ComputeProgram_SetFloats",
@@ -202,6 +223,7 @@ const std::set<std::string> kManagedRecordSetters = {
 // takes it only while the instance is live in its world or simulation, or
 // once it has what it acts on (an asset, a track, a layer the table holds).
 const std::set<std::string> kNotTakenByAFreshInstance = {
+    "GeneratedPathShapeComponent2D_SetFromObject",
     "Body_SetGoalHint",
     "Body_SetGoalPosition",
     "Body_SetGoalPositionWeight",
@@ -340,6 +362,13 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
     {"AudioEmitter_SetCurve", "takes a value of a kind the walk does not make"},
+    {"DispatchProgram_SetBuffer", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetBuffer", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetCurve", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetGradient", "takes a value of a kind the walk does not make"},
+    {"Renderer_SetPropertySheet", "takes a value of a kind the walk does not make"},
+    {"Vector3List_SetA", "its getter answers in a shape the walk does not read"},
+    {"Vector3List_SetB", "its getter answers in a shape the walk does not read"},
     {"Camera_SetLinkedObject", "takes more than the target and one value, or an index and one value"},
     {"Camera_SetTargetSurface", "takes more than the target and one value, or an index and one value"},
     {"Camera_SetTargetSurfaceArray", "takes more than the target and one value, or an index and one value"},
@@ -366,7 +395,6 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"Controller_SetFloat", "takes more than the target and one value, or an index and one value"},
     {"Controller_SetFloatDamped", "takes more than the target and one value, or an index and one value"},
     {"Controller_SetInteger", "takes more than the target and one value, or an index and one value"},
-    {"DispatchProgram_SetBuffer", "takes a value of a kind the walk does not make"},
     {"DispatchProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
     {"DispatchProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
     {"DrawElement_SetEntry", "takes more than the target and one value, or an index and one value"},
@@ -393,9 +421,6 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"PassVariantCollection_SetVariantsReadState", "takes more than the target and one value, or an index and one value"},
     {"PhysicsWorld2D_SetPairIgnored", "takes more than the target and one value, or an index and one value"},
     {"PointStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
-    {"PropertySheet_SetBuffer", "takes a value of a kind the walk does not make"},
-    {"PropertySheet_SetCurve", "takes a value of a kind the walk does not make"},
-    {"PropertySheet_SetGradient", "takes a value of a kind the walk does not make"},
     {"Renderer_SetSlotObjects", "takes more than the target and one value, or an index and one value"},
     {"Renderer_SetSlotPropertySheet", "takes more than the target and one value, or an index and one value"},
     {"Renderer_SetVectorAt", "takes more than the target and one value, or an index and one value"},
@@ -421,71 +446,14 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"StaticSettings_SetLayerPair", "takes two layers and a value"},
     {"SettingsProfile_SetF4AndI12", "takes two values and a switch"},
     {"SettingsProfile_SetNamedPair", "takes a name and a record"},
-    {"AudioMaskedSettingsComponent_SetObjectIds", "takes a value of a kind the walk does not make"},
-    {"AudioMaskedSettingsComponent_SetObjectPairs", "takes a value of a kind the walk does not make"},
-    {"AudioRangeComponent_SetEntryIds", "takes a value of a kind the walk does not make"},
-    {"Controller_SetAvatar", "takes a value of a kind the walk does not make"},
-    {"DerivedRT_SetReference1", "takes a value of a kind the walk does not make"},
-    {"DerivedRT_SetReference2", "takes a value of a kind the walk does not make"},
-    {"DerivedRT_SetReference3", "takes a value of a kind the walk does not make"},
-    {"DispatchProgram_SetEnabledKeywordNames", "takes a value of a kind the walk does not make"},
-    {"DispatchProgram_SetEnabledKeywords", "takes a value of a kind the walk does not make"},
-    {"GeneratedPathShapeComponent2D_SetFromObject", "takes a value of a kind the walk does not make"},
-    {"GridArea_SetData", "takes a value of a kind the walk does not make"},
-    {"GridArea_SetReference", "takes a value of a kind the walk does not make"},
-    {"GridDataUserComponent_SetReferencedObject", "takes a value of a kind the walk does not make"},
-    {"GridData_SetInstancePrototypes", "takes a value of a kind the walk does not make"},
-    {"GridData_SetLayerDescs", "takes a value of a kind the walk does not make"},
-    {"GridData_SetLayerObjects", "takes a value of a kind the walk does not make"},
-    {"GridData_SetScatterPrototypes", "takes a value of a kind the walk does not make"},
-    {"LayerRangeRenderer_SetSourceObject", "takes a value of a kind the walk does not make"},
     {"LightLike_SetAreaSize", "takes an untyped or oversized address"},
     {"LightLike_SetColor", "takes an untyped or oversized address"},
     {"LightLike_SetOutputValues", "takes an untyped or oversized address"},
     {"LightLike_SetShadowCullingMatrix", "takes an untyped or oversized address"},
     {"LightLike_SetShapeExtent", "takes an untyped or oversized address"},
-    {"Material_SetEnabledLocalSwitches", "takes a value of a kind the walk does not make"},
-    {"Material_SetNameList", "takes a value of a kind the walk does not make"},
-    {"NamedList_SetEnabledKeywordNames", "takes a value of a kind the walk does not make"},
-    {"NamedList_SetEnabledKeywords", "takes a value of a kind the walk does not make"},
-    {"ObjectIdField_Set", "takes a value of a kind the walk does not make"},
-    {"Orrery.ModuleCompanionComponent::set_furtherObject", "takes a value of a kind the walk does not make"},
-    {"Orrery.ModuleCompanionComponent::set_reference1", "takes a value of a kind the walk does not make"},
-    {"Orrery.ModuleCompanionComponent::set_slot1", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.MainModule::set_object", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module02::set_property17", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module02::set_property18", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module02::set_property19", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module02::set_property20", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module02::set_property21", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module02::set_property39", "takes a value of a kind the walk does not make"},
-    {"Orrery.MultiModuleComponent.Module19::set_property04", "takes a value of a kind the walk does not make"},
     {"PassVariantCollection_SetObjectVariantLists", "takes an untyped or oversized address"},
-    {"Referencing_SetObject", "takes a value of a kind the walk does not make"},
-    {"RegisteredRefComponent_SetObject", "takes a value of a kind the walk does not make"},
-    {"ReloadingReference_Set", "takes a value of a kind the walk does not make"},
-    {"RenderHandle_SetObject", "takes a value of a kind the walk does not make"},
-    {"Renderer_SetPropertySheet", "takes a value of a kind the walk does not make"},
-    {"SharedDataObject_SetArrayA", "takes a value of a kind the walk does not make"},
-    {"SharedDataObject_SetArrayAFromList", "takes a value of a kind the walk does not make"},
-    {"SharedDataObject_SetArrayB", "takes a value of a kind the walk does not make"},
-    {"SharedDataObject_SetArrayBFromList", "takes a value of a kind the walk does not make"},
-    {"SharedDataObject_SetArrayC", "takes a value of a kind the walk does not make"},
-    {"SharedDataObject_SetArrayCFromList", "takes a value of a kind the walk does not make"},
     {"SimBody_SetLinkArray0", "its getter answers in a shape the walk does not read"},
     {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
-    {"SimJoint_SetLinkedObjectAScript", "takes a value of a kind the walk does not make"},
-    {"SimJoint_SetLinkedObjectBScript", "takes a value of a kind the walk does not make"},
-    {"SimShape_SetReferencedObjectScript", "takes a value of a kind the walk does not make"},
-    {"SpriteDraw_SetSprite", "takes a value of a kind the walk does not make"},
-    {"SurfaceLayer_SetObjectA", "takes a value of a kind the walk does not make"},
-    {"SurfaceLayer_SetObjectB", "takes a value of a kind the walk does not make"},
-    {"Vector3List_SetA", "takes a value of a kind the walk does not make"},
-    {"Vector3List_SetB", "takes a value of a kind the walk does not make"},
-    {"WeightedRenderer_SetReferenceA", "takes a value of a kind the walk does not make"},
-    {"WeightedRenderer_SetReferenceC", "takes a value of a kind the walk does not make"},
-    {"WeightedRenderer_SetReferenceD", "takes a value of a kind the walk does not make"},
-    {"WeightedRenderer_SetReferenceList", "takes a value of a kind the walk does not make"},
 };
 
 // Values found lost that are still to be kept, with what the walk found.
@@ -604,6 +572,7 @@ const char* WhyNotFilled(const Pair& p) {
         case BindingArgKind::Integer:
         case BindingArgKind::Floating:
         case BindingArgKind::EngineObject:
+        case BindingArgKind::ManagedObject:
             break;
         case BindingArgKind::Pointer:
         case BindingArgKind::Value:
@@ -775,6 +744,10 @@ protected:
             made.push_back(std::move(m));
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
+        } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
+            // An object a script holds: an entity, a component, or an object
+            // of each stored class in turn, until the setter takes one.
+            for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
         } else {
             const uint32_t bytes = set->recordBytes[at];
             for (int pattern = 0; pattern < 4; ++pattern) {
@@ -800,6 +773,19 @@ protected:
         }
         return made;
     }
+
+    // Wrappers of objects of different kinds, made once: an entity, its
+    // transform, and one object of each stored class with a factory.
+    const std::vector<ScriptObject*>& HeldByAScript() {
+        if (!heldByAScript.empty()) return heldByAScript;
+        ScriptObject* entity = runtime->Keep(NewEntity(u"referenced"));
+        heldByAScript.push_back(entity);
+        heldByAScript.push_back(runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", entity)));
+        ObjectFor([](const EngineObject*) { return false; });  // every stored class's object
+        for (EngineObject* object : pool) heldByAScript.push_back(Wrap(object));
+        return heldByAScript;
+    }
+    std::vector<ScriptObject*> heldByAScript;
 
     // An object the class check accepts: one already made, or one of the
     // first registered class with a factory whose fresh instance it accepts.
