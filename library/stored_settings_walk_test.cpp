@@ -458,8 +458,7 @@ const std::map<std::string, const char*> kShapeNotWalked = {
 
 // Values found lost that are still to be kept, with what the walk found.
 const std::map<std::string, const char*> kStillLost = {
-    {"Renderer_SetRecordStateField", "nojson"},
-    {"SpriteData_SetVertexCount", "nojson"},
+    {"SpriteData_SetVertexCount", "kept by a copy and a load, but the JSON text does not change"},
 };
 
 // Classes declared to hold no settings whose instances accept setters that
@@ -628,7 +627,12 @@ private:
                     const std::string key = String();
                     Skip();
                     ++at_;  // ':'
-                    Value(path + "." + key.substr(1, key.size() - 2));
+                    // A key written twice (a base's field and a subclass's of one name) is two fields.
+                    std::string member = path + "." + key.substr(1, key.size() - 2);
+                    for (int repeat = 2; seen_.count(member) != 0; ++repeat)
+                        member = path + "." + key.substr(1, key.size() - 2) + "#" + std::to_string(repeat);
+                    seen_.insert(member);
+                    Value(member);
                 } else {
                     Value(path + "[" + std::to_string(index) + "]");
                 }
@@ -645,6 +649,7 @@ private:
     const std::string& text_;
     size_t at_ = 0;
     std::map<std::string, std::string> fields_;
+    std::set<std::string> seen_;
 };
 
 std::vector<std::string> ChangedFields(const JsonFields& before, const JsonFields& after) {
