@@ -1213,5 +1213,22 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
     }
 }
 
+// Every line of the lists names a registered entry point or class, so a
+// renamed or removed one does not leave a stale line behind.
+TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
+    std::vector<std::string> setters;
+    for (const auto* list : {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost})
+        for (const auto& [name, reason] : *list) setters.push_back(name);
+    for (const auto* list : {&kManagedRecordSetters, &kNotTakenByAFreshInstance})
+        setters.insert(setters.end(), list->begin(), list->end());
+    for (const std::string& name : setters)
+        EXPECT_NE(BindingTable_FindRegistered(name.c_str()), nullptr) << name << " is listed but not registered";
+    std::set<std::string> classes;
+    for (const ClassRecord* record : ConcreteClasses()) classes.insert(record->name);
+    for (const auto* list : {&kSettersKeptElsewhere, &kStillWithoutSettings, &kNotMadeAlone})
+        for (const auto& [name, reason] : *list)
+            EXPECT_EQ(classes.count(name), 1u) << name << " is listed but is no concrete registered class";
+}
+
 }  // namespace
 }  // namespace orrery
