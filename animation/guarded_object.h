@@ -147,7 +147,11 @@ struct GuardedObjectHooks {
     void (*fetch)(GuardedObject* object, int32_t argument, uint64_t* temporary) = nullptr;
     void (*byNameFlag)(GuardedObject* object, int32_t argument, EngineObject* native, const ShortString* text,
                        bool flag) = nullptr;
+    // The engine's own removal does nothing: the holder's slots are the
+    // holder's, released by the caller right after.
     void (*removeSlot)(GuardedSlotHolder* holder, void* slot) = nullptr;
+    // The engine's own does nothing: the slots are released and cleared by
+    // then, and the engine keeps nothing else about them to let go.
     void (*afterRelease)(GuardedObject* object) = nullptr;
     void (*applyWith)(GuardedTarget* target, void* argumentBlock) = nullptr;
     void (*apply)(GuardedTarget* target) = nullptr;

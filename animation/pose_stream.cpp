@@ -10,6 +10,10 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(PoseStreamHooks, g_poseStreamHooks, PoseStream, ORRERY_HOOK_FIELD(PoseStreamHooks, prepare),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, rebuildRig), ORRERY_HOOK_FIELD(PoseStreamHooks, goalPosition),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, applyRig), ORRERY_HOOK_FIELD(PoseStreamHooks, worldPositionRotation),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, localFromWorldPosition),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, localFromWorldRotation),
                  ORRERY_HOOK_FIELD(PoseStreamHooks, setLocalTRS), ORRERY_HOOK_FIELD(PoseStreamHooks, setPositionRotation),
                  ORRERY_HOOK_FIELD(PoseStreamHooks, localMatrix), ORRERY_HOOK_FIELD(PoseStreamHooks, worldMatrix),
                  ORRERY_HOOK_FIELD(PoseStreamHooks, rigQuery))

@@ -4,6 +4,7 @@
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
 #include "display/draw_element.h"
+#include "display/element_geometry.h"
 #include "display/input_state.h"
 #include "display/interface_layer/context_event.h"
 #include "display/interface_layer/interface_utilities.h"
@@ -27,10 +28,12 @@ bool Display_Install() {
     EngineClasses_Register(Display_Classes());
     ChainRootList_Install();
     InputState_Install();
+    EventRayHitHooks_InstallHooks({});  // the objects of simulation hits are a host's
     return true;
 }
 
 void Display_Uninstall() {
+    EventRayHitHooks_UninstallHooks();
     InputState_Uninstall();
     ChainRootList_Uninstall();
     EngineClasses_Unregister(Display_Classes());

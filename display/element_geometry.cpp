@@ -25,12 +25,16 @@
 #include "simulation/sim_scene_registry.h"
 
 namespace orrery {
+
+ORRERY_HOOK_SLOT(EventRayHitHooks, g_eventRayHitHooks, EventRayHitHooks,
+                 ORRERY_HOST_HOOK_FIELD(EventRayHitHooks, objectOfHit,
+                                        "the engine object of a simulation hit; without it hits belong to no object"))
+
 namespace {
 
 uint64_t g_lastSubmitted = 0;
 int32_t g_layoutDepth = 0;
 int32_t g_moduleObjectId = 0;
-EventRayHitHooks g_eventRayHitHooks;
 // The scene of the external simulation event rays go to.
 constexpr int32_t kEventRaySceneId = 0;
 // How many hits of the scene's ray query are looked through for the nearest.
@@ -217,11 +221,10 @@ EngineObject* EventRay_CastB(const Camera* camera, const float origin[3], const 
     const SimHit* nearest = nullptr;
     for (int32_t i = 0; i < count; ++i)
         if (nearest == nullptr || hits[i].distance < nearest->distance) nearest = &hits[i];
-    if (nearest == nullptr || g_eventRayHitHooks.objectOfHit == nullptr) return nullptr;
-    return g_eventRayHitHooks.objectOfHit(nearest);
+    if (nearest == nullptr) return nullptr;
+    return g_eventRayHitHooks.Call(&EventRayHitHooks::objectOfHit, nearest);
 }
 
-void EventRayHitHooks_Set(const EventRayHitHooks& hooks) { g_eventRayHitHooks = hooks; }
 
 int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]) {
     if (std::isnan(point[0]) || std::isnan(point[1])) return 1;

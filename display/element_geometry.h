@@ -8,6 +8,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "math/vector_types.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -129,12 +130,15 @@ EngineObject* EventRay_CastA(const Camera* camera, const float origin[3], const 
 // The nearest object the ray meets in the default scene of the external
 // simulation (through the scene's ray query), null without that scene.
 EngineObject* EventRay_CastB(const Camera* camera, const float origin[3], const float direction[3], float distance);
-// Which engine object a hit's simulation shape belongs to: the simulation
-// side answers; unset, hits belong to no object.
+// Which engine object a hit's simulation shape belongs to: the external
+// simulation's owner answers, a host's (the shipped stand-in keeps no
+// objects); unset, hits belong to no object.
 struct EventRayHitHooks {
     EngineObject* (*objectOfHit)(const SimHit* hit) = nullptr;
 };
-void EventRayHitHooks_Set(const EventRayHitHooks& hooks);
+extern HookSlot<EventRayHitHooks> g_eventRayHitHooks;
+void EventRayHitHooks_InstallHooks(const EventRayHitHooks& hooks);
+void EventRayHitHooks_UninstallHooks();
 
 // The settings-profile slot whose override object stands in for the module
 // object, and what the module object is made of otherwise: a material of

@@ -76,6 +76,9 @@ struct InputBackendA {
     uint8_t lockedFlag;
     uint8_t enabledFlag;
     LabeledArray<PointerEntry> entries;
+    // The query the back end's owner answers on its query object; a back end
+    // without one answers 0, as no back end does.
+    int32_t (*query)(void* queryObject);
 };
 struct InputBackendB {
     LabeledArray<PointerEntry> entries;

@@ -5,6 +5,7 @@
 #include "gfx/compute_program_transfer.h"
 #include "gfx/material.h"
 #include "gfx/material_transfer.h"
+#include "gfx/shader_resource.h"
 #include "gfx/shader_transfer.h"
 #include "gfx/mesh_like.h"
 #include "gfx/device/shared_vertex_data.h"
@@ -175,6 +176,7 @@ bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
     CommandStreamForward_InstallHooks(*CommandStream_RecordingForwardHooks());
+    ShaderResourceRoutines_InstallHooks({});  // shaders' named operations and objects are a host's
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
@@ -218,6 +220,7 @@ void Gfx_Uninstall() {
     CursorImageCache_Reset();
     TextureStreamingManager_Reset(TextureStreaming_Manager());
     CommandStreamForward_UninstallHooks();
+    ShaderResourceRoutines_UninstallHooks();
     QueuedDraws().clear();
     MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();

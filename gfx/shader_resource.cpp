@@ -17,7 +17,11 @@ namespace orrery {
 
 int32_t g_shaderGlobalLevel = -1;
 int32_t g_shaderGlobalIntegerA = 0;
-ShaderResourceRoutines g_shaderResourceRoutines{};
+ORRERY_HOOK_SLOT(ShaderResourceRoutines, g_shaderResourceRoutines, ShaderResourceRoutines,
+                 ORRERY_HOST_HOOK_FIELD(ShaderResourceRoutines, runNamedOperation,
+                                        "runs a host's shader operation by name; without it nothing runs"),
+                 ORRERY_HOST_HOOK_FIELD(ShaderResourceRoutines, findNamedObject,
+                                        "the object a shader names; without it a shader names none"))
 
 ShortString& ShaderResource_GlobalText() {
     static ShortString* text = [] {

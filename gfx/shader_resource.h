@@ -13,6 +13,7 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 #include "serialize/properties/property_sheet.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -262,12 +263,15 @@ ShortString& ShaderResource_GlobalText();
 // The text kept for the value; false (and `out` untouched) when none is.
 bool ShaderEntryTexts_Find(const ShaderEntryTexts* texts, int32_t value, ShortString* out);
 
-// Engine operations that another layer provides; absent by default.
+// Named operations and named objects of shaders scripts reach: a host's, as
+// no module of the library names either.
 struct ShaderResourceRoutines {
     void (*runNamedOperation)(ShortString* name);
     EngineObject* (*findNamedObject)(Shader* shader, ShortString* name);
 };
-extern ShaderResourceRoutines g_shaderResourceRoutines;
+extern HookSlot<ShaderResourceRoutines> g_shaderResourceRoutines;
+void ShaderResourceRoutines_InstallHooks(const ShaderResourceRoutines& hooks);
+void ShaderResourceRoutines_UninstallHooks();
 
 // Property names and their ids.
 void PropertyName_ToId(int32_t* out, const char* text, size_t length);

@@ -656,7 +656,6 @@ private:
 };
 
 // The scene's own frame count and length.
-constexpr int kSceneFrames = 8;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // The device's calls of one frame, one per line, into the file.
@@ -821,7 +820,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     constexpr float kDelays[2] = {0.05f, 0.1f};
     e.destroyDelayed(armCopy, kDelays[0]);
     e.destroyDelayed(reloaded, kDelays[1]);
-    const int frames = options.frames != 0 ? options.frames : kSceneFrames;
+    const int frames = options.frames != 0 ? options.frames : kDefaultSceneFrames;
     int callbacks = 0;
     for (int frame = 1; frame <= frames; ++frame) {
         callbacks += table.runFrame(kFrameSeconds);
@@ -852,7 +851,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     if (callbacks < kDestructions) {
         int extra = 0;
         const int pending = kDestructions - callbacks;
-        while (callbacks < kDestructions && extra < kSceneFrames) {
+        while (callbacks < kDestructions && extra < kDefaultSceneFrames) {
             callbacks += table.runFrame(kFrameSeconds);
             ++extra;
         }

@@ -76,9 +76,10 @@ bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, 
             return false;
         }
     }
-    if (options->frames != 0 && options->dumpFrame > options->frames) {
+    if (options->dumpFrame > (options->frames != 0 ? options->frames : kDefaultSceneFrames)) {
         *error = "--dump-frame " + std::to_string(options->dumpFrame) + " lies past the " +
-                 std::to_string(options->frames) + " frames asked for";
+                 (options->frames != 0 ? std::to_string(options->frames) + " frames asked for"
+                                       : std::to_string(kDefaultSceneFrames) + " frames the scene runs");
         return false;
     }
     if (options->scene != "default") {

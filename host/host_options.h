@@ -6,6 +6,8 @@
 namespace orrery {
 
 inline constexpr int kHostMaxFrames = 100000;
+// What the default scene runs when --frames does not say.
+inline constexpr int kDefaultSceneFrames = 8;
 
 struct HostOptions {
     std::string libraryPath;  // empty: liborrery.so beside the executable

@@ -40,6 +40,8 @@ TEST(HostOptions, ParsesTableOfCommandLines) {
         {{"--dump-frame", "two", "out.txt"}, false, "", false, "bad frame number 'two'"},
         {{"--dump-frame", "1", ""}, false, "", false, "empty path after --dump-frame"},
         {{"--frames", "2", "--dump-frame", "3", "out.txt"}, false, "", false, "lies past the 2 frames"},
+        {{"--dump-frame", "8", "out.txt"}, true, "", false, "", 0, 8, "out.txt"},
+        {{"--dump-frame", "10", "out.txt"}, false, "", false, "--dump-frame 10 lies past the 8 frames the scene runs"},
     };
     for (const ParseCase& c : cases) {
         std::vector<const char*> argv{"orrery-host"};

@@ -975,6 +975,22 @@ TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
         EXPECT_EQ(provider->bufferData[7], 8.0f);
     }
 
+    // A null user-data pointer is the script's to pass; a null callback is
+    // one not set, so a push that overflows then reaches nothing.
+    EXPECT_EQ(RaisedClass<void>("SampleProvider_SetOverflowCallback", id, &OverflowSeen::Record,
+                                static_cast<void*>(nullptr)),
+              "");
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, more, int32_t{1}), 0);
+    EXPECT_EQ(OverflowSeen::userData, nullptr);
+    OverflowSeen::frames = 0;
+    for (const char* setter : {"SampleProvider_SetOverflowCallback", "SampleProvider_SetThresholdCallback"})
+        EXPECT_EQ(RaisedClass<void>(setter, id, static_cast<SampleProviderCallback>(nullptr),
+                                    static_cast<void*>(nullptr)),
+                  "")
+            << setter;
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, more, int32_t{1}), 0);
+    EXPECT_EQ(OverflowSeen::frames, 0);
+
     // Nothing to push pushes nothing.
     EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, static_cast<const float*>(nullptr), int32_t{2}), 0);
     EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{-1}), 0);

@@ -351,7 +351,6 @@ protected:
         // The live sets: every other object null; the entry points without
         // an engine-object target have had null objects in the empty set.
         if (!SetApplies(signature, set)) return false;
-        if (first == BindingArgKind::NativeObject) return false;
         if (first == BindingArgKind::EngineObject) {
             ScriptObject* target = LiveTargetFor(signature);
             if (target == nullptr) return false;

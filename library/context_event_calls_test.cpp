@@ -21,7 +21,6 @@ class ContextEventCallsTest : public ScriptCallTest {
 protected:
     void TearDown() override {
         for (ContextEvent* event : made) Call<void>("ContextEvent_Destroy", event);
-        for (ScriptHandlerHolder& holder : ScriptCallbacks_Get()->slots) holder = {};
         CurrentContextIndex = -1;
         ScriptCallTest::TearDown();
     }
@@ -233,7 +232,8 @@ ScriptObject* Deactivated(ScriptObject*, void**) {
 
 TEST_F(ContextEventCallsTest, ActiveIdChangesAfterTheCallbackAndAThrownExceptionIsOnlyReported) {
     ScriptClass* klass = runtime->DefineClass("Orrery", "Orrery", "InterfaceCallbacks", runtime->objectClass());
-    ScriptCallbacks* callbacks = ScriptCallbacks_Get();
+    ScopedHooks<ScriptCallbacks> script(g_scriptCallbacks);
+    ScriptCallbacks* callbacks = &script.Edit();
     callbacks->slots[kScriptCallbackContextActivated] = {runtime->AddMethod(klass, "Activated", &Activated), 0, 0, 5,
                                                          true};
     callbacks->slots[kScriptCallbackContextDeactivated] = {runtime->AddMethod(klass, "Deactivated", &Deactivated), 0,

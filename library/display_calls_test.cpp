@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -419,10 +420,16 @@ TEST_F(InputCallsTest, SnapshotAndRecordsComeFromTheBackEnds) {
     const PointerSnapshot none = Call<PointerSnapshot>("Input_GetPointerSnapshot");
     EXPECT_EQ(none.gridX, 0.0f);
     EXPECT_EQ(none.counter, 0);
-    InputBackendA backend{nullptr, 0, 1, {}};
+    EXPECT_EQ(Call<int32_t>("Input_QueryBackendA"), 0);
+    int queried = 0;
+    InputBackendA backend{&queried, 0, 1, {}, nullptr};
     LabeledArray_Init(backend.entries, 1);
     LabeledArray_PushBack(backend.entries, PointerEntry{7, 8, 0.5f, 0, 0, 0, 0, 2, {0, 0}});
     Input_SetBackendA(&backend);
+    EXPECT_EQ(Call<int32_t>("Input_QueryBackendA"), 0);
+    backend.query = [](void* object) { return ++*static_cast<int*>(object) + 40; };
+    EXPECT_EQ(Call<int32_t>("Input_QueryBackendA"), 41);
+    EXPECT_EQ(queried, 1);
     const PointerSnapshot some = Call<PointerSnapshot>("Input_GetPointerSnapshot");
     EXPECT_EQ(some.gridX, 3.0f);
     EXPECT_EQ(some.counter, 9);
@@ -1098,10 +1105,11 @@ TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
         }
     });
     static uint32_t s_face = 0;
-    EventRayHitHooks_Set({[](const SimHit* hit) -> EngineObject* {
-        s_face = hit->faceIndex;
-        return g_hitObject;
-    }});
+    std::optional<ScopedHooks<EventRayHitHooks>> host;
+    host.emplace(g_eventRayHitHooks, EventRayHitHooks{[](const SimHit* hit) -> EngineObject* {
+                     s_face = hit->faceIndex;
+                     return g_hitObject;
+                 }});
     g_hitObject = Box({100, 100}, 0);
     camera->cullingMask = 0x0F;
     camera->secondaryMask = 0x3C;
@@ -1114,8 +1122,8 @@ TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
     EXPECT_FLOAT_EQ(sent.direction.z, 1.0f) << "normalised";
     EXPECT_FLOAT_EQ(sent.maxDistance, 10.0f);
     EXPECT_EQ(Cast("EventRay_CastB", Ray{{0, 0, 0}, {0, 0, 1e-9f}}, 10), nullptr);
-    EventRayHitHooks_Set({});
-    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "hits of no object";
+    host.reset();
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "without a host's answer hits are of no object";
     SimScene_Clear();
 }
 
@@ -1139,10 +1147,6 @@ NameHashOfKey g_nameOverride;
 
 class NameHashCallsTest : public ScriptCallTest {
 protected:
-    void TearDown() override {
-        NameHashServices_Set({});
-        ScriptCallTest::TearDown();
-    }
     static uint32_t HashOf(const char* text) { return SeededBytesHash(text, std::strlen(text), 0x8F37154Bu); }
 };
 
@@ -1151,7 +1155,7 @@ TEST_F(NameHashCallsTest, KeysHashTheirNameUnlessCachedOrStoodInFor) {
         EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     EngineObject* named = ManagedToNativeObject(NewEntity(u"panel"));
     ASSERT_STREQ(named->GetName(), "panel");
-    // Without the engine's services every key names the object's own name.
+    // Without a host's services every key names the object's own name.
     EXPECT_EQ(Call<uint32_t>("Name_Hash32", named, NameKey{3, 4}), HashOf("panel"));
 
     NameHashServices services;
@@ -1167,7 +1171,7 @@ TEST_F(NameHashCallsTest, KeysHashTheirNameUnlessCachedOrStoodInFor) {
         if (key.table == 8) *error = "Entry 8 has no name";
         return key.entry == 0 ? std::string_view() : std::string_view("title");
     };
-    NameHashServices_Set(services);
+    ScopedHooks<NameHashServices> host(g_nameHashServices, services);
     struct Case {
         const char* what;
         NameKey key;

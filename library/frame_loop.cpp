@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "gfx/device/recording_device.h"
+#include "gfx/readback_request_list.h"
 
 #include "components/probe_grid_volume.h"
 #include "core/containers/ordered_tree.h"
 #include "core/rational_time.h"
 #include "math/transform_change_handlers.h"
 #include "objects/scheduling/timed_callback_queue.h"
+#include "physics2d/physics_world_2d.h"
 #include "render/device/render_device_state.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/overlay/screen_overlay.h"
@@ -25,6 +27,32 @@ namespace {
 constexpr int32_t kEveryTimedKind = -1;
 
 LibraryFrameStats g_lastFrame;
+// Frame time not yet simulated: the scene's 2D space steps by the fixed step.
+double g_unsimulatedSeconds = 0.0;
+// A frame far longer than the fixed step simulates this many steps and drops
+// the rest, so one long frame cannot stall the loop.
+constexpr int32_t kMaxFixedStepsPerFrame = 8;
+// Rounding of the frame and step times must not lose a step.
+constexpr double kStepTolerance = 1e-9;
+
+// The fixed steps the frame's time covers; until a script sets the fixed
+// step, the usual fiftieth of a second.
+constexpr double kDefaultFixedStepSeconds = 0.02;
+void StepPhysics(double seconds) {
+    PhysicsWorldManager2D* physics = PhysicsWorldManager2D_Get();
+    if (physics == nullptr || seconds <= 0.0) return;
+    const double set = RationalTime_Seconds(TimeService_Get()->fixedStep);
+    const double step = set > 0.0 ? set : kDefaultFixedStepSeconds;
+    g_unsimulatedSeconds += seconds;
+    int32_t steps = 0;
+    while (g_unsimulatedSeconds + kStepTolerance >= step && steps < kMaxFixedStepsPerFrame) {
+        PhysicsService2D_StepScene(physics, static_cast<float>(step));
+        g_unsimulatedSeconds -= step;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame && g_unsimulatedSeconds >= step) g_unsimulatedSeconds = 0.0;
+    if (g_unsimulatedSeconds < 0.0) g_unsimulatedSeconds = 0.0;
+}
 
 void Advance(RationalTime& clock, double seconds) {
     RationalTime_FromSecondsAtRate(&clock, RationalTime_Seconds(clock) + seconds, &kDefaultTickRate);
@@ -56,6 +84,11 @@ int32_t Library_RunFrame(double seconds) {
     // time limit lets it close until the next frame.
     DeferredObjectQueue* deferred = DeferredObjectQueue_Get();
     DeferredObjectQueue_Open(deferred, deferred->receiver);
+    // Readbacks the device has finished complete before the frame's scripts
+    // run; the ones completed last frame are recycled.
+    ReadbackRequestList_Update();
+    // The simulation's fixed steps come before the frame's own updates.
+    StepPhysics(step);
 
     for (UpdatePassManager* manager : g_updatePassManagers)
         if (manager != nullptr) manager->RunPass();
@@ -92,11 +125,13 @@ const LibraryFrameStats& Library_LastFrameStats() { return g_lastFrame; }
 bool FrameClock_Start() {
     *TimeService_Get() =
         TimeService{kDefaultTime, kDefaultTime, kDefaultTime, 0};
+    g_unsimulatedSeconds = 0.0;
     return true;
 }
 
 void FrameClock_Stop() {
     *TimeService_Get() = TimeService{};
+    g_unsimulatedSeconds = 0.0;
     g_lastFrame = LibraryFrameStats{};
 }
 

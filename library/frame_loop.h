@@ -1,5 +1,6 @@
 // One frame of the engine as the host drives it: the clocks and the frame
-// counter advance, the update passes run, then the timed callbacks that are
+// counter advance, the scene's 2D space takes the fixed steps the frame's
+// time covers, the update passes run, then the timed callbacks that are
 // due, then the engine's update hook, then one device frame in which every
 // enabled camera is drawn and the screen overlay goes over it. Main thread.
 #pragma once

@@ -190,6 +190,36 @@ TEST_F(GlyphCallsTest, MalformedArraysRaiseBeforeAnyJobStarts) {
     EXPECT_EQ(FaceService_JobState(), kFaceJobFinished);
 }
 
+// An atlas side a script passes may be any int: the smallest, zero or a
+// negative one is an atlas with no room, which places nothing and leaves
+// the glyph to place; the largest is room enough.
+TEST_F(GlyphCallsTest, AtlasSidesAtTheEndsOfTheirRangePlaceOnlyWhatFits) {
+    GlyphRecord dot{};
+    dot.rectWidth = dot.rectHeight = 1;
+    const struct {
+        int32_t mode, width, height;
+        bool placed;
+    } cases[] = {
+        {0, INT32_MIN, INT32_MIN, false}, {0, INT32_MIN, 64, false}, {0x10, 0, 0, false},
+        {0, -1, 64, false},               {0, INT32_MAX, INT32_MAX, true}, {0x10, INT32_MAX, 1, true},
+    };
+    for (const auto& c : cases) {
+        FaceService_SetJob(kFaceJobFinished, 0.0f);
+        std::vector<GlyphRecord> toPlace(1, dot), placed;
+        std::vector<PixelRect> freeRects, usedRects;
+        ScriptArrayRecord toPlaceRecord = Record(toPlace), placedRecord = Record(placed);
+        ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
+        int32_t toPlaceCount = 1, placedCount = 0, freeCount = 0, usedCount = 0;
+        EXPECT_EQ(Call<bool>("FaceService_TryPlaceGlyphs", &toPlaceRecord, &toPlaceCount, &placedRecord, &placedCount,
+                             0, 0, c.mode, c.width, c.height, &freeRecord, &freeCount, &usedRecord, &usedCount),
+                  c.placed)
+            << c.width << " x " << c.height;
+        EXPECT_EQ(placedCount, c.placed ? 1 : 0) << c.width << " x " << c.height;
+        for (ScriptArrayRecord* r : {&toPlaceRecord, &placedRecord, &freeRecord, &usedRecord})
+            if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
+    }
+}
+
 TEST_F(GlyphCallsTest, ListRenderSkipsEmptyRectanglesAndLetsTheTargetGo) {
     ImageTexture* texture = BlockTexture(64, 64);
     PixelDataBlock* block = texture->pixelBlock;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bindings/gfx/format_script_entry_points.h"
+#include "bindings/objects/platform_service_bindings.h"
 #include "library/export_table.h"
 #include "library/script_call_test_support.h"
 #include "gfx/render_settings.h"
@@ -29,6 +30,9 @@ using HostSideHooksTest = ScriptCallTest;
 TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
     int native = 0;
     void* object = &native;
+    // The platform's objects as scripts get them: live, so the call path takes them.
+    PlatformCapture capture(0, 0, nullptr);
+    PlatformObject platformObject(0, 0);
     ScriptObject* self = runtime->Keep(NewEntity(u"self"));
     ScriptObject* reference = runtime->Keep(runtime->NewObject(runtime->objectClass()));
     const struct {
@@ -38,9 +42,9 @@ TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
         {"ServiceContext_Forward", Call<int64_t>("ServiceContext_Forward", int64_t{7})},
         {"PlatformChannel_ForwardB", Call<int64_t>("PlatformChannel_ForwardB", object, int64_t{7})},
         {"ExclusiveStream_ForwardC", Call<int64_t>("ExclusiveStream_ForwardC", object, int64_t{7})},
-        {"PlatformCapture_ForwardD", Call<int64_t>("PlatformCapture_ForwardD", object, int64_t{7})},
+        {"PlatformCapture_ForwardD", Call<int64_t>("PlatformCapture_ForwardD", &capture, int64_t{7})},
         {"CaptureFrame_ForwardE", Call<int64_t>("CaptureFrame_ForwardE", object, int64_t{7})},
-        {"PlatformObject_ForwardF", Call<int64_t>("PlatformObject_ForwardF", object, int64_t{7})},
+        {"PlatformObject_ForwardF", Call<int64_t>("PlatformObject_ForwardF", &platformObject, int64_t{7})},
         {"ManagedRefCall_C", Call<int32_t>("ManagedRefCall_C", object, reference, 1, 2)},
         {"WrappedObject_ForwardFirst", Call<int32_t>("WrappedObject_ForwardFirst", self, 7)},
         {"WrappedObject_ForwardSecond", Call<int32_t>("WrappedObject_ForwardSecond", self, 7)},

@@ -3,8 +3,7 @@
 // each table's lines in registration order, with the parameter kinds and the
 // result size scripts call them by ('e' an engine object; a first 'e' is the
 // target, refused before the call when null or destroyed unless the line
-// says its target may be null; 'n' a native object scripts hold as a plain
-// pointer; 'h' an object scripts hold as a plain address, taken only while
+// says its target may be null; 'h' an object scripts hold as a plain address, taken only while
 // it is live; 'p' a record or out address, refused before the call when null
 // unless the line names its index after "null address"). A binding moved,
 // renamed or dropped
@@ -32,7 +31,6 @@ char KindLetter(BindingArgKind kind) {
         case BindingArgKind::Pointer: return 'p';
         case BindingArgKind::Value: return 'v';
         case BindingArgKind::EngineObject: return 'e';
-        case BindingArgKind::NativeObject: return 'n';
         case BindingArgKind::HeldObject: return 'h';
     }
     return '?';

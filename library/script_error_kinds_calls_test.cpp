@@ -83,7 +83,7 @@ TEST_F(ScriptErrorKindsCallsTest, EachKindReachesTheHostWithItsTypeAndMessage) {
          "Orrery.AI.NavPath::SetPolygonCount",
          {Word(path), ~uint64_t{0}},
          0,
-         "System.ArgumentOutOfRangeException: A path holds 0 to 2147483647 polygons, not -1"},
+         "System.ArgumentOutOfRangeException: A path holds 0 to 16777216 polygons, not -1"},
         {"record the engine did not make",
          "PendingJob_WaitCountA",
          {Word(&unmade)},

@@ -35,6 +35,7 @@
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/readback_request_list.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "library/binding_folders.h"
@@ -270,6 +271,8 @@ bool StartGraphicsDevice() {
     return true;
 }
 void StopGraphicsDevice() {
+    // Readbacks still in flight finish on the device before it goes.
+    ReadbackRequestList_Shutdown();
     if (g_activeDevice != nullptr) BuiltinTextures_ReleaseDeviceTextures(g_activeDevice);
     if (g_activeDevice != nullptr && GetGraphicsDevice() == g_activeDevice) GraphicsDevice_Setup(nullptr);
     g_activeDevice = nullptr;

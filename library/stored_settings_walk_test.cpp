@@ -46,11 +46,15 @@
 namespace orrery {
 namespace {
 
-// Values a class's stored form leaves out, with the reason, keyed by setter.
 // A module value's record holds the script's curves besides its mode and
 // constants; the module's stored form keeps the mode and constants only.
 constexpr const char* kModuleCurvesLeftOut = "a module value's curves are the script's and are not stored";
 
+// A body's pose and motion are the simulation's, not the component's: a
+// copy's body starts at rest at its own entity's pose.
+constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of the component";
+
+// Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
     {"SimBody_SetAxisBlock", "the axis record's last word is reserved: the stored form keeps its seven values"},
@@ -141,6 +145,18 @@ const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetIntegerI", "the camera's stored form is its 34 given fields"},
     {"Camera_SetProjectionMatrix", "the camera's stored form is its 34 given fields"},
     {"Camera_SetViewMatrix", "the camera's stored form is its 34 given fields"},
+
+    {"BodyComponent2D_SetAngularVelocity", kBodyStateNotSetting},
+    {"BodyComponent2D_SetPosition", kBodyStateNotSetting},
+    {"BodyComponent2D_SetRotation", kBodyStateNotSetting},
+    {"BodyComponent2D_SetTotalForce", kBodyStateNotSetting},
+    {"BodyComponent2D_SetTotalTorque", kBodyStateNotSetting},
+    {"BodyComponent2D_SetVelocity", kBodyStateNotSetting},
+    {"BodyComponent2D_SetVelocityX", kBodyStateNotSetting},
+    {"BodyComponent2D_SetVelocityY", kBodyStateNotSetting},
+    {"BodyComponent2D_SetLocalCenterOfMass",
+     "the custom centre is stored, but the getter reads the body's centre, and a component read back "
+     "into no space has no body"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
     {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
@@ -265,18 +281,9 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "AudioEmitter_SetTimeSamples",
     "AudioRangeComponent_SetLevelValue",
     "AudioRangeComponent_SetVariantIndex",
-    "BodyComponent2D_SetAngularVelocity",
     "BodyComponent2D_SetInertia",
     "BodyComponent2D_SetKinematicOverride",
-    "BodyComponent2D_SetLocalCenterOfMass",
-    "BodyComponent2D_SetPosition",
-    "BodyComponent2D_SetRotation",
     "BodyComponent2D_SetRotationFromQuaternion",
-    "BodyComponent2D_SetTotalForce",
-    "BodyComponent2D_SetTotalTorque",
-    "BodyComponent2D_SetVelocity",
-    "BodyComponent2D_SetVelocityX",
-    "BodyComponent2D_SetVelocityY",
     "Body_SetGoalRootPosition",
     "Body_SetGoalRootRotation",
     "Body_SetRootPosition",
@@ -1142,7 +1149,7 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
                 // A setter without a getter is held to the JSON fields it changes.
                 const bool callable =
                     s->argumentCount == 1 && s->resultSize == 0 && s->kinds[0] != BindingArgKind::HeldObject &&
-                    s->kinds[0] != BindingArgKind::ManagedObject && s->kinds[0] != BindingArgKind::NativeObject &&
+                    s->kinds[0] != BindingArgKind::ManagedObject &&
                     (get == nullptr ||
                      (get->signature->argumentCount == 0 && get->signature->resultSize > 0 &&
                       get->signature->resultSize <= kResultBytes) ||

@@ -9,9 +9,12 @@ namespace orrery {
 
 ScriptedHandler::ScriptedHandler(int64_t creationValue) : DataHandler(kScriptTransferLabel) {
     word = static_cast<uint64_t>(creationValue);
+    // Live as a data handler since the base was built; from here as this kind too.
+    HeldObject_Enter(this);
 }
 
 ScriptedHandler::~ScriptedHandler() {
+    HeldObject_Leave(this);
     if (managedHandle != 0) ScriptRuntimeApi_FreeHandle(managedHandle);
 }
 

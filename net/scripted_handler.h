@@ -18,8 +18,11 @@ inline constexpr int kScriptedHandlerAllocLine = 24;
 // counterpart, its text and bytes are the handler's data, and its word is
 // the value it was created with. Attach (the managed-attach operation) is
 // the base one, which does nothing.
+inline constexpr HeldKind kScriptedHandlerHeld{"scripted handler", false, &kDataHandlerHeld};
+
 class ScriptedHandler : public DataHandler {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kScriptedHandlerHeld;
     explicit ScriptedHandler(int64_t creationValue);
     ~ScriptedHandler() override;
     // Whether the handler's work is done and its result may be asked for.

@@ -4,7 +4,6 @@ namespace orrery {
 namespace {
 GlobalSettingsRecord* g_record = nullptr;
 GlobalSettingsTextRecord* g_textRecord = nullptr;
-GlobalSettingsServices g_services;
 GlobalSettingsRecord* g_created = nullptr;
 
 std::string Key(const ShortString& key) { return std::string(ShortString_CStr(key), ShortString_Size(key)); }
@@ -14,7 +13,12 @@ GlobalSettingsRecord* GlobalSettingsRecord_Get() { return g_record; }
 void GlobalSettingsRecord_Install(GlobalSettingsRecord* record) { g_record = record; }
 GlobalSettingsTextRecord* GlobalSettingsTextRecord_Get() { return g_textRecord; }
 void GlobalSettingsTextRecord_Install(GlobalSettingsTextRecord* record) { g_textRecord = record; }
-GlobalSettingsServices& GlobalSettings_Services() { return g_services; }
+ORRERY_HOOK_SLOT(GlobalSettingsServices, g_globalSettingsServices, GlobalSettingsServices,
+                 ORRERY_HOST_HOOK_FIELD(GlobalSettingsServices, captureShutdown,
+                                        "what ends the host's capture when scripts switch it off; without it the "
+                                        "flag alone changes"),
+                 ORRERY_HOST_HOOK_FIELD(GlobalSettingsServices, apply,
+                                        "the host applies a settings text; without it the text is dropped"))
 
 void GlobalSettingsRecord_Init(GlobalSettingsRecord* record) {
     record->captureEnabled = 0;

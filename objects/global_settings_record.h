@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/strings/short_string.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -66,16 +67,18 @@ void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record);
 void GlobalSettingsRecord_CreateGlobal();
 void GlobalSettingsRecord_DestroyGlobal();
 
-// Engine services behind the entry points. The capture shutdown runs when the
-// capture flag goes from set to clear; the settings text is applied by the
-// installed service. Both are null until installed.
+// Services behind the entry points, a host's: no module of the library
+// captures or applies settings. The capture shutdown runs when the capture
+// flag goes from set to clear; the settings text is applied by the host.
 using SettingsCaptureShutdownFn = void (*)(GlobalSettingsRecord* record);
 using SettingsApplyFn = void (*)(const char* text);  // text may be null
 struct GlobalSettingsServices {
     SettingsCaptureShutdownFn captureShutdown = nullptr;
     SettingsApplyFn apply = nullptr;
 };
-GlobalSettingsServices& GlobalSettings_Services();
+extern HookSlot<GlobalSettingsServices> g_globalSettingsServices;
+void GlobalSettingsServices_InstallHooks(const GlobalSettingsServices& hooks);
+void GlobalSettingsServices_UninstallHooks();
 
 // Failures are returned as a message (null on success).
 // A negative size is refused.

@@ -14,6 +14,7 @@
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/loader_queries.h"
+#include "objects/identity/name_hash.h"
 #include "objects/identity/object_id_queries.h"
 #include "objects/identity/object_registry.h"
 #include "objects/app_globals.h"
@@ -47,6 +48,8 @@ void ClearHooks() {
     EntityActivated_UninstallHooks();
     SceneDataServices_UninstallHooks();
     OptionalHook_UninstallHooks();
+    NameHashServices_UninstallHooks();
+    GlobalSettingsServices_UninstallHooks();
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
 }
@@ -135,6 +138,8 @@ void Objects_Install() {
     // The registry hears scene loads and unloads from the first one on.
     SceneDataRegistry_Create();
     OptionalHook_InstallHooks({});  // the optional routine scripts call is a host's
+    NameHashServices_InstallHooks({});  // names kept by key are a host's
+    GlobalSettingsServices_InstallHooks({});  // capturing and applying settings are a host's
 }
 
 void Objects_Uninstall() {

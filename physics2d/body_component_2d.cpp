@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "math/transform_component.h"
+#include "math/transform_ops.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "physics2d/joint_component_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "serialize/transfer/base_component_transfer.h"
@@ -101,11 +103,73 @@ BodyRecord2D* Body2D_Record(const b2Body* body) {
 b2Body* BodyComponent2D_AttachBody(BodyComponent2D* component, PhysicsWorld2D* space,
                                    const b2BodyDef& definition) {
     b2BodyDef def = definition;
-    def.linearDamping = component->linearDamping;
-    def.angularDamping = component->angularDamping;
+    // A NaN drag stays in the component; Box2D refuses it.
+    def.linearDamping = Finite(component->linearDamping) ? component->linearDamping : 0.0f;
+    def.angularDamping = Finite(component->angularDamping) ? component->angularDamping : 0.0f;
     component->body = PhysicsWorld2D_AddBody(space, def, component);
     component->space = space;
     return component->body;
+}
+
+void BodyComponent2D::Activate() { BodyComponent2D_JoinSpace(this); }
+
+void BodyComponent2D::Deactivate() { BodyComponent2D_LeaveSpace(this); }
+
+void BodyComponent2D_JoinSpace(BodyComponent2D* component) {
+    if (component->body != nullptr || component->owner == nullptr) return;
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    PhysicsWorld2D* space = PhysicsService2D_SpaceOfEntity(manager, component->owner);
+    if (space == nullptr || space->world == nullptr) return;
+    const Pose2D pose = Transform_Pose2D(GameEntity_TransformComponent(component->owner));
+    b2BodyDef def;
+    def.type = BodyMode2D_LibraryType(component->mode);
+    def.position = {pose.px, pose.py};
+    def.angle = std::atan2(pose.s, pose.c);
+    if (!Finite(def.position) || !Finite(def.angle)) {
+        def.position.SetZero();
+        def.angle = 0.0f;
+    }
+    BodyComponent2D_AttachBody(component, space, def);
+    LabeledArray<ShapeComponent2D*> shapes{};
+    BodyComponent2D_CollectShapes(component, &shapes, true);
+    for (ShapeComponent2D* shape : shapes) ShapeComponent2D_BuildShapes(shape);
+    LabeledArray_Free(shapes);
+    Body2D_ResetMass(component->body);
+    JointComponent2D_BuildWaiting(manager);
+}
+
+void BodyComponent2D_LeaveSpace(BodyComponent2D* component) {
+    b2Body* body = component->body;
+    if (body == nullptr) return;
+    PhysicsWorld2D* space = component->space;
+    if (space != nullptr) {
+        LabeledArray<ShapeComponent2D*> shapes{};
+        BodyComponent2D_CollectShapes(component, &shapes, true);
+        for (ShapeComponent2D* shape : shapes) PhysicsContacts2D_Forget(&space->contacts, shape);
+        LabeledArray_Free(shapes);
+    }
+    component->body = nullptr;
+    component->space = nullptr;
+    component->record = BodyRecord2D{};
+    // The destruction listener takes the fixtures out of their colliders and
+    // the joints out of their components, which then wait for a body again.
+    body->GetWorld()->DestroyBody(body);
+}
+
+void PhysicsWorld2D_WriteBackPoses(PhysicsWorld2D* world) {
+    for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        BodyComponent2D* component = Body_Component(body);
+        if (component == nullptr || component->owner == nullptr || LibraryStatic(body) || !body->IsAwake()) continue;
+        TransformComponent* transform = GameEntity_TransformComponent(component->owner);
+        if (transform == nullptr || transform->transform.tree == nullptr) continue;
+        const TransformAccess access = TransformComponent_Access(transform);
+        Float4 position;
+        TransformTree_WorldPosition(transform->transform, &position);
+        const b2Vec2& p = body->GetPosition();
+        TransformOps_SetPosition(&access, Float4{p.x, p.y, position.z, 0.0f});
+        const float half = 0.5f * body->GetAngle();
+        TransformOps_SetRotation(&access, Float4{0.0f, 0.0f, std::sin(half), std::cos(half)});
+    }
 }
 
 void Body2D_SetTransform(b2Body* body, const b2Vec2& position, float radians) {
@@ -136,6 +200,10 @@ void Body2D_ResetMass(b2Body* body) {
     mass.I = aboutCenter + shift;
     if (inertia && component->customInertia - shift > 0.0f && Finite(component->customInertia))
         mass.I = component->customInertia;
+    // Box2D keeps I less the shift and refuses what is left at or below 0
+    // (a body without shapes has no inertia to move): no rotational inertia then.
+    const float bodyMass = mass.mass > 0.0f ? mass.mass : 1.0f;
+    if (!(mass.I - bodyMass * b2Dot(mass.center, mass.center) > 0.0f)) mass.I = 0.0f;
     body->SetMassData(&mass);
 }
 
@@ -442,7 +510,7 @@ void PhysicsWorld2D_ClearBodyForces(PhysicsWorld2D* world) {
 // a space.
 template <class T>
 void BodyComponent2D_Transfer(BodyComponent2D& body, T& t) {
-    t.template With<OwnerRefCodec>("", body.owner);
+    BaseComponent_Transfer(body, t);
     t.Field("linearDamping", body.linearDamping);
     t.Field("angularDamping", body.angularDamping);
     t.Bool("massFlag", body.massFlag);
@@ -489,7 +557,7 @@ void BodyComponent2D_BinaryWriteTransfer(BodyComponent2D* body, BinaryStreamWrit
     BodyComponent2D_Transfer(*body, t);
 }
 
-ORRERY_ENGINE_CLASS(BodyComponent2D, Component_Class(), 3020, kClassStored)
+ORRERY_ENGINE_CLASS(BodyComponent2D, BaseComponent_Class(), 3020, kClassStored)
 
 ORRERY_INSTANTIATE_TRANSFER(BodyComponent2D, BodyComponent2D_Transfer);
 

@@ -3,7 +3,7 @@
 // settings scripts give it (mode, drag, mass overrides, options, masks) in
 // fields of its own.
 //
-//   BodyComponent2D_AttachBody(component, space, definition);
+//   GameEntity_AddComponent(entity, component);  // active: a body of the entity's space
 //   component->TargetPosition({3, 4});      // the next step moves it there
 //   float degrees = component->GetRotation();
 //
@@ -64,13 +64,18 @@ struct BodyAuxRecord2D {
     uint8_t flag = 0;
 };
 
-class BodyComponent2D : public Component {
+class BodyComponent2D : public BaseComponent {
 public:
     const ClassRecord* ClassDescriptor() const override;
-    explicit BodyComponent2D(uint16_t label) : Component(label) {}
+    explicit BodyComponent2D(uint16_t label) : BaseComponent(label) {}
     // Destroys its library body (with the fixtures and joints on it), so the
     // world keeps nothing that names a freed component.
     ~BodyComponent2D() override;
+
+    // Active (enabled, on an active entity): a body of the owner's space
+    // (BodyComponent2D_JoinSpace). Inactive: out of it (BodyComponent2D_LeaveSpace).
+    void Activate() override;
+    void Deactivate() override;
 
     float linearDamping = 0.0f;   // within 0 and kPhysicsValueMax
     float angularDamping = 0.0f;  // same bounds
@@ -173,6 +178,20 @@ BodyRecord2D* Body2D_Record(const b2Body* body);
 // taken from the component), and records body and space in the component.
 b2Body* BodyComponent2D_AttachBody(BodyComponent2D* component, PhysicsWorld2D* space,
                                    const b2BodyDef& definition);
+
+// Makes the component's body in the owner's space (the scene's space unless
+// the entity was given another): the component's mode, damping and mass
+// overrides, at the owner transform's position and rotation about z. The
+// owner's shape components build their shapes on it, and joints waiting for
+// it are built. Nothing when the component already has a body or no space
+// can be had.
+void BodyComponent2D_JoinSpace(BodyComponent2D* component);
+// Destroys the body with its shapes and joints; the joints wait for a body
+// again, the shape components keep their settings.
+void BodyComponent2D_LeaveSpace(BodyComponent2D* component);
+// After a step: every awake body with a body component moves its owner's
+// transform to the body's position (z kept) and rotation about z.
+void PhysicsWorld2D_WriteBackPoses(PhysicsWorld2D* world);
 
 // Box2D operations with the component's rules.
 void Body2D_SetTransform(b2Body* body, const b2Vec2& position, float radians);

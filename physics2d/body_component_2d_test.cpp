@@ -49,6 +49,7 @@ TEST_F(BodyComponent2DTest, RotationReadsTheBodyAngleElseTheOwnerTransformAboutZ
         GameEntity entity(1);
         TransformComponent transform(1);
         BodyComponent2D bodiless(1);
+        bodiless.enabled = 0;  // a disabled body component is in no space
         GameEntity_AddComponent(&entity, &bodiless);
         GameEntity_AddComponent(&entity, &transform);
         TransformComponent_BindNode(&transform, {tree, 0});

@@ -1,5 +1,7 @@
 #include "physics2d/joint_component_2d.h"
 
+#include <vector>
+
 #include <box2d/box2d.h>
 
 #include "objects/entities/game_entity.h"
@@ -82,6 +84,38 @@ void JointComponent2D_ForgetLibraryJoint(JointComponent2D* component, bool forge
     if (forgetSpace) component->space = nullptr;
 }
 
+namespace {
+
+void StopWaiting(JointComponent2D* component) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    if (manager == nullptr) return;
+    std::erase(manager->waitingJoints, component);
+}
+
+void Wait(JointComponent2D* component) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    if (manager == nullptr || component->active == 0) return;
+    StopWaiting(component);
+    manager->waitingJoints.push_back(component);
+}
+
+}  // namespace
+
+void JointComponent2D_LostBody(JointComponent2D* component) {
+    JointComponent2D_ForgetLibraryJoint(component, false);
+    Wait(component);
+}
+
+void JointComponent2D_BuildWaiting(PhysicsWorldManager2D* manager) {
+    if (manager == nullptr || manager->waitingJoints.empty()) return;
+    // A build takes the joint off the list: walk a copy.
+    const std::vector<JointComponent2D*> waiting = manager->waitingJoints;
+    for (JointComponent2D* component : waiting) {
+        if (component->joint != nullptr || component->active == 0 || !component->IsReadyForJoint()) continue;
+        component->BuildJoint();
+    }
+}
+
 void JointComponent2D_BreakOverloaded(PhysicsWorld2D* world, float dt) {
     if (world == nullptr || world->breakableJoints.count == 0 || !(dt > 0.0f)) return;
     const float inverseStep = 1.0f / dt;
@@ -134,14 +168,21 @@ bool JointComponent2D::IsReadyForJoint() {
 
 void JointComponent2D::BuildJoint() {
     if (joint != nullptr) ReleaseJoint(false);
-    if (!IsReadyForJoint()) return;
+    if (!IsReadyForJoint()) {
+        Wait(this);
+        return;
+    }
     joint = CreateLibraryJoint(JointComponent2D_OwnBody(this)->body, JointComponent2D_OtherLibraryBody(this));
     if (joint == nullptr) return;
     joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
+    StopWaiting(this);
     JointComponent2D_ApplyBaseValues.Call(&JointBaseValueHooks::apply, this);
 }
 
-JointComponent2D::~JointComponent2D() { JointComponent2D::ReleaseJoint(true); }
+JointComponent2D::~JointComponent2D() {
+    StopWaiting(this);
+    JointComponent2D::ReleaseJoint(true);
+}
 
 void JointComponent2D::ReleaseJoint(bool forgetSpace) {
     Unwatch(this);
@@ -150,11 +191,12 @@ void JointComponent2D::ReleaseJoint(bool forgetSpace) {
     if (forgetSpace) space = nullptr;
 }
 
-void JointComponent2D::Activate() {
-    if (IsReadyForJoint()) BuildJoint();
-}
+void JointComponent2D::Activate() { BuildJoint(); }
 
-void JointComponent2D::Deactivate() { ReleaseJoint(false); }
+void JointComponent2D::Deactivate() {
+    StopWaiting(this);
+    ReleaseJoint(false);
+}
 
 void JointComponent2D_Rebuild(JointComponent2D* component, bool releaseFlag) {
     if (component->joint == nullptr) return;

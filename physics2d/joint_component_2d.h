@@ -30,6 +30,7 @@ class b2Joint;
 namespace orrery {
 
 class BodyComponent2D;
+class PhysicsWorldManager2D;
 struct PhysicsWorld2D;
 
 // Bounds of the joint's own values; the shared units and bounds are in
@@ -57,12 +58,15 @@ public:
     virtual b2Vec2* PointA() { return nullptr; }
     virtual b2Vec2* PointB() { return nullptr; }
 
+    // Active: the joint is built when ready, or waits for its bodies.
     void Activate() override;
     void Deactivate() override;
 
     int32_t connectedBody = 0;  // instance id of the other body component; 0: the ground
-    float baseValueA = 0.0f;    // [0, kJointBaseValueMax]
-    float baseValueB = 0.0f;    // [0, kJointBaseValueMax]
+    // The force and torque past which the joint breaks; at kJointBaseValueMax
+    // (the default) there is no limit, so a new joint holds.
+    float baseValueA = kJointBaseValueMax;  // [0, kJointBaseValueMax]
+    float baseValueB = kJointBaseValueMax;  // [0, kJointBaseValueMax]
     int32_t baseMode = 0;
     b2Joint* joint = nullptr;
     PhysicsWorld2D* space = nullptr;
@@ -120,6 +124,11 @@ void JointComponent2D_BreakOverloaded(PhysicsWorld2D* world, float dt);
 // The library joint went with its body or its world: the component holds
 // nothing of it any more and leaves the breakable joints.
 void JointComponent2D_ForgetLibraryJoint(JointComponent2D* component, bool forgetSpace);
+// The library joint went with one of its bodies: forgotten as above, and an
+// active component waits for the body to come back.
+void JointComponent2D_LostBody(JointComponent2D* component);
+// Builds every waiting joint that is ready now (a body just joined a space).
+void JointComponent2D_BuildWaiting(PhysicsWorldManager2D* manager);
 
 // The setter shapes. Flags arrive as bool, so they are stored as 0 or 1.
 inline uint8_t JointFlag(bool value) { return value ? 1 : 0; }

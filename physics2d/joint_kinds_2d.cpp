@@ -70,7 +70,7 @@ void CopyIfValid(typename MemberOf<decltype(set)>::Type* joint,
 void RebuildNow(JointComponent2D* component) {
     component->ReleaseJoint(false);
     if (component->owner == nullptr || !GameEntity_IsActiveCached(component->owner)) return;
-    if (component->IsReadyForJoint()) component->BuildJoint();
+    component->BuildJoint();  // waits for its bodies when they are not there yet
 }
 
 using StiffnessFunction = void (*)(float& stiffness, float& damping, float frequency, float ratio,

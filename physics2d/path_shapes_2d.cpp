@@ -4,8 +4,19 @@
 
 #include "objects/identity/change_notification.h"
 #include "objects/types/class_declaration.h"
+#include "physics2d/convex_hull_2d.h"
 
 namespace orrery {
+
+void PolygonPathShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+    for (const Path2D& path : paths) {
+        if (path.count < 3 || path.count > static_cast<uint64_t>(kConvexHull2DMaxPoints)) continue;
+        b2Vec2 local[kConvexHull2DMaxPoints];
+        for (uint64_t i = 0; i < path.count; ++i) local[i] = {path.data[i].x, path.data[i].y};
+        ShapeBuild2D_Polygon(build, placement, local, static_cast<int32_t>(path.count));
+    }
+}
+
 namespace {
 
 bool Usable(const Vector2f* points, int32_t count) { return count >= 0 && (count == 0 || points != nullptr); }

@@ -34,6 +34,9 @@ public:
     PathGenerator2D generator;
     PathList paths{};
     uint8_t pathFlag = 0;
+    // One polygon per path: the convex hull of a path of three to eight points.
+    bool BuildsOwnShapes() const override { return true; }
+    void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) override;
 };
 ClassRecord* PolygonPathShapeComponent2D_Class();
 

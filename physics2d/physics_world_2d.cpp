@@ -55,7 +55,7 @@ class ComponentReleaser : public b2DestructionListener {
 public:
     void SayGoodbye(b2Joint* joint) override {
         if (auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer))
-            JointComponent2D_ForgetLibraryJoint(component, false);
+            JointComponent2D_LostBody(component);
     }
     void SayGoodbye(b2Fixture* fixture) override { ForgetFixture(fixture); }
 };
@@ -349,6 +349,7 @@ bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* wor
     JointComponent2D_BreakOverloaded(world, dt);
     world->queriesStale = false;
     PhysicsWorld2D_CollectContacts(world);
+    PhysicsWorld2D_WriteBackPoses(world);
     return true;
 }
 
@@ -384,6 +385,34 @@ b2Fixture* PhysicsWorld2D_AddFixture(PhysicsWorld2D* world, ShapeComponent2D* co
 
 void PhysicsWorld2D_AttachEntity(PhysicsWorldManager2D* m, const GameEntity* entity, uint32_t handle) {
     m->entityWorlds[entity] = handle;
+}
+
+PhysicsWorld2D* PhysicsService2D_SceneSpace(PhysicsWorldManager2D* m) {
+    if (m == nullptr) return nullptr;
+    if (PhysicsWorld2D* existing = PhysicsWorldManager2D_FindWorld(m, m->managedHandle)) return existing;
+    b2Vec2 gravity{0.0f, 0.0f};
+    if (g_staticSettingsObject != nullptr)
+        gravity = {g_staticSettingsObject->vectorSetting.x, g_staticSettingsObject->vectorSetting.y};
+    PhysicsWorld2D* world = PhysicsWorldManager2D_CreateWorld(m, gravity.IsValid() ? gravity : b2Vec2{0.0f, 0.0f});
+    if (world != nullptr) m->managedHandle = world->handle;
+    return world;
+}
+
+PhysicsWorld2D* PhysicsService2D_SpaceOfEntity(PhysicsWorldManager2D* m, const GameEntity* entity) {
+    if (m == nullptr || entity == nullptr) return nullptr;
+    if (PhysicsWorld2D* attached = PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(entity))) return attached;
+    PhysicsWorld2D* scene = PhysicsService2D_SceneSpace(m);
+    if (scene != nullptr) PhysicsWorld2D_AttachEntity(m, entity, scene->handle);
+    return scene;
+}
+
+void PhysicsService2D_StepScene(PhysicsWorldManager2D* m, float dt) {
+    if (m == nullptr || g_staticSettingsObject == nullptr ||
+        g_staticSettingsObject->simulationMode == kSimulationModeManual)
+        return;
+    PhysicsWorld2D* scene = PhysicsWorldManager2D_FindWorld(m, m->managedHandle);
+    if (scene == nullptr || scene->world == nullptr) return;
+    PhysicsWorldManager2D_StepWorld(m, scene, dt, 0);
 }
 
 }  // namespace orrery

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -181,6 +182,9 @@ public:
     uint32_t nextHandle = 1;
     uint32_t managedHandle = 0;  // the world the engine steps (0: none)
     PhysicsSettings2D* settings = nullptr;  // made and destroyed by the module
+    // Active joint components that have no library joint yet because a body
+    // they join is missing; a body that joins a space builds them.
+    std::vector<JointComponent2D*> waitingJoints;
 };
 // The one global 2D physics service as the handle-based interface names it.
 using PhysicsHub2D = PhysicsWorldManager2D;
@@ -211,7 +215,8 @@ PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* manager
 void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* manager, uint32_t handle);
 // Steps the world by dt with the iteration count (zero or less: the counts
 // of the world's settings record), breaks the joints whose reaction exceeds
-// their limits, then collects its contacts.
+// their limits, collects its contacts, then writes the poses of its bodies
+// back to their entities' transforms.
 bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D* manager, PhysicsWorld2D* world, float dt,
                                      int32_t iterations);
 // The world of the collider's owner, or null.
@@ -223,6 +228,16 @@ b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definitio
 b2Fixture* PhysicsWorld2D_AddFixture(PhysicsWorld2D* world, ShapeComponent2D* collider, b2Body* body,
                                      const b2FixtureDef& definition);
 void PhysicsWorld2D_AttachEntity(PhysicsWorldManager2D* manager, const GameEntity* entity, uint32_t handle);
+
+// The scene's space: the world the engine steps, made on first use with the
+// settings object's gravity. Null without a manager or when no world can be made.
+PhysicsWorld2D* PhysicsService2D_SceneSpace(PhysicsWorldManager2D* manager);
+// The space of the entity's bodies and shapes: the world it was attached to,
+// or else the scene's space, to which it is then attached.
+PhysicsWorld2D* PhysicsService2D_SpaceOfEntity(PhysicsWorldManager2D* manager, const GameEntity* entity);
+// One fixed step of the scene's space (the settings' iteration counts). Nothing while
+// the settings ask for stepping by hand or before the space exists.
+void PhysicsService2D_StepScene(PhysicsWorldManager2D* manager, float dt);
 
 // The names the script-facing queries and components use: a world is a
 // space, the manager the service that finds spaces by handle and brings

@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
@@ -149,6 +150,67 @@ uint32_t ShapeComponent2D_GetEffectiveMask(const ShapeComponent2D* component) {
     return ShapeComponent2D_DeriveFilter(component).layerMask;
 }
 
+namespace {
+
+BodyComponent2D* OwnerBodyComponent(const ShapeComponent2D* component) {
+    if (component->owner == nullptr) return nullptr;
+    for (const ComponentEntry& entry : component->owner->components)
+        if (auto* body = dynamic_cast<BodyComponent2D*>(entry.component)) return body;
+    return nullptr;
+}
+
+}  // namespace
+
+void ShapeBuild2D_Add(ShapeBuild2D& build, const b2Shape& shape) {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = 1.0f;
+    PhysicsWorld2D_AddFixture(build.world, build.component, build.body, def);
+}
+
+void ShapeComponent2D_DestroyBuiltShapes(ShapeComponent2D* component) {
+    if (!component->BuildsOwnShapes()) return;
+    for (b2Fixture* fixture : component->shapes) fixture->GetBody()->DestroyFixture(fixture);
+    component->shapes.count = 0;
+    if (PhysicsWorld2D* world = PhysicsWorld2D_OfCollider(component)) PhysicsContacts2D_Forget(&world->contacts, component);
+}
+
+void ShapeComponent2D_BuildShapes(ShapeComponent2D* component) {
+    if (!component->BuildsOwnShapes()) return;
+    ShapeComponent2D_DestroyBuiltShapes(component);
+    if (component->active == 0 || component->owner == nullptr) return;
+    BodyComponent2D* bodyComponent = OwnerBodyComponent(component);
+    b2Transform placement;
+    placement.Set(component->offset, 0.0f);
+    b2Body* body = nullptr;
+    PhysicsWorld2D* world = nullptr;
+    if (bodyComponent != nullptr) {
+        // The body brings its shapes along when it joins its space.
+        body = bodyComponent->body;
+        world = bodyComponent->space;
+    } else {
+        world = PhysicsService2D_SpaceOfEntity(PhysicsWorldManager2D_Get(), component->owner);
+        body = world != nullptr ? world->anchor : nullptr;
+        const Pose2D pose = Transform_Pose2D(GameEntity_TransformComponent(component->owner));
+        b2Transform ownerPose;
+        ownerPose.p = {pose.px, pose.py};
+        ownerPose.q.s = pose.s;
+        ownerPose.q.c = pose.c;
+        placement = b2Mul(ownerPose, placement);
+    }
+    if (body == nullptr || world == nullptr || !placement.p.IsValid()) return;
+    ShapeBuild2D build{world, body, component};
+    component->MakeShapes(placement, build);
+    ShapeComponent2D_ApplyMaterialEngine(component);
+    if (bodyComponent != nullptr) Body2D_ResetMass(body);
+}
+
+void ShapeComponent2D::RecreateShapes(bool) { ShapeComponent2D_BuildShapes(this); }
+
+void ShapeComponent2D::Activate() { ShapeComponent2D_BuildShapes(this); }
+
+void ShapeComponent2D::Deactivate() { ShapeComponent2D_DestroyBuiltShapes(this); }
+
 ShapeComponent2D::~ShapeComponent2D() {
     for (b2Fixture* fixture : shapes) fixture->GetBody()->DestroyFixture(fixture);
     shapes.count = 0;
@@ -174,6 +236,6 @@ BodyComponent2D* ShapeComponent2D_BodyComponent(const ShapeComponent2D* collider
     return Body_Component(collider->shapes.data[0]->GetBody());
 }
 
-ORRERY_ENGINE_CLASS(ShapeComponent2D, Component_Class(), 3021, kClassStored)
+ORRERY_ENGINE_CLASS(ShapeComponent2D, BaseComponent_Class(), 3021, kClassStored)
 
 }  // namespace orrery

@@ -14,6 +14,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2Shape;
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
@@ -27,18 +28,43 @@ struct SurfaceValues2D {
     int32_t modeB;
 };
 
-class ShapeComponent2D : public Component {
+class ShapeComponent2D;
+struct PhysicsWorld2D;
+// Where a kind's shapes go while they are built: a fixture on the body per shape.
+struct ShapeBuild2D {
+    PhysicsWorld2D* world;
+    b2Body* body;
+    ShapeComponent2D* component;
+};
+// Adds the shape to the body as one of the component's fixtures.
+void ShapeBuild2D_Add(ShapeBuild2D& build, const b2Shape& shape);
+
+class ShapeComponent2D : public BaseComponent {
 public:
     const ClassRecord* ClassDescriptor() const override;
-    explicit ShapeComponent2D(uint16_t label) : Component(label) {}
+    explicit ShapeComponent2D(uint16_t label) : BaseComponent(label) {}
     // Takes its fixtures out of their bodies and its pairs out of the contact
     // lists, so nothing in a world names a freed collider.
     ~ShapeComponent2D() override;
     // Whether the component's kind lets guardedMode be set (0: no).
     virtual int32_t SupportsGuardedMode() const { return 0; }
-    // Recreates the component's physics shapes; a collider built from bare
-    // fixtures keeps the ones it has.
-    virtual void RecreateShapes(bool option) { (void)option; }
+    // Recreates the component's physics shapes (ShapeComponent2D_BuildShapes);
+    // a collider built from bare fixtures keeps the ones it has.
+    virtual void RecreateShapes(bool option);
+    // Whether the kind makes its library shapes from its own data; the base
+    // collider's fixtures are given to it by hand.
+    virtual bool BuildsOwnShapes() const { return false; }
+    // The kind's library shapes, placed by the transform (the offset, and on
+    // the ground body the owner's pose as well), each added to the build.
+    virtual void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+        (void)placement;
+        (void)build;
+    }
+
+    // Active: its shapes join the owner's body, or the space's ground body
+    // when the owner has no body component. Inactive: they leave it.
+    void Activate() override;
+    void Deactivate() override;
 
     int32_t materialId = 0;  // the SurfaceMaterial2D assigned; 0: none
     int32_t intSetting = 0;
@@ -126,6 +152,15 @@ int32_t ShapeComponent2D_GetModeB(const ShapeComponent2D* component);
 // (body maskA | includeMask | the owner layer's collision mask) &
 // ~(body maskB | excludeMask).
 uint32_t ShapeComponent2D_GetEffectiveMask(const ShapeComponent2D* component);
+
+// Destroys the shapes the kind built and, while the component is active,
+// builds them again on the body they belong to: the owner's body
+// component's body (none while it has no body), or the ground body of the
+// owner's space when the owner has no body component. A body with a body
+// component takes its mass from its shapes afterwards.
+void ShapeComponent2D_BuildShapes(ShapeComponent2D* component);
+// Takes the kind's shapes out of the space (nothing for a hand-built collider).
+void ShapeComponent2D_DestroyBuiltShapes(ShapeComponent2D* component);
 
 // The collider a fixture belongs to.
 ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture);

@@ -5,8 +5,11 @@
 
 #include <box2d/b2_settings.h>
 
+#include <box2d/box2d.h>
+
 #include "objects/identity/change_notification.h"
 #include "objects/types/class_declaration.h"
+#include "physics2d/convex_hull_2d.h"
 
 namespace orrery {
 namespace {
@@ -63,6 +66,103 @@ ShapeListError2D CheckRecord(const ShapeRecord2D& r, int32_t index, int32_t poin
 }
 
 }  // namespace
+
+void ShapeBuild2D_Circle(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, float radius) {
+    if (!Finite(center) || !Finite(radius) || !(radius > 0.0f)) return;
+    b2CircleShape circle;
+    circle.m_p = b2Mul(placement, center);
+    circle.m_radius = radius;
+    ShapeBuild2D_Add(build, circle);
+}
+
+void ShapeBuild2D_Box(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, b2Vec2 size,
+                      float radians) {
+    if (!Finite(center) || !Finite(size) || !Finite(radians)) return;
+    const b2Vec2 half{0.5f * size.x, 0.5f * size.y};
+    const b2Transform local(center, b2Rot(radians));
+    b2Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (b2Vec2& corner : corners) corner = b2Mul(placement, b2Mul(local, corner));
+    ShapeBuild2D_Polygon(build, b2Transform(b2Vec2_zero, b2Rot(0.0f)), corners, 4);
+}
+
+void ShapeBuild2D_Capsule(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, b2Vec2 size,
+                          float radians) {
+    if (!Finite(center) || !Finite(size) || !Finite(radians) || !(size.x > 0.0f) || !(size.y > 0.0f)) return;
+    const bool upright = size.y >= size.x;
+    const float radius = 0.5f * (upright ? size.x : size.y);
+    const float reach = 0.5f * (upright ? size.y : size.x) - radius;  // centre to each end's centre
+    const b2Transform local(center, b2Rot(radians));
+    const b2Vec2 along = upright ? b2Vec2{0.0f, reach} : b2Vec2{reach, 0.0f};
+    const b2Transform whole = b2Mul(placement, local);
+    if (reach > b2_linearSlop) {
+        const b2Vec2 core = upright ? b2Vec2{size.x, 2.0f * reach} : b2Vec2{2.0f * reach, size.y};
+        ShapeBuild2D_Box(build, whole, b2Vec2_zero, core, 0.0f);
+    }
+    ShapeBuild2D_Circle(build, whole, along, radius);
+    if (reach > 0.0f) ShapeBuild2D_Circle(build, whole, -along, radius);
+}
+
+void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points, int32_t count) {
+    if (count < 3 || count > kConvexHull2DMaxPoints) return;
+    b2Vec2 placed[kConvexHull2DMaxPoints];
+    for (int32_t i = 0; i < count; ++i) placed[i] = b2Mul(placement, points[i]);
+    b2Vec2 hull[kConvexHull2DMaxPoints];
+    const int32_t n = ConvexHull2D_Compute(placed, count, hull);
+    if (n < 3) return;  // too thin or not finite: the library would refuse it
+    b2PolygonShape polygon;
+    polygon.Set(hull, n);
+    ShapeBuild2D_Add(build, polygon);
+}
+
+void RadiusShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+    ShapeBuild2D_Circle(build, placement, b2Vec2_zero, radius);
+}
+
+void SizeModeShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+    ShapeBuild2D_Box(build, placement, b2Vec2_zero, size, 0.0f);
+}
+
+void SizeRadiusShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+    ShapeBuild2D_Capsule(build, placement, b2Vec2_zero, size, 0.0f);
+}
+
+void EdgeChainShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+    for (uint64_t i = 1; i < points.count; ++i) {
+        const b2Vec2 a = b2Mul(placement, points.data[i - 1]);
+        const b2Vec2 b = b2Mul(placement, points.data[i]);
+        if (!Finite(a) || !Finite(b) || b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
+        b2EdgeShape edge;
+        edge.SetTwoSided(a, b);
+        ShapeBuild2D_Add(build, edge);
+    }
+}
+
+void ShapeListShapeComponent2D::MakeShapes(const b2Transform& placement, ShapeBuild2D& build) {
+    for (const ShapeRecord2D& r : shapeRecords) {
+        const b2Vec2 center{r.centerX, r.centerY};
+        const b2Vec2 size{r.sizeX, r.sizeY};
+        const float radians = r.angle * kAngleUnitToRadians;
+        switch (r.kind) {
+            case 0:
+                ShapeBuild2D_Circle(build, placement, center, r.radius);
+                break;
+            case 1:
+                ShapeBuild2D_Box(build, placement, center, size, radians);
+                break;
+            case 2:
+                ShapeBuild2D_Capsule(build, placement, center, size, radians);
+                break;
+            case 3:
+                // Validated against the points when stored; checked again as
+                // the points may have been replaced since.
+                if (r.firstPoint >= 0 && static_cast<uint64_t>(r.firstPoint) + static_cast<uint64_t>(r.pointCount) <= points.count)
+                    ShapeBuild2D_Polygon(build, placement, points.data + r.firstPoint, r.pointCount);
+                break;
+            default:
+                break;
+        }
+    }
+}
 
 bool ShapeValue_Unchanged(float stored, float value) { return std::fabs(stored - value) <= kShapeEpsilon; }
 

@@ -40,11 +40,30 @@ void ShapeSetter_Epsilon(Kind* component, float Kind::*field, float value, float
     ShapeComponent2D_NotifyAndRebuild(component);
 }
 
+// The kinds' library shapes: a circle of the radius; a box of the size (the
+// mode does not change it); a capsule filling the size, its round ends
+// across the shorter side (the radius does not change it); one edge per
+// segment of the chain longer than the library's linear slop; and per
+// shape record a circle, a box, a capsule or the convex hull of its points.
+// Values the library cannot take (non-finite or non-positive sizes, hulls
+// too thin) give no shape.
+// The shapes the kinds share, placed by the transform; nothing when the
+// library could not take the values.
+void ShapeBuild2D_Circle(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, float radius);
+void ShapeBuild2D_Box(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, b2Vec2 size,
+                      float radians);
+void ShapeBuild2D_Capsule(ShapeBuild2D& build, const b2Transform& placement, b2Vec2 center, b2Vec2 size,
+                          float radians);
+// The convex hull of 3..8 local points.
+void ShapeBuild2D_Polygon(ShapeBuild2D& build, const b2Transform& placement, const b2Vec2* points, int32_t count);
+
 class RadiusShapeComponent2D : public ShapeComponent2D {
 public:
     const ClassRecord* ClassDescriptor() const override;
     using ShapeComponent2D::ShapeComponent2D;
     float radius = 0.5f;
+    bool BuildsOwnShapes() const override { return true; }
+    void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) override;
 };
 ClassRecord* RadiusShapeComponent2D_Class();
 void RadiusShapeComponent2D_SetRadius(RadiusShapeComponent2D* component, float radius);  // [kMinTimeStep, max]
@@ -55,6 +74,8 @@ public:
     using ShapeComponent2D::ShapeComponent2D;
     b2Vec2 size{1.0f, 1.0f};
     int32_t mode = 0;
+    bool BuildsOwnShapes() const override { return true; }
+    void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) override;
 };
 ClassRecord* SizeModeShapeComponent2D_Class();
 // No change within kShapeSizeEpsilonSquared; each component at least
@@ -73,6 +94,8 @@ public:
     b2Vec2 endVectorB{0.0f, 0.0f};
     uint8_t endFlagA = 0;
     uint8_t endFlagB = 0;
+    bool BuildsOwnShapes() const override { return true; }
+    void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) override;
 };
 ClassRecord* EdgeChainShapeComponent2D_Class();
 void EdgeChainShapeComponent2D_SetRadius(EdgeChainShapeComponent2D* component, float radius);  // [0, max]
@@ -95,6 +118,8 @@ public:
     using ShapeComponent2D::ShapeComponent2D;
     b2Vec2 size{0.5f, 1.0f};
     float radius = 0.0f;
+    bool BuildsOwnShapes() const override { return true; }
+    void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) override;
 };
 ClassRecord* SizeRadiusShapeComponent2D_Class();
 void SizeRadiusShapeComponent2D_SetRadius(SizeRadiusShapeComponent2D* component, float radius);  // [0, max]
@@ -146,6 +171,8 @@ public:
     }
     LabeledArray<ShapeRecord2D> shapeRecords{};
     LabeledArray<b2Vec2> points{};
+    bool BuildsOwnShapes() const override { return true; }
+    void MakeShapes(const b2Transform& placement, ShapeBuild2D& build) override;
 };
 ClassRecord* ShapeListShapeComponent2D_Class();
 

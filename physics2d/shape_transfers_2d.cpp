@@ -37,7 +37,7 @@ void ShapeRecord_Transfer(ShapeRecord2D& r, T& t) {
 
 template <class T>
 void ShapeComponent2D_Transfer(ShapeComponent2D& c, T& t) {
-    t.template With<OwnerRefCodec>("", c.owner);
+    BaseComponent_Transfer(c, t);
     t.Version(kShapeComponent2DVersion);
     t.template FieldOf<ValueKind::ObjectRef>("material", c.materialId);
     t.Field("intSetting", c.intSetting);

@@ -49,12 +49,16 @@ public:
     uint8_t unexposed = 0;  // the fifth of the run of flags
     uint8_t flagSetting5 = 0;
     uint8_t flagSetting6 = 1;
-    int32_t simulationMode = 0;
+    int32_t simulationMode = 0;  // kSimulationModeManual: scripts step the scene's space by hand
     int32_t boundedCount = 64;
     float floatSetting13 = 0.1f;
     StaticSettingsBlock blockSetting{};
     uint32_t* layerCollisionMatrix;  // 32 rows; bit j of row i: layers i and j collide
 };
+
+// The simulation mode in which the engine leaves the scene's space to be
+// stepped by hand; in every other mode the frame loop steps it.
+inline constexpr int32_t kSimulationModeManual = 2;
 
 // The one settings object; entry points dereference it without a test.
 ClassRecord* StaticSettingsObject_Class();

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kStepManagedLine = 120;
 constexpr int32_t kStepMissingLine = 126;
-constexpr int32_t kManualStepMode = 2;
 
 // Both colliders present and different, in the same world: that world.
 PhysicsWorld2D* PairWorld(const ShapeComponent2D* a, const ShapeComponent2D* b) {
@@ -76,7 +75,7 @@ bool PhysicsWorld2D_StepManually(const uint32_t* handle, float dt, int32_t itera
     PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
     if (manager == nullptr) return false;
     if (PhysicsWorldManager2D_IsManagedWorld(manager, *handle) &&
-        g_staticSettingsObject->simulationMode != kManualStepMode) {
+        g_staticSettingsObject->simulationMode != kSimulationModeManual) {
         LogReport_Simple("A world the engine steps can only be stepped by hand in the manual simulation mode",
                          __FILE__, kStepManagedLine, -1);
         return false;

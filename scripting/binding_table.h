@@ -48,14 +48,13 @@ enum class BindingArgKind : uint8_t {
     // the entry point the native object it stands for, null for a null
     // wrapper or a destroyed object.
     EngineObject,
-    // A native object of a class with virtual operations that is not an
-    // engine object (a device resource, a back end), which scripts hold as
-    // a plain pointer: its address, null allowed. Never a record.
-    NativeObject,
     // An object of a kind the engine enters in the held-object table while
     // it lives (objects/identity/held_objects.h), which scripts hold as a
     // plain address: the call path hands the entry point the address only
-    // while it names a live object of the kind.
+    // while it names a live object of the kind. Every native object of a
+    // class with virtual operations that is not an engine object (a device
+    // resource, a back end, a handler) is of such a kind: a parameter of
+    // any other such class does not compile.
     HeldObject,
 };
 
@@ -104,8 +103,8 @@ struct BindingSignature {
     uint32_t resultSize;          // 0 for void
     bool firstIsManagedObject;
     // The entry point's first argument is the object it acts on (the
-    // target): an engine object, or a native object scripts hold as a plain
-    // pointer. A null one (or an engine object's destroyed one) is refused
+    // target): an engine object, or an object scripts hold as a plain
+    // address. A null one (or an engine object's destroyed one) is refused
     // before the call unless targetMayBeNull, which the line records where
     // a null target has a meaning of its own for the entry point; a held object's target that names
     // no live object is refused even then.
@@ -128,9 +127,11 @@ struct BindingSignature {
     // parameter; the result, when there is one and `result` is not null, is
     // copied to `result` (resultSize bytes).
     BindingCallStatus (*call)(void* function, const uint64_t* arguments, void* result);
-    // Each argument's held kind (argumentCount entries), null for an argument
-    // of no held kind: a refusal names the kind expected and the kind got.
-    const HeldKind* const* heldKinds;
+    // Each argument's held kind (HeldObject arguments), null for the others.
+    const HeldKind* const* heldKinds;  // argumentCount entries
+    // The held kind of the object the entry point returns, when it returns
+    // the address of one (it makes or finds one); null otherwise.
+    const HeldKind* resultHeldKind;
     // What a caller with only the name needs to fill an argument it makes up
     // (a walk over every setter): for each argument (argumentCount entries),
     // the bytes of the record a Pointer addresses (0 for an untyped one) or
@@ -169,14 +170,24 @@ constexpr bool IsHeldObjectPointer() {
     return false;
 }
 
+// A native object with virtual operations that no liveness check covers:
+// a script's stale address of one would be read as it is.
 template <class T>
-constexpr bool IsNativeObjectPointer() {
+constexpr bool IsUncheckedNativeObjectPointer() {
     if constexpr (std::is_pointer_v<T> && !IsEngineObjectPointer<T>() && !IsHeldObjectPointer<T>()) {
         using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
         if constexpr (std::is_class_v<Pointee> && !std::is_same_v<Pointee, ScriptObject>)
             return std::is_polymorphic_v<Pointee>;
     }
     return false;
+}
+
+template <class T>
+constexpr void RequireCheckedNativeObject() {
+    static_assert(!IsUncheckedNativeObjectPointer<T>(),
+                  "a native object scripts hold by address must be of a held kind (kHeldByScripts), entered "
+                  "by its constructors and taken out by its destructor, so the call path can tell a "
+                  "destroyed one");
 }
 
 template <class T>
@@ -187,9 +198,8 @@ constexpr BindingArgKind KindOf() {
         return BindingArgKind::EngineObject;
     } else if constexpr (IsHeldObjectPointer<T>()) {
         return BindingArgKind::HeldObject;
-    } else if constexpr (IsNativeObjectPointer<T>()) {
-        return BindingArgKind::NativeObject;
     } else if constexpr (std::is_pointer_v<T>) {
+        RequireCheckedNativeObject<T>();
         return BindingArgKind::Pointer;
     } else if constexpr (std::is_floating_point_v<T>) {
         return BindingArgKind::Floating;
@@ -225,8 +235,7 @@ T FromWord(uint64_t word) {
 }
 
 // Whether a required target word stands for no object: a null wrapper, or
-// the wrapper of a destroyed object; for a native or held object, a null
-// address.
+// the wrapper of a destroyed object; for a held object, a null address.
 template <class T>
 inline BindingCallStatus CheckTarget(uint64_t word) {
     if (word == 0) [[unlikely]]
@@ -281,17 +290,6 @@ template <class... A>
 inline constexpr std::array<uint8_t, sizeof...(A)> kSizes = {NumberSize<std::decay_t<A>>()...};
 
 template <class A>
-constexpr const HeldKind* HeldKindOf() {
-    if constexpr (IsHeldObjectPointer<A>()) {
-        return &HeldPointee<A>::kHeldByScripts;
-    } else {
-        return nullptr;
-    }
-}
-template <class... A>
-inline constexpr std::array<const HeldKind*, sizeof...(A)> kHeldKinds = {HeldKindOf<std::decay_t<A>>()...};
-
-template <class A>
 constexpr uint32_t RecordBytesOf() {
     if constexpr (KindOf<A>() == BindingArgKind::Value) {
         return static_cast<uint32_t>(sizeof(A));
@@ -309,18 +307,22 @@ constexpr uint32_t RecordBytesOf() {
         return 0;
     }
 }
-// A result's kind; a pointer to a type the entry point's file leaves
-// incomplete is an address.
+// A result's kind: what a caller reads the returned word as. A pointer to
+// a type the entry point's file leaves incomplete, or to a native object,
+// is an address; only parameters are held to the argument rules.
 template <class R>
 constexpr BindingArgKind ResultKindOf() {
     if constexpr (std::is_void_v<R>) {
         return BindingArgKind::Integer;
-    } else if constexpr (std::is_pointer_v<R> && std::is_class_v<std::remove_cv_t<std::remove_pointer_t<R>>>) {
-        if constexpr (requires { sizeof(std::remove_pointer_t<R>); }) {
-            return KindOf<R>();
-        } else {
-            return BindingArgKind::Pointer;
+    } else if constexpr (std::is_same_v<R, ScriptObject*>) {
+        return BindingArgKind::ManagedObject;
+    } else if constexpr (std::is_pointer_v<R>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<R>>;
+        if constexpr (std::is_class_v<Pointee> && requires { sizeof(Pointee); }) {
+            if constexpr (std::is_base_of_v<EngineObject, Pointee>) return BindingArgKind::EngineObject;
+            if constexpr (HeldByScripts<Pointee>) return BindingArgKind::HeldObject;
         }
+        return BindingArgKind::Pointer;
     } else {
         return KindOf<R>();
     }
@@ -382,8 +384,27 @@ constexpr auto TargetIsOfClass() -> bool (*)(const EngineObject*) {
 
 template <class... A>
 constexpr bool HasTarget() {
-    return FirstIs<A...>(BindingArgKind::EngineObject) || FirstIs<A...>(BindingArgKind::NativeObject) ||
-           FirstIs<A...>(BindingArgKind::HeldObject);
+    return FirstIs<A...>(BindingArgKind::EngineObject) || FirstIs<A...>(BindingArgKind::HeldObject);
+}
+
+template <class T>
+constexpr const HeldKind* HeldKindOf() {
+    if constexpr (IsHeldObjectPointer<T>()) {
+        return &HeldPointee<T>::kHeldByScripts;
+    } else {
+        return nullptr;
+    }
+}
+template <class... A>
+inline constexpr std::array<const HeldKind*, sizeof...(A)> kHeldKinds = {HeldKindOf<std::decay_t<A>>()...};
+
+template <class R>
+constexpr const HeldKind* ResultHeldKind() {
+    if constexpr (std::is_void_v<R>) {
+        return nullptr;
+    } else {
+        return HeldKindOf<R>();
+    }
 }
 
 template <class... A>
@@ -525,12 +546,11 @@ inline constexpr BindingSignature kSignature = {
     &kCounted<Counted>,
     &Call<TargetMayBeNull, AddressMayBeNull, Counted, R, A...>,
     kHeldKinds<A...>.data(),
+    ResultHeldKind<R>(),
     kRecordBytes<A...>.data(),
     StringViewMask<A...>(),
     kArgumentClasses<A...>.data(),
-    [] {
-        return ResultKindOf<R>();
-    }(),
+    ResultKindOf<R>(),
 };
 
 // The mask of the argument indices named, each of which must be a record or

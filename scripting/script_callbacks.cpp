@@ -1,12 +1,10 @@
 #include "scripting/script_callbacks.h"
 
 namespace orrery {
-namespace {
 
-ScriptCallbacks g_scriptCallbacks{};
-
-}  // namespace
-
-ScriptCallbacks* ScriptCallbacks_Get() { return &g_scriptCallbacks; }
+ORRERY_HOOK_SLOT(ScriptCallbacks, g_scriptCallbacks, ScriptCallbacks,
+                 ORRERY_HOST_HOOK_FIELD(ScriptCallbacks, slots,
+                                        "the script side's methods called when an interface context becomes active "
+                                        "or inactive; without them a context changes and nothing is called"))
 
 }  // namespace orrery

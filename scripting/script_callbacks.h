@@ -1,9 +1,10 @@
-// The managed methods the runtime hands the engine to call back at fixed
-// moments, one holder per slot. The runtime fills the slots it uses when it
-// attaches; an empty slot (null method) calls nothing.
+// The managed methods the script side hands the engine to call back at
+// fixed moments, one holder per slot: a host's, as the methods are its
+// scripts'. An empty slot (null method) calls nothing.
 #pragma once
 
 #include "scripting/script_handler.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -17,6 +18,8 @@ struct ScriptCallbacks {
     ScriptHandlerHolder slots[kScriptCallbackSlotCount];
 };
 
-ScriptCallbacks* ScriptCallbacks_Get();
+extern HookSlot<ScriptCallbacks> g_scriptCallbacks;
+void ScriptCallbacks_InstallHooks(const ScriptCallbacks& hooks);
+void ScriptCallbacks_UninstallHooks();
 
 }  // namespace orrery

@@ -13,6 +13,7 @@
 #include "core/strings/short_string.h"
 #include "services/hooks/hook_registry.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -58,9 +59,14 @@ struct NativeDescriptionRecord {
 // An engine interface object: six queries answering 64-bit values through a
 // result slot, and an operation on a managed object that reports failure
 // through the error record.
+inline constexpr HeldKind kScriptInterfaceObjectHeld{"interface object"};
 class ScriptInterfaceObject {
 public:
-    virtual ~ScriptInterfaceObject() = default;
+    static constexpr const HeldKind& kHeldByScripts = kScriptInterfaceObjectHeld;
+    ScriptInterfaceObject() { HeldObject_Enter(this); }
+    ScriptInterfaceObject(const ScriptInterfaceObject&) { HeldObject_Enter(this); }
+    ScriptInterfaceObject& operator=(const ScriptInterfaceObject&) { return *this; }
+    virtual ~ScriptInterfaceObject() { HeldObject_Leave(this); }
     virtual void QueryA(int64_t* result) = 0;
     virtual void QueryB(int64_t* result) = 0;
     virtual void QueryC(int64_t* result) = 0;

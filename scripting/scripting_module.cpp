@@ -1,5 +1,7 @@
 #include "scripting/scripting_module.h"
 
+#include "scripting/script_callbacks.h"
+
 #include "scripting/probe_change_script.h"
 
 #include "scripting/script_tasks.h"
@@ -57,6 +59,7 @@ bool Scripting_Install() {
     EngineObject_InstallHooks({&ReleaseManagedWrapper});
     GlobalIntPairSetting_InstallDefaults();
     ScriptRuntimeForward_InstallHooks({});  // the forwarder's engine routine is a host's
+    ScriptCallbacks_InstallHooks({});       // the methods called back are the host's scripts'
     // Open from the start; the frame loop keeps it open while frames run. No
     // engine system consumes the objects, so a flush lets them go.
     DeferredObjectQueue_Open(DeferredObjectQueue_Get(), nullptr);
@@ -72,6 +75,7 @@ void Scripting_Uninstall() {
     NamedRecords_Clear();
     g_scriptEngineError = nullptr;
     ScriptRuntimeForward_UninstallHooks();
+    ScriptCallbacks_UninstallHooks();
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

@@ -19,14 +19,15 @@ bool Refuse(bool nullPair, const ScriptArgDescriptor* what, ScriptError* error) 
 
 bool VersionedHandle_CheckParts(const HandleEntry* entry, int32_t version, const NodeHandle& nullPair,
                                 const ScriptArgDescriptor* what, ScriptError* error) {
-    if (entry != nullptr &&
+    if (entry != nullptr && HandleEntry_IsKnown(entry) &&
         VersionedHandle_VersionMatches(entry->version.load(std::memory_order_acquire), static_cast<uint32_t>(version)))
         return true;
     return Refuse(entry == nullPair.entry && version == nullPair.version, what, error);
 }
 
 bool VersionedHandle_Check(const VersionedHandle* handle, ScriptError* error) {
-    if (handle->record != nullptr && VersionedHandle_VersionMatches(handle->record->version, handle->version))
+    if (handle->record != nullptr && HeldObject_IsLive<VersionedRecord>(handle->record) &&
+        VersionedHandle_VersionMatches(handle->record->version, handle->version))
         return true;
     return Refuse(handle->record == kNullVersionedHandle.record && handle->version == kNullVersionedHandle.version,
                   &kNodeHandle, error);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/lockfree/handle_entry_pool.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -25,7 +26,15 @@ inline bool VersionedHandle_VersionMatches(uint32_t slotVersion, uint32_t handle
 // A slot of a table of script-held objects, {object, version}, and the
 // handle scripts keep to it: {slot, version}. A slot whose object goes has
 // its version raised.
+// A record is entered in the held-object table while it lives, so that a
+// handle naming any other address is refused without being read.
+inline constexpr HeldKind kVersionedRecordHeld{"versioned record"};
 struct VersionedRecord {
+    static constexpr const HeldKind& kHeldByScripts = kVersionedRecordHeld;
+    VersionedRecord(void* object, uint32_t version) : object(object), version(version) { HeldObject_Enter(this); }
+    VersionedRecord(const VersionedRecord&) = delete;
+    VersionedRecord& operator=(const VersionedRecord&) = delete;
+    ~VersionedRecord() { HeldObject_Leave(this); }
     void* object;
     uint32_t version;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "text/face_service.h"
 #include "text/glyph_render.h"
@@ -10,9 +11,17 @@ namespace orrery {
 
 PackingParameters g_packingParameters{};
 
+namespace {
+// An atlas side less the border, in a wider type: a script's side may be
+// any int, and an atlas of no room (a side of zero or less) places nothing.
+int32_t UsableSide(int32_t side, int32_t adjust) {
+    return static_cast<int32_t>(std::max<int64_t>(int64_t{side} - adjust, 0));
+}
+}  // namespace
+
 void FaceService_SetPackingParameters(int32_t mode, int32_t atlasWidth, int32_t atlasHeight) {
     const int32_t adjust = (mode & kPackModeNoAdjust) == 0 ? 1 : 0;
-    g_packingParameters = {adjust, atlasWidth - adjust, atlasHeight - adjust, 0};
+    g_packingParameters = {adjust, UsableSide(atlasWidth, adjust), UsableSide(atlasHeight, adjust), 0};
 }
 
 namespace {

@@ -93,9 +93,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SampleProvider_SetManagedEventsEnabled),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetModeFlag),
     ORRERY_SCRIPT_ENTRY(SampleProvider_SetModeFlag),
-    ORRERY_SCRIPT_ENTRY(SampleProvider_SetThresholdCallback),
+    // A null callback is one not set, and the user data is the script's own, null or not.
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SampleProvider_SetThresholdCallback, 1, 2),
     ORRERY_SCRIPT_ENTRY(SampleProvider_ClearThresholdCallback),
-    ORRERY_SCRIPT_ENTRY(SampleProvider_SetOverflowCallback),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SampleProvider_SetOverflowCallback, 1, 2),
     ORRERY_SCRIPT_ENTRY(SampleProvider_ClearOverflowCallback),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetValue),
     ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SampleProvider_PushSamples, 1),

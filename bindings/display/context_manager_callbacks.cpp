@@ -9,7 +9,7 @@ namespace {
 // An exception the callback throws is reported and goes no further.
 void InvokeContextCallback(bool activation) {
     const ScriptHandlerHolder& holder =
-        ScriptCallbacks_Get()->slots[activation ? kScriptCallbackContextActivated : kScriptCallbackContextDeactivated];
+        g_scriptCallbacks->slots[activation ? kScriptCallbackContextActivated : kScriptCallbackContextDeactivated];
     if (holder.method == nullptr) return;
     ScriptCallRecord record;
     ScriptHandler_PrepareCall(&record, &holder);

@@ -181,6 +181,11 @@ bool Input_HasBackendA() {
     RequireInput();
     return Input_BackendA() != nullptr;
 }
+int32_t Input_QueryBackendA() {
+    RequireInput();
+    const InputBackendA* backend = Input_BackendA();
+    return backend != nullptr && backend->query != nullptr ? backend->query(backend->queryObject) : 0;
+}
 int32_t Input_GetBackendCount() {
     RequireInput();
     return orrery::Input_GetBackendCount();
@@ -288,6 +293,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Input_ResetCounter),
     ORRERY_SCRIPT_ENTRY(Input_HasBackendA),
     ORRERY_SCRIPT_ENTRY(Input_GetBackendCount),
+    ORRERY_SCRIPT_ENTRY(Input_QueryBackendA),
     ORRERY_SCRIPT_ENTRY(Input_IsBackendAEnabled),
     ORRERY_SCRIPT_ENTRY(Input_SetBackendAEnabled),
     ORRERY_SCRIPT_ENTRY(Input_IsTouchCapable),

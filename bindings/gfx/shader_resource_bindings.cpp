@@ -79,7 +79,7 @@ void ShaderResource_GetGlobalText(ScriptStringView* out) { Utf16Result(out, Shad
 
 void ShaderResource_RunNamedOperation(const ScriptStringView* name) {
     StringArgCall text(name);
-    if (g_shaderResourceRoutines.runNamedOperation != nullptr) g_shaderResourceRoutines.runNamedOperation(text.get());
+    g_shaderResourceRoutines.Call(&ShaderResourceRoutines::runNamedOperation, text.get());
 }
 
 void ShaderResource_GetSwitchSpace(ScriptObject* self, LocalSwitchSpace** out) { *out = &ShaderOf(self)->switchSpace; }
@@ -136,9 +136,7 @@ int32_t PropertyName_ToIdDirect(const ScriptStringView* name) {
 ScriptObject* ShaderResource_FindNamedObject(ScriptObject* self, const ScriptStringView* name) {
     Shader* shader = ShaderOf(self);
     StringArgCall text(name);
-    EngineObject* found = g_shaderResourceRoutines.findNamedObject != nullptr
-                              ? g_shaderResourceRoutines.findNamedObject(shader, text.get())
-                              : nullptr;
+    EngineObject* found = g_shaderResourceRoutines.Call(&ShaderResourceRoutines::findNamedObject, shader, text.get());
     return ObjectResult(found);
 }
 

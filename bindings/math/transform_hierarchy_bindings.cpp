@@ -377,8 +377,16 @@ int32_t Transform_GetTreeCapacity(ScriptObject* transform) {
     return TransformOps_GetTreeCapacity(TransformOf(transform, "transform"));
 }
 
+// Past this many nodes (about 80 bytes each) a hierarchy's arrays would
+// take more memory than a machine can give; asking for more is refused
+// before anything is allocated.
+inline constexpr int32_t kTransformTreeCapacityLimit = 1 << 22;
+
 void Transform_SetTreeCapacity(ScriptObject* transform, int32_t capacity) {
     TransformComponent* self = TransformOf(transform, "transform");
+    if (capacity > kTransformTreeCapacityLimit)
+        Script_RaiseArgumentError("The capacity %d passed as 'capacity' is more than a hierarchy holds (%d)", capacity,
+                                  kTransformTreeCapacityLimit);
     const int32_t count = TransformOps_GetTreeCount(self);
     if (capacity < count) {
         std::string message;

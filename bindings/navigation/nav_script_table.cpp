@@ -11,13 +11,15 @@
 namespace orrery {
 namespace {
 
-// A script's polygon count is an array length: one past what an array holds
-// (a negative count among them) is refused before anything is reserved.
+// A script's polygon count is an array length: a negative one, or more
+// polygons than any path crosses (a navigation mesh of more would not fit in
+// memory either), is refused before anything is reserved.
+inline constexpr uint64_t kNavPathPolygonLimit = 16777216;
+
 void NavPath_SetPolygonCountChecked(NavPath* path, uint64_t n) {
-    if (n > uint64_t{INT32_MAX}) {
+    if (n > kNavPathPolygonLimit) {
         ScriptError error{};
-        Script_MakeOutOfRangeError(&error, "A path holds 0 to 2147483647 polygons, not %d",
-                                   static_cast<int32_t>(n));
+        Script_MakeOutOfRangeError(&error, "A path holds 0 to 16777216 polygons, not %d", static_cast<int32_t>(n));
         FatalError(&error);
     }
     NavPath_SetPolygonCount(path, n);

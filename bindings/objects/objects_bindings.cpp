@@ -136,6 +136,8 @@ void InstallObjects() {
     // configuration.
     PlatformServiceRoutines_InstallHooks({});
     ManagedRefRoutines_InstallHooks({});
+    RecordPairOperations_InstallHooks({});
+    PlatformLists_InstallHooks({});
     ObjectRegistry_InstallHooks({&ObjectValueRegistry_Find, &ObjectValueRegistry_Set});
     // No platform capture service on this platform: capture creation fails.
     PlatformCaptureFunctions_InstallHooks({});
@@ -145,6 +147,8 @@ void UninstallObjects() {
     PlatformCaptureFunctions_UninstallHooks();
     ObjectRegistry_UninstallHooks();
     ObjectValueRegistry_Clear();
+    PlatformLists_UninstallHooks();
+    RecordPairOperations_UninstallHooks();
     ManagedRefRoutines_UninstallHooks();
     PlatformServiceRoutines_UninstallHooks();
     AsyncOperationScript_Uninstall();

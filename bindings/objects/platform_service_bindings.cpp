@@ -15,8 +15,6 @@
 namespace orrery {
 
 PlatformServiceContext* g_platformServiceContext = nullptr;
-RecordPairOperation g_recordPairOperation = nullptr;
-RecordPairOperation g_recordPairOperationB = nullptr;
 
 namespace {
 
@@ -202,13 +200,25 @@ void CaptureFrame_Destroy(CaptureFrame* frame) {
 }
 
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value) {
-    return ConvertPair(g_recordPairOperation, a, b, value);
+    return ConvertPair(g_recordPairOperations->convert, a, b, value);
 }
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
-    return ConvertPair(g_recordPairOperationB, a, b, value);
+    return ConvertPair(g_recordPairOperations->convertB, a, b, value);
 }
 
-PlatformListOperations g_platformLists{};
+ORRERY_HOOK_SLOT(RecordPairOperations, g_recordPairOperations, RecordPairOperations,
+                 ORRERY_HOST_HOOK_FIELD(RecordPairOperations, convert,
+                                        "converts a record pair; without it the call raises that it is not available"),
+                 ORRERY_HOST_HOOK_FIELD(RecordPairOperations, convertB,
+                                        "the second record-pair conversion; without it the call raises that it is "
+                                        "not available"))
+ORRERY_HOOK_SLOT(PlatformListOperations, g_platformLists, PlatformLists,
+                 ORRERY_HOST_HOOK_FIELD(PlatformListOperations, devices,
+                                        "the platform's device list; without it the list is empty"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformListOperations, frames,
+                                        "the platform's frame list; without it the list is empty"),
+                 ORRERY_HOST_HOOK_FIELD(PlatformListOperations, ints,
+                                        "the platform's integer list for two keys; without it the list is empty"))
 ORRERY_HOOK_SLOT(ObjectRegistryOperations, g_objectRegistry, ObjectRegistry,
                  ORRERY_HOOK_FIELD(ObjectRegistryOperations, find),
                  ORRERY_HOOK_FIELD(ObjectRegistryOperations, set))
@@ -234,19 +244,19 @@ ObjectRegistryEntry* FindEntry(const EngineObject* object) {
 
 void DeviceList_ToManaged(BindingArrayOut* record) {
     ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
-        if (g_platformLists.devices != nullptr) g_platformLists.devices(out);
+        g_platformLists.Call(&PlatformListOperations::devices, out);
     });
 }
 
 void FrameList_ToManaged(BindingArrayOut* record) {
     ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
-        if (g_platformLists.frames != nullptr) g_platformLists.frames(out);
+        g_platformLists.Call(&PlatformListOperations::frames, out);
     });
 }
 
 void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record) {
     ListToManaged<int32_t>(record, [a, b](LabeledArray<int32_t>* out) {
-        if (g_platformLists.ints != nullptr) g_platformLists.ints(a, b, out);
+        g_platformLists.Call(&PlatformListOperations::ints, a, b, out);
     });
 }
 
@@ -382,9 +392,11 @@ void ReleaseIf(PlatformUnknown* object) {
 PlatformCapture::PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform)
     : flag(flag), owner(owner), platform(platform) {
     if (platform != nullptr) platform->AddRef();
+    HeldObject_Enter(this);
 }
 
 PlatformCapture::~PlatformCapture() {
+    HeldObject_Leave(this);
     ReleaseIf(platform);
     if (owner != 0) ScriptRuntimeApi_FreeHandle(owner);
 }

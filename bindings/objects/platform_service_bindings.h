@@ -10,6 +10,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -73,10 +74,12 @@ static_assert(sizeof(ServiceHandleObject) == 312);
 ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b);
 
 // A platform object (232 bytes, label 64) owned by a managed object.
+inline constexpr HeldKind kPlatformObjectHeld{"platform object"};
 class PlatformObject {
 public:
-    PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
-    virtual ~PlatformObject() = default;
+    static constexpr const HeldKind& kHeldByScripts = kPlatformObjectHeld;
+    PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) { HeldObject_Enter(this); }
+    virtual ~PlatformObject() { HeldObject_Leave(this); }
     PlatformQueryInterface* platform = nullptr;
     uint8_t flag;
     ManagedHandle owner;
@@ -129,22 +132,31 @@ PlatformBuffer* CaptureFrame_GetBuffer(CaptureFrame* frame);
 void CaptureFrame_CopyBytes(CaptureFrame* frame, ScriptListRecord* bytes);
 void CaptureFrame_Destroy(CaptureFrame* frame);
 
-// RecordPair workers: the engine operation leaves an error text (label 75);
-// a non-empty one becomes the raised error.
+// RecordPair workers: the operation leaves an error text (label 75); a
+// non-empty one becomes the raised error. The operations are a host's: no
+// module of the library converts record pairs.
 using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value,
                                         ShortString* errorText);
-extern RecordPairOperation g_recordPairOperation;
-extern RecordPairOperation g_recordPairOperationB;
+struct RecordPairOperations {
+    RecordPairOperation convert = nullptr;
+    RecordPairOperation convertB = nullptr;
+};
+extern HookSlot<RecordPairOperations> g_recordPairOperations;
+void RecordPairOperations_InstallHooks(const RecordPairOperations& hooks);
+void RecordPairOperations_UninstallHooks();
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
 
-// Engine lists fetched and written back into the caller's array record.
+// Platform lists fetched and written back into the caller's array record:
+// a host's, as this platform lists no devices or frames.
 struct PlatformListOperations {
     void (*devices)(LabeledArray<Record16>* out);
     void (*frames)(LabeledArray<Record16>* out);
     void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
 };
-extern PlatformListOperations g_platformLists;
+extern HookSlot<PlatformListOperations> g_platformLists;
+void PlatformLists_InstallHooks(const PlatformListOperations& hooks);
+void PlatformLists_UninstallHooks();
 void DeviceList_ToManaged(BindingArrayOut* record);
 void FrameList_ToManaged(BindingArrayOut* record);
 void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
@@ -176,8 +188,10 @@ void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record)
 
 // A capture object (576 bytes, alignment 64, label 64) over the platform's
 // capture interface, owned by a managed object.
+inline constexpr HeldKind kPlatformCaptureHeld{"platform capture"};
 class alignas(64) PlatformCapture {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kPlatformCaptureHeld;
     PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
     virtual ~PlatformCapture();
     uint8_t flag;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,7 +264,8 @@ int32_t FailingOperation(ScriptObject*, ScriptObject*, int32_t value, ShortStrin
 }
 
 TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
-    g_recordPairOperation = &FailingOperation;
+    std::optional<ScopedHooks<RecordPairOperations>> host;
+    host.emplace(g_recordPairOperations, RecordPairOperations{&FailingOperation, nullptr});
     EXPECT_EQ(RecordPair_Convert(nullptr, nullptr, 4), 8);
     try {
         RecordPair_Convert(nullptr, nullptr, -1);
@@ -271,8 +273,9 @@ TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
     } catch (const ScriptUnwind& unwind) {
         EXPECT_EQ(StandInRuntime::ExceptionMessage(unwind.exception), "bad value");
     }
-    g_recordPairOperation = nullptr;
     EXPECT_THROW(RecordPair_ConvertB(nullptr, nullptr, 1), ScriptUnwind);
+    host.reset();
+    EXPECT_THROW(RecordPair_Convert(nullptr, nullptr, 1), ScriptUnwind) << "without a host's operation";
 }
 
 class FakeUnknown : public PlatformUnknown {

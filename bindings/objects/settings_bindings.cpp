@@ -39,7 +39,7 @@ void Settings_SetCaptureEnabled(uint32_t value) {
     GlobalSettingsRecord* record = Record();
     const uint8_t was = record->captureEnabled;
     record->captureEnabled = Script_NormaliseBool(value);
-    SettingsCaptureShutdownFn shutdown = GlobalSettings_Services().captureShutdown;
+    SettingsCaptureShutdownFn shutdown = g_globalSettingsServices->captureShutdown;
     if (was != 0 && record->captureEnabled == 0 && shutdown != nullptr) shutdown(record);
 }
 
@@ -94,7 +94,7 @@ void Settings_GetRecordText(Utf16TextSpan* result) {
 
 void Settings_Apply(Utf16TextSpan* text) {
     ScriptTextArg arg(text);
-    SettingsApplyFn apply = GlobalSettings_Services().apply;
+    SettingsApplyFn apply = g_globalSettingsServices->apply;
     if (apply != nullptr) apply(ScriptText_HasData(text) ? arg.c_str() : nullptr);
 }
 

@@ -25,11 +25,9 @@ protected:
         ObjectsBindings_Folder().registerTables();
         GlobalSettingsRecord_Init(&record);
         GlobalSettingsRecord_Install(&record);
-        GlobalSettings_Services() = {&CountShutdown, &RecordApply};
         g_shutdowns = 0;
     }
     void TearDown() override {
-        GlobalSettings_Services() = {};
         GlobalSettingsRecord_Install(nullptr);
         GlobalSettingsTextRecord_Install(nullptr);
         GlobalSettingsRecord_Destroy(&record);
@@ -45,6 +43,7 @@ protected:
     }
     StandInRuntime runtime;
     GlobalSettingsRecord record;
+    ScopedHooks<GlobalSettingsServices> services{g_globalSettingsServices, {&CountShutdown, &RecordApply}};
 };
 
 TEST_F(SettingsBindingsTest, TheEightEntryPointsAreRegisteredInOrder) {

@@ -36,14 +36,14 @@ void TextResult(ScriptStringView* out, const ShortString* text) {
 
 void SetTextSetting(ShortString EventService::*setting, const ScriptStringView* text) {
     ScriptTextArg value(text);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return;
     ShortString_CopyFrom(service->*setting, value.text());
     service->OnOverrideChanged();
 }
 
 void GetTextSetting(ShortString EventService::*setting, ScriptStringView* out) {
-    TextResult(out, g_eventService != nullptr ? &(g_eventService->*setting) : nullptr);
+    TextResult(out, g_eventService->service != nullptr ? &(g_eventService->service->*setting) : nullptr);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ int32_t EventService_EntryObjectRequest(const ScriptStringView* name, const Scri
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, object);
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return EventResult_Unavailable;
     return LiveEntries_ObjectRequest(&service->liveEntries, n.get(), q.get(), slot);
 }
@@ -65,7 +65,7 @@ int32_t EventService_EntryExtendedObjectRequest(const ScriptStringView* name,
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, object);
     ScriptTextArg n(name), q(qualifier), t(text);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return EventResult_Unavailable;
     return LiveEntries_ExtendedObjectRequest(&service->liveEntries, n.get(), q.get(), numberA, slot, numberB,
                                              t.get());
@@ -77,7 +77,7 @@ int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name,
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, object);
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr || !TableOwnerReady(service)) return EventResult_Unavailable;
     return LiveEntries_CheckedObjectRequest(&service->liveEntries, n.get(), q.get(), number, slot);
 }
@@ -85,7 +85,7 @@ int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name,
 int32_t EventService_EntryValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
                                        float valueA, float valueB, uint8_t flag) {
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr || !TableOwnerReady(service)) return EventResult_Unavailable;
     LiveEntries_ValueRequest(&service->liveEntries, n.get(), q.get(), valueA, valueB, Normalise(flag) != 0,
                              true);
@@ -96,7 +96,7 @@ int32_t EventService_EntryExtendedValueRequest(const ScriptStringView* name,
                                                const ScriptStringView* qualifier, float valueA, float valueB,
                                                uint8_t flag, int32_t number, const ScriptStringView* text) {
     ScriptTextArg n(name), q(qualifier), t(text);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return EventResult_Unavailable;
     return LiveEntries_ExtendedValueRequest(&service->liveEntries, n.get(), q.get(), valueA, valueB,
                                             Normalise(flag) != 0, number, t.get());
@@ -119,14 +119,14 @@ EventListener* EventListener_Create(ScriptObject* callback, const ScriptStringVi
     listener->flags = 0;
     listener->word2 = 0;
     listener->byte0 = 0;
-    if (g_eventService != nullptr)
-        g_eventService->RegisterListener(listener, g_eventService->listenerDispatcher);
+    if (g_eventService->service != nullptr)
+        g_eventService->service->RegisterListener(listener, g_eventService->service->listenerDispatcher);
     return listener;
 }
 
 void EventListener_Destroy(EventListener* listener) {
     if (listener == nullptr) return;
-    if (g_eventService != nullptr) g_eventService->UnregisterListener(listener);
+    if (g_eventService->service != nullptr) g_eventService->service->UnregisterListener(listener);
     ShortString_Destroy(listener->name);
     LabelledAllocator* hub = LabelledAllocator_Instance();
     if (!FreeLabeled(hub, listener, kEventListenerLabel, __FILE__, kListenerFreeLine) &&
@@ -139,13 +139,13 @@ uint8_t EventListener_GetFlag(const EventListener* listener) {
 }
 
 void EventService_ResumeIfPending() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr || service->serviceRunning == 0 || service->resumePending == 0) return;
     service->resumePending = 0;
     service->Resume();
 }
 
-uint8_t EventService_GetOptionByte() { return g_eventService != nullptr ? g_eventService->optionByte : 0; }
+uint8_t EventService_GetOptionByte() { return g_eventService->service != nullptr ? g_eventService->service->optionByte : 0; }
 
 void EventService_GetTextSettingA(ScriptStringView* out) { GetTextSetting(&EventService::textSettingA, out); }
 void EventService_GetTextSettingB(ScriptStringView* out) { GetTextSetting(&EventService::textSettingB, out); }
@@ -158,7 +158,7 @@ void EventService_SetTextSettingB(const ScriptStringView* text) {
 }
 
 bool EventService_EnsureSetup() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return false;
     if (service->setupDone == 1) return true;
     ShortString record;  // the set-up record: the module's identifying text
@@ -175,14 +175,14 @@ int32_t EventService_NamedObjectRequest(const ScriptStringView* text1, ScriptObj
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, object);
     ScriptTextArg a(text1), b(text2);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return 1;
     return service->NamedObjectRequest(a.get(), slot, number, b.get());
 }
 
 void EventService_NamedNotice(const ScriptStringView* text) {
     ScriptTextArg a(text);
-    if (g_eventService != nullptr) g_eventService->NamedNotice(a.get());
+    if (g_eventService->service != nullptr) g_eventService->service->NamedNotice(a.get());
 }
 
 int64_t EventService_ForwardedOp(void*, void*, void*, void*) { return 0; }
@@ -192,13 +192,13 @@ int64_t EventService_ForwardedEntry(void* a, void* b, void* c, void* d) {
 }
 
 void EventService_LockObject() {
-    if (g_eventService != nullptr && g_eventService->lockedObject != nullptr)
-        RecursiveMutex_Lock(&g_eventService->lockedObject->mutex, kLockSpinCount);
+    if (g_eventService->service != nullptr && g_eventService->service->lockedObject != nullptr)
+        RecursiveMutex_Lock(&g_eventService->service->lockedObject->mutex, kLockSpinCount);
 }
 
 void EventService_UnlockObject() {
-    if (g_eventService != nullptr && g_eventService->lockedObject != nullptr)
-        RecursiveMutex_Unlock(&g_eventService->lockedObject->mutex);
+    if (g_eventService->service != nullptr && g_eventService->service->lockedObject != nullptr)
+        RecursiveMutex_Unlock(&g_eventService->service->lockedObject->mutex);
 }
 
 void TransferOperation_LockOwner(TransferOperation* operation) {

@@ -36,7 +36,7 @@ TEST_F(EventServiceAccessors, CheckedAndValueRequestsWaitForTheTableOwner) {
 }
 
 TEST_F(EventServiceAccessors, AbsentServiceAndContextAnswerWithoutACrash) {
-    g_eventService = nullptr;
+    installed.Edit().service = nullptr;
     const ScriptStringView name = View(u"n");
     EXPECT_EQ(EventService_EntryObjectRequest(&name, &name, nullptr), EventResult_Unavailable);
     EXPECT_EQ(EventService_EntryValueRequest(&name, &name, 0, 0, 0), EventResult_Unavailable);
@@ -59,7 +59,7 @@ TEST_F(EventServiceAccessors, ListenersAreRegisteredAndReleased) {
         MOCK_METHOD(void, UnregisterListener, (EventListener*), (override));
     };
     ::testing::NiceMock<Watch> watched;
-    g_eventService = &watched;
+    installed.Edit().service = &watched;
     int dispatcher = 0;
     watched.listenerDispatcher = &dispatcher;
     EXPECT_CALL(watched, RegisterListener(_, &dispatcher));

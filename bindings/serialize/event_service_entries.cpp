@@ -64,14 +64,14 @@ int32_t EventService_TextNumberRequest(const ScriptStringView* text1, double num
                                        const ScriptStringView* text2, const ScriptStringView* text3,
                                        const ScriptStringView* text4, uint8_t flag) {
     ScriptTextArg a(text1), b(text2), c(text3), d(text4);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return EventResult_Unavailable;
     return service->TextNumberRequest(a.get(), number, b.get(), c.get(), d.get(), Normalise(flag) != 0);
 }
 
 int32_t EventService_SubmitNamed(const ScriptStringView* name) {
     ScriptTextArg text(name);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     int32_t code = CheckState(service);
     if (code != EventResult_Ok) return code;
     alignas(EventRecord) unsigned char storage[sizeof(EventRecord)];
@@ -89,14 +89,14 @@ int32_t EventService_SubmitNamed(const ScriptStringView* name) {
 
 int32_t EventService_SubmitRecord(EventRecord* record) {
     if (record == nullptr) return EventResult_InvalidArgument;
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return EventResult_Unavailable;
     return service->SubmitRecord(record);
 }
 
 int32_t EventService_IsNameEnabled(const ScriptStringView* name) {
     ScriptTextArg text(name);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckState(service);
     if (code != EventResult_Ok) return code;
     if (!service->IsNameKnown(text.text())) return EventResult_Unavailable;
@@ -108,7 +108,7 @@ int32_t EventService_IsNameEnabled(const ScriptStringView* name) {
 int32_t EventService_SetNameEnabled(const ScriptStringView* name, uint8_t enabled) {
     ScriptTextArg text(name);
     const uint8_t value = Normalise(enabled);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckState(service);
     if (code != EventResult_Ok) return code;
     const std::string key = Key(text.text());
@@ -121,7 +121,7 @@ int32_t EventService_SetNameEnabled(const ScriptStringView* name, uint8_t enable
 int32_t EventService_KeyedRequest(const ScriptStringView* name, int32_t number,
                                   const ScriptStringView* qualifier) {
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckReady(service);
     if (code != EventResult_Ok) return code;
     return service->KeyedRequest(n.get(), number, q.get());
@@ -130,7 +130,7 @@ int32_t EventService_KeyedRequest(const ScriptStringView* name, int32_t number,
 int32_t EventService_KeyedFlagRequest(const ScriptStringView* name, uint8_t flag, int32_t number,
                                       const ScriptStringView* qualifier) {
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckReady(service);
     if (code != EventResult_Ok) return code;
     return service->KeyedFlagRequest(n.get(), Normalise(flag) != 0, number, q.get());
@@ -140,7 +140,7 @@ int32_t EventService_KeyedExtendedRequest(const ScriptStringView* name, int32_t 
                                           const ScriptStringView* qualifier, int32_t valueB,
                                           const ScriptStringView* textA, const ScriptStringView* textB) {
     ScriptTextArg n(name), q(qualifier), a(textA), b(textB);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckState(service);
     if (code != EventResult_Ok) return code;
     return service->KeyedExtendedRequest(n.get(), valueA, number, q.get(), valueB, a.get(), b.get());
@@ -158,7 +158,7 @@ int32_t EventService_KeyedExtendedRequestForEach(ScriptObject* names, int32_t va
     LabeledArray<ShortString> list;
     LabeledArray_Init(list, kMemoryLabelTemp);
     OwningArray_MoveAssign(list, collected);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     int32_t code = CheckState(service);
     if (code == EventResult_Ok) {
         for (ShortString& name : list)
@@ -174,7 +174,7 @@ int32_t EventService_KeyedObjectRequest(const ScriptStringView* name, ScriptObje
     ScriptObject* objectSlot;
     ScriptText_HoldReference(&objectSlot, object);
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckReady(service);
     if (code != EventResult_Ok) return code;
     return service->KeyedObjectRequest(n.get(), objectSlot, number, q.get());
@@ -185,7 +185,7 @@ int32_t EventService_KeyedObjectRequestDirect(const ScriptStringView* name, Scri
     ScriptObject* objectSlot;
     ScriptText_HoldReference(&objectSlot, object);
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return EventResult_Unavailable;
     return service->KeyedObjectRequestDirect(n.get(), objectSlot, number, q.get());
 }
@@ -193,7 +193,7 @@ int32_t EventService_KeyedObjectRequestDirect(const ScriptStringView* name, Scri
 int32_t EventService_SetEntryText(const ScriptStringView* name, const ScriptStringView* value, int32_t number,
                                   const ScriptStringView* qualifier) {
     ScriptTextArg n(name), v(value), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckReady(service);
     if (code != EventResult_Ok) return code;
     EventEntry* entry = service->LookupEntry(n.get(), number, q.get());
@@ -205,7 +205,7 @@ int32_t EventService_SetEntryText(const ScriptStringView* name, const ScriptStri
 int32_t EventService_SetEntryInt(const ScriptStringView* name, int32_t value, int32_t number,
                                  const ScriptStringView* qualifier) {
     ScriptTextArg n(name), q(qualifier);
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckReady(service);
     if (code != EventResult_Ok) return code;
     EventEntry* entry = service->LookupEntry(n.get(), number, q.get());
@@ -215,10 +215,10 @@ int32_t EventService_SetEntryInt(const ScriptStringView* name, int32_t value, in
     return EventResult_Ok;
 }
 
-bool EventService_Exists() { return g_eventService != nullptr; }
+bool EventService_Exists() { return g_eventService->service != nullptr; }
 
 int32_t EventService_Activate() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     const int32_t code = CheckState(service);
     if (code != EventResult_Ok) return code;
     if (service->activated == 0 && ShortString_IsEmpty(service->pendingText) &&
@@ -229,16 +229,16 @@ int32_t EventService_Activate() {
     return EventResult_Ok;
 }
 
-bool EventService_GetActivated() { return g_eventService != nullptr && g_eventService->activated != 0; }
+bool EventService_GetActivated() { return g_eventService->service != nullptr && g_eventService->service->activated != 0; }
 
 void EventService_SetActivated(uint8_t value) {
-    if (g_eventService != nullptr) g_eventService->activated = Normalise(value);
+    if (g_eventService->service != nullptr) g_eventService->service->activated = Normalise(value);
 }
 
-bool EventService_IsOverridden() { return g_eventService != nullptr && CombinedOverride(g_eventService); }
+bool EventService_IsOverridden() { return g_eventService->service != nullptr && CombinedOverride(g_eventService->service); }
 
 void EventService_SetScriptOverride(uint8_t value) {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return;
     const bool before = CombinedOverride(service);
     service->scriptOverride = Normalise(value);
@@ -248,12 +248,12 @@ void EventService_SetScriptOverride(uint8_t value) {
 }
 
 bool EventService_IsConfigOverridden() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     return service != nullptr && (service->configOverride != 0 || service->IsOverriddenByHost());
 }
 
 void EventService_SetPrimaryOption(uint8_t value) {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return;
     const uint8_t v = Normalise(value);
     if (service->primaryOptionRequested == v) return;
@@ -262,7 +262,7 @@ void EventService_SetPrimaryOption(uint8_t value) {
 }
 
 bool EventService_IsPrimaryOptionActive() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     return service != nullptr && service->primaryOptionRequested != 0 &&
            service->primaryOptionAvailable != 0 && g_connectionSettings != nullptr &&
            g_connectionSettings->transportCapability != nullptr &&
@@ -270,7 +270,7 @@ bool EventService_IsPrimaryOptionActive() {
 }
 
 void EventService_SetSecondaryOption(uint8_t value) {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr) return;
     const uint8_t v = Normalise(value);
     if (service->secondaryOptionRequested == v) return;
@@ -279,13 +279,13 @@ void EventService_SetSecondaryOption(uint8_t value) {
 }
 
 bool EventService_IsSecondaryOptionActive() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     return service != nullptr && service->secondaryOptionRequested != 0 && service->serviceEnabled != 0 &&
            g_connectionSettings != nullptr && g_connectionSettings->transportFlag != 0;
 }
 
 bool EventService_PostPending() {
-    EventService* service = g_eventService;
+    EventService* service = g_eventService->service;
     if (service == nullptr || service->serviceRunning == 0 || service->pendingBlock.mark == 0) return false;
     service->PostCallback(service->dispatcher, &EventService_PendingRoutine, &service->pendingBlock);
     return true;

@@ -64,7 +64,7 @@ TEST_F(EventServiceEntries, GuardsAndResultCodes) {
 }
 
 TEST_F(EventServiceEntries, NoServiceIsUnavailableRatherThanACrash) {
-    g_eventService = nullptr;
+    installed.Edit().service = nullptr;
     const ScriptStringView name = View(u"n");
     EXPECT_FALSE(EventService_Exists());
     EXPECT_EQ(EventService_KeyedRequest(&name, 0, &name), EventResult_Unavailable);

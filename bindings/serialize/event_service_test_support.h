@@ -54,15 +54,12 @@ protected:
         ON_CALL(service, IsReady()).WillByDefault(Return(true));
         ON_CALL(service, IsNameKnown(_)).WillByDefault(Return(true));
         ON_CALL(service, IsOverriddenByHost()).WillByDefault(Return(false));
-        g_eventService = &service;
     }
-    ~EventServiceFixture() override {
-        g_eventService = nullptr;
-        g_connectionSettings = nullptr;
-    }
+    ~EventServiceFixture() override { g_connectionSettings = nullptr; }
 
     StandInRuntime runtime;
     ::testing::NiceMock<MockEventService> service;
+    ScopedHooks<EventServiceHooks> installed{g_eventService, {&service}};
 };
 
 }  // namespace orrery

@@ -23,7 +23,7 @@ ScriptObject* KeysToManaged(LabeledArray<ShortString>& keys) {
     return result;
 }
 
-SettingsStore* GlobalStore() { return g_eventService != nullptr ? &g_eventService->settingsStore : nullptr; }
+SettingsStore* GlobalStore() { return g_eventService->service != nullptr ? &g_eventService->service->settingsStore : nullptr; }
 
 }  // namespace
 

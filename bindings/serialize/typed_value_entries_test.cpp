@@ -127,7 +127,7 @@ TEST_F(TypedValueEntries, SettingsStoreInBothForms) {
     EXPECT_EQ(GetGlobalSettingsStore(), nullptr);
 
     EventService service;
-    g_eventService = &service;
+    ScopedHooks<EventServiceHooks> installed(g_eventService, {&service});
     TypedValue_SetInt(*TypedValueMap_Insert(service.settingsStore.values, "volume"), 8);
     EXPECT_EQ(GetGlobalSettingsStore(), &service.settingsStore);
     EXPECT_EQ(GlobalSettings_GetKeyedInt(&key, 3), 8);
@@ -145,7 +145,6 @@ TEST_F(TypedValueEntries, SettingsStoreInBothForms) {
     const ScriptStringView dflt = View(u"x");
     GlobalSettings_GetString(&missing, &dflt, &out);
     EXPECT_EQ(Units(out), u"x");
-    g_eventService = nullptr;
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ void MediaHandle_Release(ManagedHandle handle) {
     if (handle != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr) ScriptRuntimeApi_FreeHandle(handle);
 }
 
-MediaPlayerBackend::~MediaPlayerBackend() { MediaHandle_Release(managedCallbackTarget); }
+MediaPlayerBackend::~MediaPlayerBackend() {
+    HeldObject_Leave(this);
+    MediaHandle_Release(managedCallbackTarget);
+}
 
 double StreamMediaPlayerBackend::PlaybackTime() {
     return stream.frameRate > 0 ? static_cast<double>(currentFrame) / stream.frameRate : 0.0;

@@ -14,6 +14,7 @@
 
 #include "core/memory/memory_label.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -36,8 +37,12 @@ public:
     int32_t state = 0;
 };
 
+inline constexpr HeldKind kMediaPlayerBackendHeld{"media player back end"};
+
 class MediaPlayerBackend {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kMediaPlayerBackendHeld;
+    MediaPlayerBackend() { HeldObject_Enter(this); }
     virtual ~MediaPlayerBackend();                                   // 0
     virtual bool IsPlaying() = 0;                                    // 1
     virtual bool IsPaused() = 0;                                     // 2

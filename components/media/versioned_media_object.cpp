@@ -6,6 +6,7 @@ uint64_t g_mediaReferenceValue = 0;
 }  // namespace
 
 VersionedMediaObject::~VersionedMediaObject() {
+    HeldObject_Leave(this);
     if (backend != nullptr) MediaPlayerBackend_DestroyAndFree(backend, __FILE__, __LINE__);
 }
 

@@ -11,8 +11,12 @@
 
 namespace orrery {
 
+inline constexpr HeldKind kVersionedMediaObjectHeld{"versioned media object"};
+
 class VersionedMediaObject {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kVersionedMediaObjectHeld;
+    VersionedMediaObject() { HeldObject_Enter(this); }
     virtual ~VersionedMediaObject();
     virtual void Reserved1() {}
     virtual void Reserved2() {}

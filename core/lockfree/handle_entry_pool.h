@@ -57,9 +57,15 @@ inline NodeHandle NodeHandle_FromEntry(HandleEntry* entry) {
     return {entry, static_cast<int32_t>(entry->version.load(std::memory_order_acquire))};
 }
 
-// Entry present and its version equal to the handle's with bit 0 cleared.
+// Whether the address is an entry some live pool allocated. A handle is a
+// plain value a script can build, so its entry is looked up here before it
+// is read.
+bool HandleEntry_IsKnown(const HandleEntry* entry);
+
+// Entry one a pool allocated and its version equal to the handle's with bit
+// 0 cleared.
 inline bool NodeHandle_IsValid(const NodeHandle& handle) {
-    return handle.entry != nullptr &&
+    return handle.entry != nullptr && HandleEntry_IsKnown(handle.entry) &&
            handle.entry->version.load(std::memory_order_acquire) == (static_cast<uint32_t>(handle.version) & ~1u);
 }
 

@@ -330,7 +330,46 @@ inline ::testing::AssertionResult CheckMipLevelUploads(GraphicsDevice& d) {
         ORRERY_CHECK(log.Count() == 3);
     }
     ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 4, 1, 0, 0}, 4) == base);
+    // Each level reads back what was written to it, not the first level.
+    ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 2, 2, 1, 1, 0}, 4) == level1);
     d.DestroyTexture(t);
+    return ::testing::AssertionSuccess();
+}
+
+// Generated mips fill every level below the first from it (a uniform first
+// level makes every level uniform, whatever the filter); a level copy moves
+// the texels of the level it names into the level it names, leaving the
+// other levels as they were; a level past either chain is refused.
+inline ::testing::AssertionResult CheckMipGenerationAndLevelCopies(GraphicsDevice& d) {
+    DeviceTextureDesc desc = TextureDesc(8, 8, 1, 4);
+    desc.mipCount = 4;
+    const TextureHandle t = d.CreateTexture(desc), other = d.CreateTexture(desc);
+    ORRERY_CHECK(!t.IsNull() && !other.IsNull());
+    const std::vector<uint8_t> texel = {10, 20, 30, 40};
+    std::vector<uint8_t> base;
+    for (int i = 0; i < 64; ++i) base.insert(base.end(), texel.begin(), texel.end());
+    ORRERY_CHECK(d.UpdateTexture(t, 0, {0, 0, 0, 8, 8, 1}, base.data(), base.size()));
+    ORRERY_CHECK(d.GenerateMips(t));
+    for (int32_t mip = 1; mip < 4; ++mip) {
+        const int32_t side = 8 >> mip;
+        const std::vector<uint8_t> level(base.begin(), base.begin() + side * side * 4);
+        ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, side, side, 1, mip, 0}, 4) == level);
+    }
+    const std::vector<uint8_t> two = Pattern(16, 7), zeros(16, 0);
+    ORRERY_CHECK(d.UpdateTexture(t, 2, {0, 0, 0, 2, 2, 1}, two.data(), two.size()));
+    ORRERY_CHECK(d.CopyTextureLevel(t, 0, 2, {0, 0, 0, 2, 2, 1}, other, 0, 2, 0, 0, 0));
+    ORRERY_CHECK(ReadTexture(d, other, {0, 0, 0, 2, 2, 1, 2, 0}, 4) == two);
+    ORRERY_CHECK(ReadTexture(d, other, {0, 0, 0, 2, 2, 1, 1, 0}, 4) == zeros);
+    ORRERY_CHECK(ReadTexture(d, other, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == zeros);
+    {
+        LogCapture log;
+        ORRERY_CHECK(!d.CopyTextureLevel(t, 0, 4, {0, 0, 0, 1, 1, 1}, other, 0, 0, 0, 0, 0));
+        ORRERY_CHECK(!d.CopyTextureLevel(t, 0, 0, {0, 0, 0, 1, 1, 1}, other, 0, 9, 0, 0, 0));
+        ORRERY_CHECK(log.Count() == 2);
+        ORRERY_CHECK(log.Entries()[0].message.find("mip level 4") != std::string::npos);
+    }
+    d.DestroyTexture(t);
+    d.DestroyTexture(other);
     return ::testing::AssertionSuccess();
 }
 
@@ -1307,6 +1346,9 @@ TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
 TYPED_TEST_P(DeviceConformance, EachMipLevelTakesUploadsOfItsOwnExtent) {
     EXPECT_TRUE(conformance::CheckMipLevelUploads(this->device));
 }
+TYPED_TEST_P(DeviceConformance, GeneratedMipsAndLevelCopiesReachEveryLevel) {
+    EXPECT_TRUE(conformance::CheckMipGenerationAndLevelCopies(this->device));
+}
 TYPED_TEST_P(DeviceConformance, BlockCodedUploadsOfEachFamily) {
     EXPECT_TRUE(conformance::CheckBlockCodedUploads(this->device));
 }
@@ -1362,6 +1404,7 @@ TYPED_TEST_P(DeviceConformance, DirectScriptCallsKeepTheirData) {
     EXPECT_TRUE(conformance::CheckDirectScriptCalls(this->device));
 }
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+                            GeneratedMipsAndLevelCopiesReachEveryLevel,
                             RenderJobsRunEachRecordWithItsDeviceContext, StencilViewsResolvesAndSurfaceQueries,
                             PassStateReadsBackAsSet, EnqueuedCallbacksRunInOrderWithTheirPayload,
                             BufferDrawsNeedLiveBuffersAndRanges, OwnsOneBlockOfBuiltinValues,

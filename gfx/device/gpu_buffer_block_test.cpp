@@ -41,6 +41,7 @@ struct GpuBufferBlockTest : ::testing::Test {
         desc.width = w;
         desc.height = h;
         desc.format = kRgba8;
+        desc.mipCount = mips;
         t.handle = device.CreateTexture(desc);
         t.width = w;
         t.height = h;

@@ -667,16 +667,11 @@ bool RecordingGraphicsDevice::Record_UpdateTexture(TextureHandle texture, int32_
     Push(device_call::UpdateTexture{texture, mip, pixelBox, size});
     Texture* found = textures_.Find(texture);
     if (found == nullptr) return Invalid("UpdateTexture", texture);
-    if (mip < 0 || size_t(mip) > found->lowerBytes.size()) {
+    const Level level = LevelOf(*found, mip);
+    if (level.texels == nullptr) {
         ReportError("UpdateTexture: the texture has no mip level " + std::to_string(mip));
         return false;
     }
-    // The level written: its extent and its bytes.
-    struct {
-        const Texels* texels;
-        std::vector<uint8_t>* bytes;
-    } level{&found->texels, &found->bytes};
-    if (mip > 0) level = {&found->lowerTexels[size_t(mip) - 1], &found->lowerBytes[size_t(mip) - 1]};
     const Texels& texels = *level.texels;
     if (pixelBox.width <= 0 || pixelBox.height <= 0 || pixelBox.depth <= 0) return false;
     DeviceBox box = pixelBox;
@@ -703,6 +698,12 @@ bool RecordingGraphicsDevice::Record_UpdateTexture(TextureHandle texture, int32_
             std::memcpy(level.bytes->data() + TexelOffset(texels, c.x0, y, z), src + from, rowBytes);
         }
     return true;
+}
+
+RecordingGraphicsDevice::Level RecordingGraphicsDevice::LevelOf(Texture& texture, int32_t mip) {
+    if (mip == 0) return {&texture.texels, &texture.bytes};
+    if (mip < 0 || size_t(mip) > texture.lowerBytes.size()) return {};
+    return {&texture.lowerTexels[size_t(mip) - 1], &texture.lowerBytes[size_t(mip) - 1]};
 }
 
 bool RecordingGraphicsDevice::Record_DestroyTexture(TextureHandle texture) {
@@ -927,7 +928,33 @@ bool RecordingGraphicsDevice::Record_SetRenderTargets(const RenderTargetSetup& s
 
 bool RecordingGraphicsDevice::Record_GenerateMips(TextureHandle texture) {
     Push(device_call::GenerateMips{texture});
-    return textures_.Find(texture) != nullptr || Invalid("GenerateMips", texture);
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr) return Invalid("GenerateMips", texture);
+    // Each level from the one above it, one unit (a texel, or a block of a
+    // block-coded format) of every two along each halved axis: the device
+    // rasterises nothing, so the nearest unit stands for the filter, which
+    // keeps every format's units whole. A volume halves its depth; array
+    // slices and cube faces keep theirs.
+    const bool volume = t->desc.dimension == 3;
+    for (size_t m = 0; m < t->lowerBytes.size(); ++m) {
+        const Level above = LevelOf(*t, int32_t(m));
+        const Texels& from = *above.texels;
+        const Texels& to = t->lowerTexels[m];
+        std::vector<uint8_t>& bytes = t->lowerBytes[m];
+        const size_t unit = size_t(to.bytesPerPixel);
+        for (int64_t z = 0; z < to.depth; ++z) {
+            const int64_t sz = volume ? std::min<int64_t>(z * 2, from.depth - 1) : z;
+            for (int64_t y = 0; y < to.height; ++y) {
+                const int64_t sy = std::min<int64_t>(y * 2, from.height - 1);
+                for (int64_t x = 0; x < to.width; ++x) {
+                    const int64_t sx = std::min<int64_t>(x * 2, from.width - 1);
+                    std::memcpy(bytes.data() + TexelOffset(to, x, y, z),
+                                above.bytes->data() + TexelOffset(from, sx, sy, sz), unit);
+                }
+            }
+        }
+    }
+    return true;
 }
 
 int32_t RecordingGraphicsDevice::Record_GetColorTargetCount() { return bound_.colorCount; }
@@ -1241,7 +1268,7 @@ bool RecordingGraphicsDevice::Record_DrawStreamsIndirect(const DeviceStreamSet& 
 bool RecordingGraphicsDevice::Record_CopyTexture(TextureHandle source, const DeviceBox& box,
                                           TextureHandle destination, int32_t x, int32_t y, int32_t z) {
     Push(device_call::CopyTexture{source, box, destination, x, y, z});
-    return CopyTexels(source, box, destination, x, y, z, "CopyTexture");
+    return CopyTexels(source, 0, box, destination, 0, x, y, z, "CopyTexture");
 }
 
 bool RecordingGraphicsDevice::Record_CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
@@ -1250,55 +1277,60 @@ bool RecordingGraphicsDevice::Record_CopyTextureLevel(TextureHandle source, int3
                                                int32_t y, int32_t z) {
     Push(device_call::CopyTextureLevel{source, sourceElement, sourceMip, box, destination, destinationElement,
                                        destinationMip, x, y, z});
-    if (sourceMip != 0 || destinationMip != 0) {
+    if (sourceElement < 0 || destinationElement < 0) {
         if (textures_.Find(source) == nullptr) return Invalid("CopyTextureLevel", source);
         if (textures_.Find(destination) == nullptr) return Invalid("CopyTextureLevel", destination);
-        return sourceMip >= 0 && destinationMip >= 0 && sourceElement >= 0 && destinationElement >= 0;
+        return false;
     }
-    if (sourceElement < 0 || destinationElement < 0) return false;
     // Elements are stored as depth slices after the volume depth.
     DeviceBox moved = box;
     moved.z = int32_t(std::clamp<int64_t>(int64_t(box.z) + sourceElement, INT32_MIN, INT32_MAX));
     const int32_t toZ = int32_t(std::clamp<int64_t>(int64_t(z) + destinationElement, INT32_MIN, INT32_MAX));
-    return CopyTexels(source, moved, destination, x, y, toZ, "CopyTextureLevel");
+    return CopyTexels(source, sourceMip, moved, destination, destinationMip, x, y, toZ, "CopyTextureLevel");
 }
 
-bool RecordingGraphicsDevice::CopyTexels(TextureHandle source, const DeviceBox& pixelBox,
-                                         TextureHandle destination, int32_t x, int32_t y, int32_t z,
-                                         const char* call) {
-    Texture* s = textures_.Find(source);
-    if (s == nullptr) return Invalid(call, source);
-    Texture* d = textures_.Find(destination);
-    if (d == nullptr) return Invalid(call, destination);
-    if (s->texels.bytesPerPixel != d->texels.bytesPerPixel || s->texels.blockWidth != d->texels.blockWidth ||
-        s->texels.blockHeight != d->texels.blockHeight) {
+bool RecordingGraphicsDevice::CopyTexels(TextureHandle source, int32_t sourceMip, const DeviceBox& pixelBox,
+                                         TextureHandle destination, int32_t destinationMip, int32_t x, int32_t y,
+                                         int32_t z, const char* call) {
+    Texture* sourceTexture = textures_.Find(source);
+    if (sourceTexture == nullptr) return Invalid(call, source);
+    Texture* destinationTexture = textures_.Find(destination);
+    if (destinationTexture == nullptr) return Invalid(call, destination);
+    const Level from = LevelOf(*sourceTexture, sourceMip), into = LevelOf(*destinationTexture, destinationMip);
+    if (from.texels == nullptr || into.texels == nullptr) {
+        ReportError(std::string(call) + ": the " + (from.texels == nullptr ? "source" : "destination") +
+                    " has no mip level " + std::to_string(from.texels == nullptr ? sourceMip : destinationMip));
+        return false;
+    }
+    const Texels& st = *from.texels;
+    const Texels& dt = *into.texels;
+    if (st.bytesPerPixel != dt.bytesPerPixel || st.blockWidth != dt.blockWidth || st.blockHeight != dt.blockHeight) {
         ReportError(std::string(call) + ": texel sizes differ");
         return false;
     }
     DeviceBox box = pixelBox;
     DeviceBox to{x, y, z, 0, 0, 0};
-    if (!ToUnits(s->texels, &box) || !ToUnits(d->texels, &to)) {
+    if (!ToUnits(st, &box) || !ToUnits(dt, &to)) {
         ReportError(std::string(call) + ": the box does not start on a block boundary");
         return false;
     }
     x = to.x;
     y = to.y;
     // Clip to the source, then the moved box to the destination.
-    const Clip cs = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
+    const Clip cs = ClipBox(box, st.width, st.height, st.depth);
     if (cs.Empty()) return false;
     const int64_t dx = int64_t(x) - box.x, dy = int64_t(y) - box.y, dz = int64_t(z) - box.z;
-    const int64_t x0 = std::max(cs.x0 + dx, int64_t(0)), x1 = std::min(cs.x1 + dx, int64_t(d->texels.width));
-    const int64_t y0 = std::max(cs.y0 + dy, int64_t(0)), y1 = std::min(cs.y1 + dy, int64_t(d->texels.height));
-    const int64_t z0 = std::max(cs.z0 + dz, int64_t(0)), z1 = std::min(cs.z1 + dz, int64_t(d->texels.depth));
+    const int64_t x0 = std::max(cs.x0 + dx, int64_t(0)), x1 = std::min(cs.x1 + dx, int64_t(dt.width));
+    const int64_t y0 = std::max(cs.y0 + dy, int64_t(0)), y1 = std::min(cs.y1 + dy, int64_t(dt.height));
+    const int64_t z0 = std::max(cs.z0 + dz, int64_t(0)), z1 = std::min(cs.z1 + dz, int64_t(dt.depth));
     if (x0 >= x1 || y0 >= y1 || z0 >= z1) return false;
-    const size_t rowBytes = size_t(x1 - x0) * size_t(d->texels.bytesPerPixel);
+    const size_t rowBytes = size_t(x1 - x0) * size_t(dt.bytesPerPixel);
     // Rows through a copy so a texture copied onto itself reads what it held.
     std::vector<uint8_t> row(rowBytes);
     for (int64_t zz = z0; zz < z1; ++zz)
         for (int64_t yy = y0; yy < y1; ++yy) {
-            std::memcpy(row.data(), s->bytes.data() + TexelOffset(s->texels, x0 - dx, yy - dy, zz - dz),
-                        rowBytes);
-            std::memcpy(d->bytes.data() + TexelOffset(d->texels, x0, yy, zz), row.data(), rowBytes);
+            std::memcpy(row.data(), from.bytes->data() + TexelOffset(st, x0 - dx, yy - dy, zz - dz), rowBytes);
+            std::memcpy(into.bytes->data() + TexelOffset(dt, x0, yy, zz), row.data(), rowBytes);
         }
     return true;
 }
@@ -1378,15 +1410,21 @@ bool RecordingGraphicsDevice::Record_ReadbackTexture(ReadbackDeviceHandle reques
     r->source.clear();
     r->status = kReadbackInFlight;
     if (region.width <= 0 || region.height <= 0 || region.depth <= 0) return false;
+    const Level level = LevelOf(*t, region.mip);
+    if (level.texels == nullptr) {
+        ReportError("ReadbackTexture: the texture has no mip level " + std::to_string(region.mip));
+        return false;
+    }
+    const Texels& texels = *level.texels;
     // The region's rows, tightly packed; texels outside the texture read as 0.
     // Never more than the request holds.
     // Block-coded textures read whole blocks.
     DeviceBox box{region.x, region.y, region.z, region.width, region.height, region.depth};
-    if (!ToUnits(t->texels, &box)) return false;
-    const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
+    if (!ToUnits(texels, &box)) return false;
+    const uint64_t bpp = uint64_t(texels.bytesPerPixel);
     const uint64_t total = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
     r->source.assign(std::min(total, r->size), 0);
-    const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
+    const Clip c = ClipBox(box, texels.width, texels.height, texels.depth);
     if (c.Empty()) return true;
     for (int64_t z = c.z0; z < c.z1; ++z)
         for (int64_t y = c.y0; y < c.y1; ++y) {
@@ -1396,7 +1434,7 @@ bool RecordingGraphicsDevice::Record_ReadbackTexture(ReadbackDeviceHandle reques
                                 bpp;
             if (at >= r->source.size()) continue;
             const size_t n = std::min<uint64_t>(uint64_t(c.x1 - c.x0) * bpp, r->source.size() - at);
-            std::memcpy(r->source.data() + at, t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), n);
+            std::memcpy(r->source.data() + at, level.bytes->data() + TexelOffset(texels, c.x0, y, z), n);
         }
     return true;
 }

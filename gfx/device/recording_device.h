@@ -233,9 +233,9 @@ protected:
                        const char* field = nullptr);
     // Logs "<call>: null <argument>" and counts the call.
     void ReportMissingArgument(const char* call, const char* argument);
-    // The texel copy of CopyTexture and CopyTextureLevel (level 0).
-    bool CopyTexels(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
-                    int32_t y, int32_t z, const char* call);
+    // The texel copy of CopyTexture and CopyTextureLevel, between two levels.
+    bool CopyTexels(TextureHandle source, int32_t sourceMip, const DeviceBox& box, TextureHandle destination,
+                    int32_t destinationMip, int32_t x, int32_t y, int32_t z, const char* call);
     // Every recorded call passes here: a call out of order is logged and
     // counted as invalid, and still carried out; then the states the call
     // opens and closes change (`tookEffect` false: a begin that was refused
@@ -427,6 +427,13 @@ protected:
         std::vector<Texels> lowerTexels;
         std::vector<std::vector<uint8_t>> lowerBytes;
     };
+    // One mip level of a texture: its extent and its bytes; null texels
+    // when the texture has no such level.
+    struct Level {
+        const Texels* texels = nullptr;
+        std::vector<uint8_t>* bytes = nullptr;
+    };
+    static Level LevelOf(Texture& texture, int32_t mip);
     struct Surface {
         RenderTextureDesc desc;
         uint32_t format = 0;

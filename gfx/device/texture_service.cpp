@@ -4,10 +4,12 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "core/memory/memory_label.h"
 #include "image/image_size.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 
@@ -55,9 +57,13 @@ void HoldCreated(DeviceTextureHolder* holder, TextureHandle native, const Device
 
 DeviceTextureHolder::DeviceTextureHolder(uint16_t label) : RefCountedObject(label) {
     ShortString_InitWithLabel(debugName, kNameLabel);
+    HeldObject_Enter(this);
 }
 
-DeviceTextureHolder::~DeviceTextureHolder() { ShortString_Destroy(debugName); }
+DeviceTextureHolder::~DeviceTextureHolder() {
+    HeldObject_Leave(this);
+    ShortString_Destroy(debugName);
+}
 
 DeviceTextureHolder* DeviceTextureHolder_New(uint32_t creatingTextureId) {
     void* memory = MemoryLabel_Allocate(sizeof(DeviceTextureHolder), alignof(DeviceTextureHolder),
@@ -109,7 +115,19 @@ int32_t DeviceTexture_UploadLevels(GraphicsDevice* device, TextureHandle texture
         const int32_t w = std::max(d.width >> m, 1), h = std::max(d.height >> m, 1);
         const int32_t depth = std::max(volumeDepth >> m, 1);
         const uint64_t levelBytes = ComputeImageByteSize(w, h, d.format) * uint64_t(depth);
-        if (levelBytes == 0 || levelBytes > size - at) break;
+        if (levelBytes == 0) break;
+        if (levelBytes > size - at) {
+            // Data that ends on a level's end is a shorter chain (no data,
+            // no upload); data that ends inside a level is short.
+            if (at < size) {
+                const std::string message = "Texture data ends inside mip level " + std::to_string(m) + ": " +
+                                            std::to_string(size - at) + " of its " + std::to_string(levelBytes) +
+                                            " bytes";
+                LogReport_Simple(message.c_str(), __FILE__, __LINE__);
+                *ok = false;
+            }
+            break;
+        }
         *ok = device->UpdateTexture(texture, m, DeviceBox{0, 0, layer, w, h, depth}, bytes + at, levelBytes) && *ok;
         at += levelBytes;
     }

@@ -16,6 +16,7 @@
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -28,8 +29,11 @@ inline constexpr uint32_t kHolderInUse = 4;          // in use elsewhere; a clai
 
 inline constexpr uint16_t kDeviceTextureHolderLabel = 28;
 
+inline constexpr HeldKind kDeviceTextureHolderHeld{"device texture"};
+
 class DeviceTextureHolder : public RefCountedObject {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kDeviceTextureHolderHeld;
     explicit DeviceTextureHolder(uint16_t label);
     ~DeviceTextureHolder() override;
 
@@ -102,7 +106,8 @@ struct TextureVolumeDesc {
 // texture (a volume's, volumeDepth > 1, into its whole depth, each level
 // halving it), from the extent and format of `d`: each level `size` still
 // holds whole, up to `mips` and no further than the 1 x 1 level. Answers the
-// levels uploaded; *ok turns false when the device refused one.
+// levels uploaded; *ok turns false when the device refused one, and when the
+// data ends inside a level, which is logged.
 int32_t DeviceTexture_UploadLevels(GraphicsDevice* device, TextureHandle texture, const DeviceTextureDesc& d,
                                    int32_t mips, int32_t layer, int32_t volumeDepth, const uint8_t* bytes,
                                    uint64_t size, bool* ok);

@@ -14,6 +14,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "gfx/device/device_surface_record.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -21,9 +22,15 @@ class EngineObject;
 struct GpuBufferObject;
 
 // What a bind asks of the object whose surfaces it binds.
+inline constexpr HeldKind kRenderTargetObjectHeld{"render target"};
+
 class RenderTargetObject {
 public:
-    virtual ~RenderTargetObject() = default;
+    static constexpr const HeldKind& kHeldByScripts = kRenderTargetObjectHeld;
+    RenderTargetObject() { HeldObject_Enter(this); }
+    RenderTargetObject(const RenderTargetObject&) { HeldObject_Enter(this); }
+    RenderTargetObject& operator=(const RenderTargetObject&) { return *this; }
+    virtual ~RenderTargetObject() { HeldObject_Leave(this); }
     virtual int32_t GetWidth() = 0;
     virtual int32_t GetHeight() = 0;
     virtual bool hasOwnViewport() = 0;

@@ -86,7 +86,7 @@ bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice*
 bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture,
                                             int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
                                             int32_t extra, uint8_t notPowerOfTwo) {
-    return Texture_ApplySamplerState(settings, GetGraphicsDevice(), texture, dimension, mipsPresent,
+    return Texture_ApplySamplerState(settings, GetCurrentGraphicsDevice(), texture, dimension, mipsPresent,
                                      remapSelect, extra, notPowerOfTwo);
 }
 

@@ -57,7 +57,8 @@ DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, con
 bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device,
                                TextureHandle texture, int32_t dimension, uint8_t mipsPresent,
                                int32_t remapSelect, int32_t extra, uint8_t notPowerOfTwo);
-// The same on the global device; false without one.
+// The same on the calling thread's own device when it has one, else on the
+// global device; false without either.
 bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture,
                                             int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
                                             int32_t extra, uint8_t notPowerOfTwo);

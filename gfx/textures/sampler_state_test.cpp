@@ -81,6 +81,25 @@ TEST_F(SamplerStateTest, WrapModesWithinTheDevicesSupport) {
     EXPECT_EQ(Apply({1, 1, 0, 0, 0, 0}, 1, 1, /*dimension=*/4).wrapU, 0);  // only 2D
 }
 
+// A thread that owns a device of its own sets its samplers there; any other
+// thread goes to the global device.
+TEST_F(SamplerStateTest, CurrentDeviceFormPrefersTheThreadsOwnDevice) {
+    RecordingGraphicsDevice global;
+    GraphicsDevice* previousGlobal = SetGraphicsDevice(&global);
+    DeviceTextureDesc d;
+    d.width = d.height = 4;
+    d.format = 8;
+    const TextureHandle globalTexture = global.CreateTexture(d);
+    EXPECT_TRUE(Texture_ApplySamplerStateCurrentDevice({1, 0, 0, 1, 1, 1}, globalTexture, 2, 1, 0, 0, 0));
+    ExpectCallCount<SetTextureSamplerState>(global, 1);
+    GraphicsDevice* previousThread = SetThreadGraphicsDevice(&device);
+    EXPECT_TRUE(Texture_ApplySamplerStateCurrentDevice({1, 0, 0, 1, 1, 1}, texture, 2, 1, 0, 0, 0));
+    ExpectCallCount<SetTextureSamplerState>(device, 1);
+    ExpectCallCount<SetTextureSamplerState>(global, 1);
+    SetThreadGraphicsDevice(previousThread);
+    SetGraphicsDevice(previousGlobal);
+}
+
 TEST(AnisotropyLimits, StoredAsGivenWithTwoErrors) {
     LogCapture log;
     SetAnisotropyLimits(0, 17);

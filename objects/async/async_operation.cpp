@@ -28,9 +28,10 @@ void WaitForFence(AsyncOperation* operation) {
 
 }  // namespace
 
-AsyncOperation::AsyncOperation(uint16_t label) : RefCountedObject(label) {}
+AsyncOperation::AsyncOperation(uint16_t label) : RefCountedObject(label) { HeldObject_Enter(this); }
 
 AsyncOperation::~AsyncOperation() {
+    HeldObject_Leave(this);
     if (worker != nullptr) {
         AsyncOperation_PollOnMainThread(this);
         AsyncWorker_Free(worker, workerLabel);

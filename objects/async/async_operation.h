@@ -20,6 +20,7 @@
 
 #include "core/memory/ref_counted.h"
 #include "objects/async/async_worker.h"
+#include "objects/identity/held_objects.h"
 #include "objects/containers/segmented_ring_queue.h"
 #include "services/jobs/job_fence.h"
 #include "services/hooks/hook_registry.h"
@@ -28,8 +29,11 @@ namespace orrery {
 
 enum class AsyncState : uint8_t { Running = 1, Ready = 2, Completed = 3, Cancelled = 4 };
 
+inline constexpr HeldKind kAsyncOperationHeld{"asynchronous operation"};
+
 class alignas(64) AsyncOperation : public RefCountedObject {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kAsyncOperationHeld;
     explicit AsyncOperation(uint16_t label);
     ~AsyncOperation() override;
     // The release path: drops one reference.

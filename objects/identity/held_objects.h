@@ -30,6 +30,10 @@ struct HeldKind {
     // operation says), so a null one reaches it; an address that names no
     // live object is refused all the same.
     bool entryPointsTakeNull = false;
+    // The kind a kind's objects also are (a data handler of a particular
+    // sort is a data handler): an address entered as this kind is live as
+    // the base kind too.
+    const HeldKind* base = nullptr;
 };
 
 template <class T>

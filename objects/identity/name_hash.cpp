@@ -5,17 +5,16 @@
 #include "services/hashing/seeded_hash.h"
 
 namespace orrery {
-namespace {
-
-NameHashServices g_nameHashServices;
-
-}  // namespace
-
-void NameHashServices_Set(const NameHashServices& services) { g_nameHashServices = services; }
-const NameHashServices& NameHashServices_Get() { return g_nameHashServices; }
+ORRERY_HOOK_SLOT(NameHashServices, g_nameHashServices, NameHashServices,
+                 ORRERY_HOST_HOOK_FIELD(NameHashServices, cachedKey,
+                                        "the key an object caches its own hash for; without it no object caches one"),
+                 ORRERY_HOST_HOOK_FIELD(NameHashServices, overrideFor,
+                                        "what stands in for a key's name; without it no key has an override"),
+                 ORRERY_HOST_HOOK_FIELD(NameHashServices, nameOf,
+                                        "the name a key names; without it every key names the object's own name"))
 
 uint32_t Name_Hash32(const EngineObject* object, NameKey key, const char** error) {
-    const NameHashServices& services = g_nameHashServices;
+    const NameHashServices& services = g_nameHashServices.Get();
     NameKey cached{};
     if (services.cachedKey != nullptr && services.cachedKey(object, &cached) && cached == key) return 0;
     if (services.overrideFor != nullptr) {

@@ -7,13 +7,15 @@
 // The key the object caches as its own hashes to 0 (its hash is already
 // where it is needed). For any other key an override object, when the
 // engine has one for it, answers in place of the name; otherwise the key's
-// name is hashed, an empty name giving 0. The engine's lookups are services
-// an owner of keyed names installs; unset, no object caches a key, no key
-// has an override, and every key names the object's own name.
+// name is hashed, an empty name giving 0. The lookups are a host's, as no
+// module of the library keeps names by key; unset, no object caches a key,
+// no key has an override, and every key names the object's own name.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -38,8 +40,9 @@ struct NameHashServices {
     NameHashOverride* (*overrideFor)(const EngineObject* object, NameKey key, const char** error) = nullptr;
     std::string_view (*nameOf)(const EngineObject* object, NameKey key, const char** error) = nullptr;
 };
-void NameHashServices_Set(const NameHashServices& services);
-const NameHashServices& NameHashServices_Get();
+extern HookSlot<NameHashServices> g_nameHashServices;
+void NameHashServices_InstallHooks(const NameHashServices& hooks);
+void NameHashServices_UninstallHooks();
 
 // 0 for the cached key, for a failed lookup (with *error set) and for an
 // empty name.

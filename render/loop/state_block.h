@@ -12,6 +12,7 @@
 
 #include "core/memory/ref_counted.h"
 #include "math/culling.h"
+#include "objects/identity/held_objects.h"
 #include "math/vector_types.h"
 
 namespace orrery {
@@ -37,9 +38,13 @@ inline constexpr uint32_t kStateFlagProbeShift = 15;
 
 // A shared property block of 256 bytes: a key word that names its contents
 // and the values. Copy on write: a holder makes it unique before writing.
+inline constexpr HeldKind kSharedBlock256Held{"shared property block"};
+
 class SharedBlock256 : public RefCountedObject {
 public:
-    explicit SharedBlock256(uint16_t label) : RefCountedObject(label) {}
+    static constexpr const HeldKind& kHeldByScripts = kSharedBlock256Held;
+    explicit SharedBlock256(uint16_t label) : RefCountedObject(label) { HeldObject_Enter(this); }
+    ~SharedBlock256() override { HeldObject_Leave(this); }
     uint32_t keyWord = 0;
     uint8_t values[236] = {};
 };

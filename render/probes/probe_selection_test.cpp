@@ -124,8 +124,11 @@ TEST_F(ProbeSelectionTest, AnAnchorWithARecordedCubeProbeAnswersItAlone) {
     } bounds;
     LabeledArray_PushBack(anchor.entity.components, ComponentEntry{50, &bounds});
     ScopedHooks<WatchedProbeHooks> probeHooks(g_watchedProbeHooks);
-    probeHooks.Edit().boundsClassIndex = 50;
-    probeHooks.Edit().anchorBounds = [](const Component*, AABB* out) { *out = {{1, 2, 3}, {4, 5, 6}}; };
+    probeHooks.Edit().anchorBounds = [](const Component* component, AABB* out) {
+        if (dynamic_cast<const Bounds*>(component) == nullptr) return false;
+        *out = {{1, 2, 3}, {4, 5, 6}};
+        return true;
+    };
     EXPECT_EQ(ProbeAnchor_Resolve(&anchor.transform, at, Box(0, 0, 0, 2), &moved, &a, &b), nullptr);
     EXPECT_EQ(moved.center[0], 31.0f);
     EXPECT_EQ(moved.center[2], 3.0f);

@@ -223,11 +223,10 @@ ORRERY_HOOK_SLOT(WatchedProbeHooks, g_watchedProbeHooks, WatchedProbe,
                                         "a host's bounds for its bounds component; without it an item keeps its own extents about the anchor"))
 
 bool WatchedProbe_AnchorBounds(const GameEntity* owner, const float position[3], AABB* out) {
+    // Without the bounds service the item keeps its own extents.
+    if (g_watchedProbeHooks->anchorBounds == nullptr) return false;
     for (const ComponentEntry& e : owner->components) {
-        if (e.classIndex != g_watchedProbeHooks->boundsClassIndex) continue;
-        // Without the bounds service the item keeps its own extents.
-        if (e.component == nullptr || g_watchedProbeHooks->anchorBounds == nullptr) return false;
-        g_watchedProbeHooks->anchorBounds(e.component, out);
+        if (e.component == nullptr || !g_watchedProbeHooks->anchorBounds(e.component, out)) continue;
         out->center = {out->center.x + position[0], out->center.y + position[1], out->center.z + position[2]};
         return true;
     }

@@ -82,13 +82,11 @@ void WatchedTransform_WorldPosition(const TransformTree* hierarchy, uint32_t nod
 
 // What the probe-bounds resolution reads of a bounds component of an
 // anchor's owner: a host's, as no class of the library provides bounds.
-// Absent, an item keeps its own extents about the anchor. The class index
-// qualifies the hook and is not a hook itself.
+// Absent, an item keeps its own extents about the anchor.
 struct WatchedProbeHooks {
-    uint32_t boundsClassIndex = 0xFFFFFFFFu;
-    // The anchor bounds service: the bounds of a bounds component; null when
-    // there is no service.
-    void (*anchorBounds)(const Component* bounds, AABB* out) = nullptr;
+    // The anchor bounds service: the bounds of a component when it is a
+    // bounds component, false for any other component.
+    bool (*anchorBounds)(const Component* component, AABB* out) = nullptr;
 };
 extern HookSlot<WatchedProbeHooks> g_watchedProbeHooks;
 void WatchedProbe_InstallHooks(const WatchedProbeHooks& hooks);

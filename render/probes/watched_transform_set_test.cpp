@@ -135,8 +135,11 @@ TEST_F(WatchedTransformSetTest, ProbeBoundsFromTheVolumeTheBoundsComponentOrTheA
     LabeledArray_PushBack(entity.components, ComponentEntry{50, &boundsComponent});
     transform.owner = &entity;
     WatchedProbeHooks hooks;
-    hooks.boundsClassIndex = 50;
-    hooks.anchorBounds = [](const Component*, AABB* out) { *out = {{1, 1, 1}, {3, 3, 3}}; };
+    hooks.anchorBounds = [](const Component* component, AABB* out) {
+        if (dynamic_cast<const Bounds*>(component) == nullptr) return false;
+        *out = {{1, 1, 1}, {3, 3, 3}};
+        return true;
+    };
     ScopedHooks<WatchedProbeHooks> probeHooks(g_watchedProbeHooks, hooks);
 
     const AABB item{{7, 7, 7}, {0.5f, 0.5f, 0.5f}};

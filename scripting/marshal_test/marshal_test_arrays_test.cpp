@@ -278,6 +278,14 @@ TEST_F(Arrays, DisabledChecksPassShortAndNullInputsWithoutReadingThem) {
     EXPECT_EQ(Call<void>("CheckObjectArray", static_cast<ScriptObject*>(nullptr)).exception, nullptr);
     MarshalTestObject* none = nullptr;
     EXPECT_EQ(Call<void>("CheckObjectById", none).exception, nullptr);
+    // Arrays of records shorter than the two elements the checks expect:
+    // only the elements there are get read (the call may still refuse the
+    // array for what it is).
+    for (const char* name : {"RecordArrayIn", "IdTextArrayIn"}) {
+        for (ScriptObject* array : {static_cast<ScriptObject*>(nullptr),
+                                    runtime.Keep(runtime.NewArray(runtime.objectClass(), 0))})
+            Call<void>(name, array);
+    }
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ void MarshalTest_CheckIdTextArray(const LabeledArray<MarshalTestIdText>* array, 
         const char* text;
         int32_t id;
     } expected[2] = {{kMarshalTestTextC, 42}, {kMarshalTestTextD, 43}};
-    for (size_t i = 0; i < 2; ++i) {
+    // With the checks off the count is not checked, but only elements the
+    // array holds are read.
+    for (size_t i = 0; i < 2 && i < array->count; ++i) {
         if (!marshalTestChecksDisabled)
             MarshalTest_CheckText(name, expected[i].text, ShortString_CStr(array->data[i].text), error);
         if (Pending(error)) return;
@@ -218,7 +220,7 @@ void MarshalTest_CheckRecordArray(const LabeledArray<MarshalTestRecord>* array, 
         int32_t number;
         int32_t value;
     } expected[2] = {{kMarshalTestTextA, 1, 2}, {kMarshalTestTextB, 2, 3}};
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < 2 && i < array->count; ++i) {
         const MarshalTestRecord& element = array->data[i];
         if (!marshalTestChecksDisabled)
             MarshalTest_CheckText(name, expected[i].text, ShortString_CStr(element.text), error);

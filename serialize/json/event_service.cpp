@@ -17,12 +17,28 @@ int32_t LiveRequest(const LiveEntries* table, const ShortString* name) {
 
 }  // namespace
 
-EventService* g_eventService = nullptr;
+ORRERY_HOOK_SLOT(EventServiceHooks, g_eventService, EventService,
+                 ORRERY_STANDIN_HOOK_FIELD(EventServiceHooks, service))
 ConnectionSettings* g_connectionSettings = nullptr;
 ServiceContext* g_serviceContext = nullptr;
 AuxService* g_auxService = nullptr;
 ModuleModeRecord g_moduleModeRecord;
 ModuleTextTarget g_moduleTextTarget;
+
+namespace {
+EventService* g_standInService = nullptr;
+}  // namespace
+
+void EventService_InstallStandIn() {
+    if (g_standInService == nullptr) g_standInService = new EventService();
+    EventService_InstallHooks({g_standInService});
+}
+
+void EventService_UninstallStandIn() {
+    EventService_UninstallHooks();
+    delete g_standInService;
+    g_standInService = nullptr;
+}
 
 EventService::EventService() = default;
 

@@ -16,6 +16,7 @@
 #include "core/strings/short_string.h"
 #include "serialize/json/event_record.h"
 #include "serialize/json/typed_value.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -155,8 +156,19 @@ int32_t LiveEntries_ExtendedValueRequest(LiveEntries* table, const ShortString* 
                                          const ShortString* qualifier, float valueA, float valueB, bool flag,
                                          int32_t number, const ShortString* text);
 
-// Null until the service exists.
-extern EventService* g_eventService;
+// The service the entry points reach. The shipped library starts with a
+// service of the plain defaults above (every request handed on answers 0,
+// every name is known and enabled); a host may put its own in its place.
+// Null before start-up and after shutdown.
+struct EventServiceHooks {
+    EventService* service = nullptr;
+};
+extern HookSlot<EventServiceHooks> g_eventService;
+void EventService_InstallHooks(const EventServiceHooks& hooks);
+void EventService_UninstallHooks();
+// Start-up's: makes the shipped service and installs it; shutdown's: takes it back.
+void EventService_InstallStandIn();
+void EventService_UninstallStandIn();
 
 // The entry of the key, made when new (service side).
 EventEntry& EventService_AddEntry(EventService& service, const char* name, int32_t number,

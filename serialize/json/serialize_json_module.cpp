@@ -4,6 +4,7 @@
 
 #include "objects/entities/tag_layer_registry.h"
 #include "serialize/classes/serialize_class_entries.h"
+#include "serialize/json/event_service.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {
@@ -36,9 +37,11 @@ constexpr JsonEntries kEntries[] = {
 void SerializeJson_Install() {
     for (const JsonEntries& entries : kEntries)
         ClassTransferTable_Register(entries.record(), entries.withJson);
+    EventService_InstallStandIn();
 }
 
 void SerializeJson_Uninstall() {
+    EventService_UninstallStandIn();
     for (const JsonEntries& entries : kEntries) ClassTransferTable_Register(entries.record(), entries.binary);
 }
 

@@ -85,9 +85,11 @@ void HeaderTable_Destroy(HeaderTable& table) { OwningArray_Reset(table.list); }
 DataHandler::DataHandler(MemoryLabel memoryLabel) : label(memoryLabel) {
     ShortString_InitWithLabel(text, memoryLabel);
     LabeledArray_Init(bytes, memoryLabel);
+    HeldObject_Enter(this);
 }
 
 DataHandler::~DataHandler() {
+    HeldObject_Leave(this);
     LabeledArray_FreeAndReset(bytes);
     ShortString_Destroy(text);
 }
@@ -123,9 +125,11 @@ TransferRequest::TransferRequest(MemoryLabel label) : refHeader{label, 1} {
     LabeledArray_Init(entries, label);
     ShortString_InitWithLabel(address, label);
     ShortString_InitWithLabel(customMethod, label);
+    HeldObject_Enter(this);
 }
 
 TransferRequest::~TransferRequest() {
+    HeldObject_Leave(this);
     for (TransferEntry* entry : entries) DestroyAndFree(entry, kTransferLabel);
     LabeledArray_FreeAndReset(entries);
     HeaderTable_Destroy(headers);

@@ -14,6 +14,7 @@
 #include "core/threading/recursive_mutex.h"
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -64,10 +65,17 @@ public:
     LabeledArray<HeaderEntry> headers;
 };
 
+inline constexpr HeldKind kReceiverHandlerHeld{"receiver handler"};
+inline constexpr HeldKind kDataHandlerHeld{"data handler"};
+inline constexpr HeldKind kThirdHandlerHeld{"transfer handler"};
+inline constexpr HeldKind kTransferRequestHeld{"transfer request"};
+
 // Takes the answer's data; count at its fourth 32-bit word.
 class ReceiverHandler {
 public:
-    virtual ~ReceiverHandler() = default;
+    static constexpr const HeldKind& kHeldByScripts = kReceiverHandlerHeld;
+    ReceiverHandler() { HeldObject_Enter(this); }
+    virtual ~ReceiverHandler() { HeldObject_Leave(this); }
     virtual int32_t ProgressState() { return progressState; }
     uint32_t kindWord = 0;
     std::atomic<uint32_t> refCount{1};
@@ -79,6 +87,7 @@ static_assert(sizeof(void*) == 8);
 // Supplies the data to send.
 class DataHandler {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kDataHandlerHeld;
     explicit DataHandler(MemoryLabel label);
     virtual ~DataHandler();
     virtual void Attach(ScriptObject*) {}
@@ -94,7 +103,9 @@ public:
 // Further handler; count at its third 32-bit word.
 class ThirdHandler {
 public:
-    virtual ~ThirdHandler() = default;
+    static constexpr const HeldKind& kHeldByScripts = kThirdHandlerHeld;
+    ThirdHandler() { HeldObject_Enter(this); }
+    virtual ~ThirdHandler() { HeldObject_Leave(this); }
     std::atomic<uint32_t> refCount{1};
 };
 
@@ -122,6 +133,7 @@ void TransferOperation_Release(TransferOperation* operation);
 
 class TransferRequest {
 public:
+    static constexpr const HeldKind& kHeldByScripts = kTransferRequestHeld;
     explicit TransferRequest(MemoryLabel label);
     virtual ~TransferRequest();
     virtual int32_t Start() { return TransferResult_StartedPending; }

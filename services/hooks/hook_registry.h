@@ -12,7 +12,9 @@
 //                             replaced by a host's own through the configuration;
 //   ORRERY_HOST_HOOK_FIELD    the host's alone, with one line saying what a host
 //                             gives and what the library does without it.
-// Installing without a field of the first two kinds stops the process.
+// Every field of the struct is declared, and once: the build checks the
+// declaration against the struct, so no field exists that the registry does
+// not know. Installing without a field of the first two kinds stops the process.
 //
 //   struct ThingHooks { void (*draw)(Thing*); int (*count)(); };       // the header
 //   extern HookSlot<ThingHooks> g_thingHooks;
@@ -36,6 +38,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace orrery {
 
@@ -46,14 +49,68 @@ struct HookField {
     bool optional;          // installing without it is allowed
     const char* hostNote;   // a host-side field: what a host gives, what the library does without it
     bool standIn;           // the other side of a stand-in, which a host may replace
+    size_t elements;        // 1, or the element count of an array of hooks
 };
 
-#define ORRERY_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr, false }
-#define ORRERY_STANDIN_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr, true }
-#define ORRERY_HOST_HOOK_FIELD(Hooks, field, note) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, note, false }
+#define ORRERY_HOOK_FIELD_ENTRY_(Hooks, field, optional, note, standIn)                                      \
+    ::orrery::HookField {                                                                                   \
+        #field, offsetof(Hooks, field), sizeof(Hooks::field), optional, note, standIn,                      \
+            sizeof(Hooks::field) / sizeof(std::remove_all_extents_t<decltype(Hooks::field)>)                \
+    }
+#define ORRERY_HOOK_FIELD(Hooks, field) ORRERY_HOOK_FIELD_ENTRY_(Hooks, field, false, nullptr, false)
+#define ORRERY_STANDIN_HOOK_FIELD(Hooks, field) ORRERY_HOOK_FIELD_ENTRY_(Hooks, field, false, nullptr, true)
+#define ORRERY_HOST_HOOK_FIELD(Hooks, field, note) ORRERY_HOOK_FIELD_ENTRY_(Hooks, field, true, note, false)
+
+namespace hook_fields_detail {
+
+// Converts to any field's type; how many of them brace-initialise a hooks
+// struct is how many fields it has, an array counting its elements. Only
+// ever named in unevaluated checks.
+struct AnyField {
+    template <class T>
+    operator T() const noexcept;
+};
+
+template <class Hooks, class... Taken>
+consteval size_t FieldCount() {
+    if constexpr (requires { Hooks{Taken{}..., AnyField{}}; })
+        return FieldCount<Hooks, Taken..., AnyField>();
+    else
+        return sizeof...(Taken);
+}
+
+// Not constexpr: reaching one while checking a declaration fails the build,
+// naming the fault. A field of the struct that the declaration lacks is to
+// be declared with its kind: ORRERY_HOOK_FIELD, ORRERY_STANDIN_HOOK_FIELD or
+// ORRERY_HOST_HOOK_FIELD.
+void EveryFieldOfAHooksStructIsDeclaredWithItsKind();
+void HookFieldDeclaredTwice();
+
+}  // namespace hook_fields_detail
+
+// A hooks struct's field declarations, checked against the struct when the
+// program is built: a field the struct has and the declaration lacks (so
+// one with no kind), or a field declared twice, fails the build.
+template <class Hooks>
+class HookFieldList {
+public:
+    template <size_t N>
+    consteval HookFieldList(const HookField (&fields)[N]) : fields_(fields) {
+        static_assert(std::is_aggregate_v<Hooks>, "a hooks struct is a plain aggregate of its hooks");
+        size_t declared = 0;
+        for (size_t i = 0; i < N; ++i) {
+            declared += fields[i].elements;
+            for (size_t j = i + 1; j < N; ++j)
+                if (fields[i].offset == fields[j].offset) hook_fields_detail::HookFieldDeclaredTwice();
+        }
+        if (declared != hook_fields_detail::FieldCount<Hooks>())
+            hook_fields_detail::EveryFieldOfAHooksStructIsDeclaredWithItsKind();
+    }
+    std::span<const HookField> Fields() const { return fields_; }
+
+private:
+    std::span<const HookField> fields_;
+};
 
 // Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
 // (declared beside the struct), from the fields' entries.
@@ -109,7 +166,7 @@ HostHookResult HookRegistry_SetHostField(const char* boundary, const char* field
 template <class Hooks>
 class HookSlot : public HookBoundary {
 public:
-    HookSlot(const char* name, std::span<const HookField> fields) : HookBoundary(name, fields, &hooks_) {}
+    HookSlot(const char* name, HookFieldList<Hooks> fields) : HookBoundary(name, fields.Fields(), &hooks_) {}
 
     const Hooks& Get() const { return hooks_; }
     const Hooks* operator->() const { return &hooks_; }

@@ -1,0 +1,129 @@
+// What a script can send that names no live object or asks for more than
+// the engine can give, called by name through the export table: a native
+// object after the entry point that destroys it, a handle record the script
+// built itself, a count past any memory. Each is refused with the script
+// error the host reads, naming the entry point where the call path refuses
+// it, and nothing is read or allocated.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/lockfree/handle_entry_pool.h"
+#include "library/script_call_test_support.h"
+#include "navigation/nav_path.h"
+
+namespace orrery {
+namespace {
+
+uint64_t Word(const void* pointer) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
+class ScriptInputCallsTest : public ScriptCallTest {
+protected:
+    // "Type: message" of the error the call raised, "" when it raised none.
+    std::string HostRaised(const char* name, const std::vector<uint64_t>& words, size_t resultSize = 0) {
+        uint64_t result[4] = {};
+        void* exception = host->callEntryPoint(name, words.data(), words.size(), result, resultSize);
+        if (exception == nullptr) return "";
+        char text[512];
+        host->exceptionText(exception, text, sizeof text);
+        return text;
+    }
+    static std::string Destroyed(const char* entryPoint) {
+        return std::string("System.NullReferenceException: Object reference not set to an instance of an object "
+                           "(the target of ") +
+               entryPoint + " has been destroyed)";
+    }
+};
+
+// Each native object a script holds by address, made and destroyed by its
+// own entry points, then used: refused as destroyed, not read.
+TEST_F(ScriptInputCallsTest, NativeObjectsAfterTheirDestroyAreRefusedAsDestroyed) {
+    void* backend = Call<void*>("MediaPlayerBackend_Create");
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(HostRaised("MediaPlayerBackend_GetSpeed", {Word(backend)}, 4), "");
+    Call<void>("MediaPlayerBackend_Destroy", backend);
+
+    const uint8_t bytes[] = {1, 2, 3};
+    ScriptObject* wrapper = Hold(runtime->NewObject(runtime->objectClass()));
+    void* handler = Call<void*>("DataHandler_CreateFromBytes", wrapper, bytes, int32_t{3});
+    ASSERT_NE(handler, nullptr);
+    ScriptStringView text{};
+    EXPECT_EQ(HostRaised("DataHandler_GetText", {Word(handler), Word(&text)}), "");
+    Call<void>("DataHandler_Dispose", handler);
+
+    const struct {
+        const char* entryPoint;
+        std::vector<uint64_t> words;
+        size_t resultSize;
+    } cases[] = {
+        {"MediaPlayerBackend_GetSpeed", {Word(backend)}, 4},
+        {"MediaPlayerBackend_SetSpeed", {Word(backend), 0x3f800000}, 0},
+        {"MediaPlayerBackend_Destroy", {Word(backend)}, 0},
+        {"DataHandler_GetText", {Word(handler), Word(&text)}, 0},
+        {"DataHandler_SetText", {Word(handler), Word(&text)}, 0},
+        {"DataHandler_Dispose", {Word(handler)}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostRaised(c.entryPoint, c.words, c.resultSize), Destroyed(c.entryPoint)) << c.entryPoint;
+}
+
+// A handle record is a plain value: one whose entry no pool made, one whose
+// version is stale and the null pair are each refused before the entry is
+// read.
+TEST_F(ScriptInputCallsTest, ForgedAndStaleHandleRecordsAreRefusedUnread) {
+    HandleEntryPool pool;
+    HandleEntryPool_Init(&pool, 1);
+    HandleEntry* released = HandleEntryPool_Acquire(&pool);
+    const NodeHandle stale = NodeHandle_FromEntry(released);
+    HandleEntryPool_Release(&pool, released);
+    const NodeHandle forged{reinterpret_cast<HandleEntry*>(uintptr_t{0xDEADBEEF}), 1};
+    const NodeHandle allOnes{reinterpret_cast<HandleEntry*>(~uintptr_t{0}), -1};
+    const NodeHandle null{};
+    const struct {
+        const char* what;
+        const NodeHandle* handle;
+        bool isNull;
+    } cases[] = {
+        {"an address no pool made", &forged, false},
+        {"every bit set", &allOnes, false},
+        {"a released entry", &stale, false},
+        {"the null pair", &null, true},
+    };
+    for (const auto& c : cases) {
+        const std::string raised = HostRaised("PlaybackGraph_GetNodeCount", {Word(c.handle)}, 4);
+        if (c.isNull)
+            EXPECT_NE(raised.find("System.NullReferenceException"), std::string::npos) << c.what << ": " << raised;
+        else
+            EXPECT_NE(raised.find("System.ArgumentException"), std::string::npos) << c.what << ": " << raised;
+    }
+    EXPECT_FALSE(NodeHandle_IsValid(forged));
+    EXPECT_FALSE(NodeHandle_IsValid(stale));
+    HandleEntryPool_Destroy(&pool);
+}
+
+// Counts past what the engine could ever hold are refused before anything
+// is reserved, and what the object had stays.
+TEST_F(ScriptInputCallsTest, CountsPastAnyMemoryAreRefusedAndTheObjectKeepsWhatItHad) {
+    ScriptObject* entity = Hold(NewEntity(u"tree"));
+    ScriptObject* transform = Hold(Call<ScriptObject*>("GameEntity_GetTransform", entity));
+    ASSERT_NE(transform, nullptr);
+    const int32_t capacity = Call<int32_t>("Transform_GetTreeCapacity", transform);
+    EXPECT_EQ(HostRaised("Transform_SetTreeCapacity", {Word(transform), uint64_t{INT32_MAX}}),
+              "System.ArgumentException: The capacity 2147483647 passed as 'capacity' is more than a hierarchy "
+              "holds (4194304)");
+    EXPECT_EQ(Call<int32_t>("Transform_GetTreeCapacity", transform), capacity);
+
+    NavPath* path = Call<NavPath*>("Orrery.AI.NavPath::Create");
+    ASSERT_NE(path, nullptr);
+    Call<void>("Orrery.AI.NavPath::SetPolygonCount", path, uint64_t{3});
+    EXPECT_EQ(HostRaised("Orrery.AI.NavPath::SetPolygonCount", {Word(path), uint64_t{INT32_MAX}}),
+              "System.ArgumentOutOfRangeException: A path holds 0 to 16777216 polygons, not 2147483647");
+    EXPECT_EQ(path->polygons.count, 3u);
+    Call<void>("Orrery.AI.NavPath::Destroy", path);
+}
+
+}  // namespace
+}  // namespace orrery
