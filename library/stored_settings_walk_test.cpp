@@ -238,7 +238,10 @@ const std::set<std::string> kManagedRecordSetters = {
 // Setters whose value a fresh instance does not take from the walk: each
 // takes it only while the instance is live in its world or simulation, or
 // once it has what it acts on (an asset, a track, a layer the table holds).
+// "Class:Setter" where only that class's instances take none. Each is tried
+// all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
+    "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
     "GeneratedPathShapeComponent2D_SetFromObject",
     "Body_SetGoalHint",
     "Body_SetGoalPosition",
@@ -281,7 +284,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "AudioEmitter_SetTimeSamples",
     "AudioRangeComponent_SetLevelValue",
     "AudioRangeComponent_SetVariantIndex",
-    "BodyComponent2D_SetInertia",
     "BodyComponent2D_SetKinematicOverride",
     "BodyComponent2D_SetRotationFromQuaternion",
     "Body_SetGoalRootPosition",
@@ -355,15 +357,7 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimTwoVectorShape_SetVectorFirst",
     "SimTwoVectorShape_SetVectorSecond",
     "TextureStreaming_SetRequestedLevel",
-    "Texture_SetAxisModeU",
-    "Texture_SetAxisModeV",
-    "Texture_SetAxisModeW",
-    "Texture_SetAxisModes",
-    "Texture_SetFloatSetting",
-    "Texture_SetModeA",
-    "Texture_SetModeB",
     "Texture_SetPairedProperty",
-    "TwoAnchorJointComponent2D_SetPointA",
 };
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
@@ -463,8 +457,34 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
 };
 
-// Values found lost that are still to be kept, with what the walk found.
+// The sampler setters have no getter, and these classes' JSON text does
+// not change when they are called, though the other textures' does.
+constexpr const char* kSamplerNotInText = "no getter, and the JSON text does not change";
+
+// Values found lost that are still to be kept, with what the walk found;
+// "Class:Setter" where only that class loses it.
 const std::map<std::string, const char*> kStillLost = {
+    {"ImageTexture:Texture_SetAxisModeU", kSamplerNotInText},
+    {"ImageTexture:Texture_SetAxisModeV", kSamplerNotInText},
+    {"ImageTexture:Texture_SetAxisModeW", kSamplerNotInText},
+    {"ImageTexture:Texture_SetAxisModes", kSamplerNotInText},
+    {"ImageTexture:Texture_SetFloatSetting", kSamplerNotInText},
+    {"ImageTexture:Texture_SetModeA", kSamplerNotInText},
+    {"ImageTexture:Texture_SetModeB", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModeU", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModeV", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModeW", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModes", kSamplerNotInText},
+    {"StreamTexture:Texture_SetFloatSetting", kSamplerNotInText},
+    {"StreamTexture:Texture_SetModeA", kSamplerNotInText},
+    {"StreamTexture:Texture_SetModeB", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModeU", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModeV", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModeW", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModes", kSamplerNotInText},
+    {"TextureClassC:Texture_SetFloatSetting", kSamplerNotInText},
+    {"TextureClassC:Texture_SetModeA", kSamplerNotInText},
+    {"TextureClassC:Texture_SetModeB", kSamplerNotInText},
     {"SpriteData_SetVertexCount", "kept by a copy and a load, but the JSON text does not change"},
 };
 
@@ -698,6 +718,16 @@ protected:
     // What the getter reads on the target, as text that compares equal on a
     // copy: numbers and records by their bytes, strings by their text,
     // objects by the native object.
+    // Calls the getter; it raises no error unless the pair is one listed as
+    // taking no value on a fresh instance (an index with nothing there).
+    void Get(const Pair& p, const std::vector<uint64_t>& words, void* result) {
+        const ScriptObject* raised =
+            runtime->CallByName(p.get->name, words, result, result != nullptr ? p.get->signature->resultSize : 0)
+                .exception;
+        EXPECT_TRUE(raised == nullptr || probing) << p.get->name;
+    }
+    bool probing = false;
+
     std::string Read(const Pair& p, uint64_t target) {
         const BindingSignature* get = p.get->signature;
         const uint32_t at = ValueAt(p);
@@ -708,17 +738,17 @@ protected:
             if (((get->stringViews >> at) & 1) != 0) {
                 ScriptStringView view{};
                 words.push_back(Word(&view));
-                EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
+                Get(p, words, nullptr);
                 return "text " + TakeText(&view);
             }
             // An address of one element may stand for several (a matrix as a float*): room for them.
             std::vector<uint8_t> out(kResultBytes, 0);
             words.push_back(Word(out.data()));
-            EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
+            Get(p, words, nullptr);
             return Hex(out.data(), out.size());
         }
         uint8_t out[kResultBytes] = {};
-        EXPECT_EQ(runtime->CallByName(p.get->name, words, out, get->resultSize).exception, nullptr) << p.get->name;
+        Get(p, words, out);
         if (get->resultKind == BindingArgKind::ManagedObject || get->resultKind == BindingArgKind::EngineObject) {
             uint64_t word = 0;
             std::memcpy(&word, out, sizeof word);
@@ -856,9 +886,15 @@ protected:
         for (const Pair& p : pairs) {
             const bool leftOut = kResetByACopy.count(p.setter) != 0;
             if (leftOut && (p.get == nullptr || WhyNotFilled(p) != nullptr)) continue;
+            // Tried all the same: one that takes a value now is walked instead.
+            const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
+                                  kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
+            const bool listedNotTaken = notTaken && WhyNotFilled(p) == nullptr;
+            probing = listedNotTaken;
             if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
                 kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
-                kNotTakenByAFreshInstance.count(p.setter) != 0 || kStillLost.count(p.setter) != 0)
+                (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
+                kStillLost.count(className + ":" + p.setter) != 0)
                 continue;
             if (const char* why = WhyNotFilled(p)) {
                 ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
@@ -877,6 +913,13 @@ protected:
                     changed = now != fresh && now != current;
                 }
                 if (changed) break;
+            }
+            probing = false;
+            if (listedNotTaken) {
+                if (changed)
+                    ADD_FAILURE() << className << ": " << p.setter
+                                  << " is listed as taking no value on a fresh instance, yet takes one: walk it";
+                continue;
             }
             if (!changed) {
                 if (leftOut) continue;
@@ -1228,8 +1271,15 @@ TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
         for (const auto& [name, reason] : *list) setters.push_back(name);
     for (const auto* list : {&kManagedRecordSetters, &kNotTakenByAFreshInstance})
         setters.insert(setters.end(), list->begin(), list->end());
-    for (const std::string& name : setters)
+    for (std::string name : setters) {
+        // "Class:Setter": the setter after the one colon that is no "::".
+        for (size_t at = name.find(':'); at != std::string::npos; at = name.find(':', at + 2)) {
+            if (name.compare(at, 2, "::") == 0) continue;
+            name = name.substr(at + 1);
+            break;
+        }
         EXPECT_NE(BindingTable_FindRegistered(name.c_str()), nullptr) << name << " is listed but not registered";
+    }
     std::set<std::string> classes;
     for (const ClassRecord* record : ConcreteClasses()) classes.insert(record->name);
     for (const auto* list : {&kSettersKeptElsewhere, &kStillWithoutSettings, &kNotMadeAlone})
