@@ -154,6 +154,10 @@ void LightSettings_Construct(LightSettings* block, MemoryLabel label) {
     block->shaderRecord.type = 1;
     std::memcpy(block->localToWorld, kIdentity, sizeof(kIdentity));
     std::memcpy(block->worldToLocal, kIdentity, sizeof(kIdentity));
+    // Neither is stored: a copy or a loaded light reaches what a new one
+    // reaches, never no layer at all.
+    block->cullingMask = 0xFFFFFFFFu;
+    block->renderingLayers = 1;
 }
 
 LightSettings* LightSettings_New(MemoryLabel label) {

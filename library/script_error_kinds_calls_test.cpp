@@ -47,6 +47,10 @@ TEST_F(ScriptErrorKindsCallsTest, EachKindReachesTheHostWithItsTypeAndMessage) {
     NavPath* path = Call<NavPath*>("Orrery.AI.NavPath::Create");
     ASSERT_NE(path, nullptr);
     const PendingJobOwner unmade{};  // zeroed: no record the engine made
+    ScriptObject* strip = Hold(Call<ScriptObject*>("GameEntity_AddComponent", eye, Type("RingStrip")));
+    ASSERT_NE(strip, nullptr);
+    void* curve = Call<void*>("FloatCurve_Create", static_cast<const void*>(nullptr));
+    ASSERT_NE(curve, nullptr);
 
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
@@ -97,6 +101,18 @@ TEST_F(ScriptErrorKindsCallsTest, EachKindReachesTheHostWithItsTypeAndMessage) {
          {Word(camera), Word(kNaN)},
          0,
          "System.ArgumentException: The value passed as 'fieldOfView' is not a number"},
+        {"held object of another kind",
+         "RingStrip_SetColorGradient",
+         {Word(strip), Word(curve)},
+         0,
+         "System.NullReferenceException: Object reference not set to an instance of an object (an object passed "
+         "to RingStrip_SetColorGradient is to be a colour gradient, not a curve)"},
+        {"held object freed",
+         "RingStrip_SetColorGradient",
+         {Word(strip), Word(&unmade)},
+         0,
+         "System.NullReferenceException: Object reference not set to an instance of an object (an object passed "
+         "to RingStrip_SetColorGradient has been destroyed)"},
         {"value not finite",
          "Camera_SetFarPlane",
          {Word(camera), Word(kInf)},
@@ -107,6 +123,7 @@ TEST_F(ScriptErrorKindsCallsTest, EachKindReachesTheHostWithItsTypeAndMessage) {
         EXPECT_EQ(HostRaised(c.entryPoint, c.words, c.resultSize), c.raised)
             << c.kind << ": " << c.entryPoint;
     Call<void>("Orrery.AI.NavPath::Destroy", path);
+    Call<void>("FloatCurve_Destroy", curve);
 }
 
 }  // namespace

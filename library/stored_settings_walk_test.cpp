@@ -1,62 +1,150 @@
-// Every stored component class keeps what its setters write: one is added
-// to an entity through the export table, each Set/Get pair its entry points
-// register under the class's prefixes (its own name and its bases', with or
-// without "Component") is given a value other than the default, and the
-// getter reads the same on a copy made with Object_Instantiate, on a
-// component read back from the original's content blob, and the JSON text
-// of the copy is that of the original. The multi-module component's module
-// properties, which take an accessor struct in place of the component, the
-// stored classes that are no components (made through their class factory
-// and copied on their own) and the settings profile table's static setters
-// are walked the same way. A new setter is covered without editing this
-// test.
+// Every class a started library registers keeps what a script sets on it:
+// for each concrete class, an instance is made as a script makes it (a
+// component added to an entity through the export table, any other object
+// through its class factory), and every setter its instances accept, found
+// by the target check each entry point's registration records (members
+// reached under another name and inherited ones among them), is given a
+// value unlike the fresh instance's. What each getter reads then must be read
+// on a copy made with Object_Instantiate and on an instance read back from
+// the original's content blob, and every JSON field the setter changed must
+// be in the copy's and the loaded instance's text. A setter with no getter is
+// held to the JSON fields it changes. A pair of a shape the walk cannot fill
+// fails naming it, and a class declared to hold no settings fails when its
+// instances accept a setter. The multi-module component's module
+// properties, which take an accessor struct in place of the component, and
+// the settings profile table's static setters are walked the same way. A
+// new class or setter is covered without editing this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "library/script_call_test_support.h"
+#include "math/transform_component.h"
 #include "objects/entities/component.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
+#include "bindings/serialize/script_object_json.h"
 #include "gfx/registry/settings_profile_table.h"
+#include "serialize/json/json_value_writer.h"
+#include "serialize/transfer/class_transfer_table.h"
+#include "physics2d/static_settings.h"
+#include "render/lighting/global_render_settings.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
-// The camera's stored form is its 34 given fields; what else its setters
-// write (matrices, the aspect, masks and switches of the run) is set again
-// by whoever set it.
-constexpr const char* kCameraFormLeavesOut = "the camera's stored form leaves it out";
+// A module value's record holds the script's curves besides its mode and
+// constants; the module's stored form keeps the mode and constants only.
+constexpr const char* kModuleCurvesLeftOut = "a module value's curves are the script's and are not stored";
 
 // A body's pose and motion are the simulation's, not the component's: a
 // copy's body starts at rest at its own entity's pose.
 constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of the component";
 
-// Values whose class's stored form leaves them out, with the reason. Keyed
-// by the setter's name.
+// Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
-    {"Camera_SetAlternateProjection", kCameraFormLeavesOut},
-    {"Camera_SetAspect", kCameraFormLeavesOut},
-    {"Camera_SetAxis", kCameraFormLeavesOut},
-    {"Camera_SetAxisMode", kCameraFormLeavesOut},
-    {"Camera_SetCullMatrix", kCameraFormLeavesOut},
-    {"Camera_SetEventFlags", kCameraFormLeavesOut},
-    {"Camera_SetFlagH", kCameraFormLeavesOut},
-    {"Camera_SetFlagK", kCameraFormLeavesOut},
-    {"Camera_SetIntegerB", kCameraFormLeavesOut},
-    {"Camera_SetIntegerC", kCameraFormLeavesOut},
-    {"Camera_SetIntegerI", kCameraFormLeavesOut},
-    {"Camera_SetProjectionMatrix", kCameraFormLeavesOut},
-    {"Camera_SetViewMatrix", kCameraFormLeavesOut},
+    {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
+    {"SimBody_SetAxisBlock", "the axis record's last word is reserved: the stored form keeps its seven values"},
+    {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_quad", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueA", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueB", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueC0", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueC1", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueC2", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueD0", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueD1", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueD2", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_valueE", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.MainModule::set_vector", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module01::set_valueA", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module01::set_valueB", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module02::set_property10", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module02::set_property28", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module02::set_property33", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module03::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module03::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module03::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module05::set_property09", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module05::set_property11", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property09", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property10", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property14", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property15", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property16", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property20", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module06::set_property22", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module07::set_property13", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module08::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module09::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module10::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module10::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module10::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module11::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module12::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module13::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module13::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module13::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module14::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module14::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module14::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module15::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module15::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module15::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module16::set_property02", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module16::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module16::set_property06", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module17::set_value", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property03", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property05", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property07", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property15", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property18", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property20", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property22", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property24", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property25", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module18::set_property26", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module19::set_property08", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module19::set_property10", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property04", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property14", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property15", kModuleCurvesLeftOut},
+    {"Orrery.MultiModuleComponent.Module20::set_property17", kModuleCurvesLeftOut},
+    {"Camera_SetAlternateProjection", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetAspect", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetAxis", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetAxisMode", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetCullMatrix", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetEventFlags", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetFlagH", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetFlagK", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetIntegerB", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetIntegerC", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetIntegerI", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetProjectionMatrix", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetViewMatrix", "the camera's stored form is its 34 given fields"},
 
     {"BodyComponent2D_SetAngularVelocity", kBodyStateNotSetting},
     {"BodyComponent2D_SetPosition", kBodyStateNotSetting},
@@ -77,16 +165,59 @@ const std::map<std::string, const char*> kNotStored = {
     {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
 };
 
-// Entry points under a class's prefix that act on another object.
+// Values a class's stored form leaves out that a copy and a load start
+// afresh: each reads what a new instance reads there, with the reason.
+const std::map<std::string, const char*> kResetByACopy = {
+    {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
+    {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
+    {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
+    {"LightLike_SetRenderingLayers", "the light's stored form is its 28 given fields; the masks lie after them"},
+    {"BoxProbe_SetAssignedTexture", "run-time state: the realtime texture follows the probe's stored fields"},
+    {"Orrery.MultiModuleComponent::set_position",
+     "run-time state: the position lies in the runtime state block, which a copy starts afresh"},
+};
+
+// Entry points a class's instances accept that act on another object or
+// hold no value of the instance.
 const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
 };
 
-// Setters whose record holds an address (a managed array, a text view, an
-// object): the walk passes plain records of numbers only, so these are left
-// to the tests of their entry points and to the classes' round-trip forms.
-// A new setter of such a record is added here.
+// Setters that take a managed array, or a record that holds an address (a
+// managed array, a text view, an object): the walk fills records of numbers
+// and passes single objects only; each is walked by the tests of its entry
+// points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
+    "AudioMaskedSettingsComponent_SetObjectIds",
+    "AudioMaskedSettingsComponent_SetObjectPairs",
+    "AudioRangeComponent_SetEntryIds",
+    "DispatchProgram_SetEnabledKeywordNames",
+    "DispatchProgram_SetEnabledKeywords",
+    "GridData_SetInstancePrototypes",
+    "GridData_SetLayerDescs",
+    "GridData_SetLayerObjects",
+    "GridData_SetScatterPrototypes",
+    "Material_SetEnabledLocalSwitches",
+    "Material_SetNameList",
+    "NamedList_SetEnabledKeywordNames",
+    "NamedList_SetEnabledKeywords",
+    "SharedDataObject_SetArrayA",
+    "SharedDataObject_SetArrayAFromList",
+    "SharedDataObject_SetArrayB",
+    "SharedDataObject_SetArrayBFromList",
+    "SharedDataObject_SetArrayC",
+    "SharedDataObject_SetArrayCFromList",
+    "WeightedRenderer_SetReferenceList",
+    "PolygonPathShapeComponent2D_SetPath",
+    "PolygonPathShapeComponent2D_SetPathFromList",
+    "ComputeProgram_SetFloats",
+    "ComputeProgram_SetInts",
+    "ComputeProgram_SetVectorArray",
+    "ComputeProgram_SetMatrixArray",
+    "DispatchProgram_SetFloats",
+    "DispatchProgram_SetInts",
+    "DispatchProgram_SetVectorArray",
+    "DispatchProgram_SetMatrixArray",
     "AudioMaskedSettingsComponent_SetEntriesA", "AudioMaskedSettingsComponent_SetEntriesB",
     "AudioMaskedSettingsComponent_SetEntriesC", "AudioMaskedSettingsComponent_SetEntriesD",
     "MediaPlaybackComponent_SetName",           "RecordArray_Set",
@@ -97,392 +228,1063 @@ const std::set<std::string> kManagedRecordSetters = {
     "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
     "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
     "StreamTexture_SetName",                    "Camera_SetLayerDistances",
-    "PropertySheet_SetEventNameText",
+    "PropertySheet_SetEventNameText",           "ColourSource_SetObjectSource1",
+    "ColourSource_SetFloatList",                "ByteList_SetA",
+    "ByteList_SetB",                            "EdgeChainShapeComponent2D_SetPointsFromArray",
+    "ShapeListShapeComponent2D_SetFromGroup",   "FaceSettings_SetPairArrayA",
+    "MeshLike_SetBindMatrices",                 "DerivedRT_SetRecordArray",
 };
 
-// Classes whose components cannot be added on their own, with the reason.
-const std::map<std::string, const char*> kNotAddedAlone = {
-    {"TransformComponent", "every entity has its transform already; its form is tested by the entity's copies"},
+// Setters whose value a fresh instance does not take from the walk: each
+// takes it only while the instance is live in its world or simulation, or
+// once it has what it acts on (an asset, a track, a layer the table holds).
+// "Class:Setter" where only that class's instances take none. Each is tried
+// all the same, and fails once it takes a value.
+const std::set<std::string> kNotTakenByAFreshInstance = {
+    "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
+    "GeneratedPathShapeComponent2D_SetFromObject",
+    "Body_SetGoalHint",
+    "Body_SetGoalPosition",
+    "Body_SetGoalPositionWeight",
+    "Body_SetGoalRotation",
+    "Body_SetGoalRotationWeight",
+    "Controller_SetLayerWeight",
+    "Controller_SetPlaybackFlag",
+    "DispatchProgram_SetBufferHandle",
+    "DispatchProgram_SetBuiltinTexture",
+    "GridData_SetPlacedInstance",
+    "MediaPlaybackComponent_SetTrackEnabled",
+    "MediaPlaybackComponent_SetTrackFlag",
+    "MediaPlaybackComponent_SetTrackFloat",
+    "MediaPlaybackComponent_SetTrackReference",
+    "MeshLike_SetSubmeshData",
+    "PropertySheet_SetBool",
+    "PropertySheet_SetFloat",
+    "PropertySheet_SetInt",
+    "PropertySheet_SetIntB",
+    "PropertySheet_SetMatrix",
+    "PropertySheet_SetObject",
+    "PropertySheet_SetResource",
+    "PropertySheet_SetUsageObject",
+    "PropertySheet_SetVector2",
+    "PropertySheet_SetVector3",
+    "PropertySheet_SetVector4",
+    "Renderer_SetSubrange",
+    "RigAsset_SetSetting",
+    "RingStrip_SetPoint",
+    "SimBody_SetAxisSetting",
+    "SimBody_SetLinkRecord",
+    "SimBody_SetLiveScalar",
+    "SimBody_SetLiveVector",
+    "SimRigid_SetLiveScalar",
+    "SimRigid_SetServiceVector",
+    "WeightedList_SetName",
+    "WeightedList_SetWeight",
+    "AudioEmitter_SetTime",
+    "AudioEmitter_SetTimeSamples",
+    "AudioRangeComponent_SetLevelValue",
+    "AudioRangeComponent_SetVariantIndex",
+    "BodyComponent2D_SetKinematicOverride",
+    "BodyComponent2D_SetRotationFromQuaternion",
+    "Body_SetGoalRootPosition",
+    "Body_SetGoalRootRotation",
+    "Body_SetRootPosition",
+    "Body_SetRootRotation",
+    "Camera_SetKeyedValue",
+    "Camera_SetResolutionScaling",
+    "CellLayout_SetLayoutBlock",
+    "ChainedComponent_SetLayerByName",
+    "ChainedComponent_SetOverrides",
+    "Controller_SetLayerCount",
+    "Controller_SetTrigger",
+    "DirtyTracked_SetDirty",
+    "GameEntity_SetTagByName",
+    "GridArea_SetBroadcast",
+    "GridArea_SetDataVector",
+    "GridArea_SetDisabledView",
+    "GridData_SetEditedPairValues",
+    "GridData_SetEditedValues",
+    "LayerRangeRenderer_SetBackLayerById",
+    "LayerRangeRenderer_SetFrontLayerById",
+    "LevelMask_SetLevel",
+    "LightLike_SetExtraFloats",
+    "MediaPlaybackComponent_SetBackendBlocked",
+    "MediaPlaybackComponent_SetExternalTime",
+    "MediaPlaybackComponent_SetLoopFlag",
+    "MediaPlaybackComponent_SetTrackCount",
+    "ObjectRefComponent_SetTarget",
+    "RenderTexture_SetBindMultisampled",
+    "RenderTexture_SetFlagBit16",
+    "RenderTexture_SetSurfaceHintMask",
+    "RenderTexture_SetUsageMode",
+    "Renderer_SetLayerByName",
+    "Renderer_SetLayerIdEntry",
+    "Renderer_SetSortLayerByName",
+    "Renderer_SetSortLayerId",
+    "ShapeComponent2D_SetGuardedMode",
+    "SimBody_SetArray52",
+    "SimBody_SetArray54",
+    "SimBody_SetArray58",
+    "SimBody_SetCountFirst",
+    "SimBody_SetCountSecond",
+    "SimBody_SetLinkScalar2",
+    "SimBody_SetPointVectorAuto",
+    "SimBody_SetPositiveVectorAuto",
+    "SimBody_SetSceneObjectFlag",
+    "SimBody_SetSceneObjectScalar",
+    "SimJoint_SetFlag",
+    "SimJoint_SetVectorB",
+    "SimLimitJoint_SetLimitVectorA",
+    "SimLimitJoint_SetLimitVectorB",
+    "SimLimitJoint_SetLimitVectorC",
+    "SimLimitJoint_SetLimitVectorD",
+    "SimRigid_SetAnsweredQuad",
+    "SimRigid_SetAnsweredVector",
+    "SimRigid_SetCounterFirst",
+    "SimRigid_SetCounterSecond",
+    "SimRigid_SetDirectFlag",
+    "SimRigid_SetServiceRotation",
+    "SimScalarVectorShape_SetScalarFirst",
+    "SimScalarVectorShape_SetScalarSecond",
+    "SimScalarVectorShape_SetScalarThird",
+    "SimScalarVectorShape_SetVectorLast",
+    "SimShape_SetPositiveScalar",
+    "SimSixAxisJoint_SetHighLimitVector0",
+    "SimSixAxisJoint_SetLimitVector1",
+    "SimSixAxisJoint_SetLimitVector2",
+    "SimSixAxisJoint_SetLowLimitVector0",
+    "SimSixAxisJoint_SetSharedLimitVector",
+    "SimTwoVectorShape_SetVectorFirst",
+    "SimTwoVectorShape_SetVectorSecond",
+    "TextureStreaming_SetRequestedLevel",
+    "Texture_SetPairedProperty",
 };
 
-constexpr size_t kRecordBytes = 256;
+// Setters of a shape the walk does not yet fill or read, with the shape.
+const std::map<std::string, const char*> kShapeNotWalked = {
+    {"AudioEmitter_SetCurve", "takes a value of a kind the walk does not make"},
+    {"DispatchProgram_SetBuffer", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetBuffer", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetCurve", "takes a value of a kind the walk does not make"},
+    {"PropertySheet_SetGradient", "takes a value of a kind the walk does not make"},
+    {"Renderer_SetPropertySheet", "takes a value of a kind the walk does not make"},
+    {"Vector3List_SetA", "its getter answers in a shape the walk does not read"},
+    {"Vector3List_SetB", "its getter answers in a shape the walk does not read"},
+    {"Camera_SetLinkedObject", "takes more than the target and one value, or an index and one value"},
+    {"Camera_SetTargetSurface", "takes more than the target and one value, or an index and one value"},
+    {"Camera_SetTargetSurfaceArray", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimation", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimationFlags", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimationFrame", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetAnimationTime", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellColour", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellFlags", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellMatrix", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetCellMode", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetObjectAtPosition", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetObjectsAtPositions", "takes more than the target and one value, or an index and one value"},
+    {"CellGrid_SetThirdObjectAt", "takes more than the target and one value, or an index and one value"},
+    {"ColourSource_SetFloatPair", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetBuffer", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetBuiltinTexture", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetKernelResource", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetTexture", "takes more than the target and one value, or an index and one value"},
+    {"ComputeProgram_SetTextureElement", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetBool", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetFloat", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetFloatDamped", "takes more than the target and one value, or an index and one value"},
+    {"Controller_SetInteger", "takes more than the target and one value, or an index and one value"},
+    {"DispatchProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
+    {"DispatchProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
+    {"DrawElement_SetEntry", "takes more than the target and one value, or an index and one value"},
+    {"FaceSettings_SetPairArrays", "takes more than the target and one value, or an index and one value"},
+    {"GridArea_SetKey", "takes more than the target and one value, or an index and one value"},
+    {"GridArea_SetNeighbours", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetCellMaskRegion", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetCellMaskRegionDeferred", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetLayerValuesRegion", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetPlacedInstances", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetScatterResolution", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetValues", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetValuesRegion", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetValuesRegionFlagged", "takes more than the target and one value, or an index and one value"},
+    {"GridData_SetWeightsRegion", "takes more than the target and one value, or an index and one value"},
+    {"ItemSourceComponent_SetFromSettings", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndexData", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndexDataManaged", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndices16", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetIndices32", "takes more than the target and one value, or an index and one value"},
+    {"MeshLike_SetLevelFactors", "takes more than the target and one value, or an index and one value"},
+    {"MultiModule_SetQuadValues", "takes more than the target and one value, or an index and one value"},
+    {"MultiModule_SetRecordsFromList", "takes more than the target and one value, or an index and one value"},
+    {"PassVariantCollection_SetVariantsReadState", "takes more than the target and one value, or an index and one value"},
+    {"PhysicsWorld2D_SetPairIgnored", "takes more than the target and one value, or an index and one value"},
+    {"PointStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
+    {"Renderer_SetSlotObjects", "takes more than the target and one value, or an index and one value"},
+    {"Renderer_SetSlotPropertySheet", "takes more than the target and one value, or an index and one value"},
+    {"Renderer_SetVectorAt", "takes more than the target and one value, or an index and one value"},
+    {"RingStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
+    {"ShapeListShapeComponent2D_SetShape", "takes more than the target and one value, or an index and one value"},
+    {"ShapeListShapeComponent2D_SetShapeFromGroup", "takes more than the target and one value, or an index and one value"},
+    {"ShapeListShapeComponent2D_SetShapes", "takes more than the target and one value, or an index and one value"},
+    {"SimBody_SetAxisField", "takes more than the target and one value, or an index and one value"},
+    {"SimBody_SetAxisPair", "takes more than the target and one value, or an index and one value"},
+    {"SimBody_SetPose", "takes more than the target and one value, or an index and one value"},
+    {"SimShapePair_SetIgnored", "takes more than the target and one value, or an index and one value"},
+    {"SpriteData_SetChannel", "takes an untyped or oversized address"},
+    {"SpriteData_SetIndices", "takes more than the target and one value, or an index and one value"},
+    {"SpriteData_SetRecords", "takes more than the target and one value, or an index and one value"},
+    {"Sprite_SetOutlinePath", "takes more than the target and one value, or an index and one value"},
+    {"StreamTexture_SetAreaSize", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelData", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelDataChecked", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelDataRaw", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelsFace", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelsRegion", "takes more than the target and one value, or an index and one value"},
+    {"Texture_SetPixelsSpan", "takes more than the target and one value, or an index and one value"},
+    {"StaticSettings_SetLayerPair", "takes two layers and a value"},
+    {"SettingsProfile_SetF4AndI12", "takes two values and a switch"},
+    {"SettingsProfile_SetNamedPair", "takes a name and a record"},
+    {"LightLike_SetAreaSize", "takes an untyped or oversized address"},
+    {"LightLike_SetColor", "takes an untyped or oversized address"},
+    {"LightLike_SetOutputValues", "takes an untyped or oversized address"},
+    {"LightLike_SetShadowCullingMatrix", "takes an untyped or oversized address"},
+    {"LightLike_SetShapeExtent", "takes an untyped or oversized address"},
+    {"PassVariantCollection_SetObjectVariantLists", "takes an untyped or oversized address"},
+    {"SimBody_SetLinkArray0", "its getter answers in a shape the walk does not read"},
+    {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
+};
+
+// The sampler setters have no getter, and these classes' JSON text does
+// not change when they are called, though the other textures' does.
+constexpr const char* kSamplerNotInText = "no getter, and the JSON text does not change";
+
+// Values found lost that are still to be kept, with what the walk found;
+// "Class:Setter" where only that class loses it.
+const std::map<std::string, const char*> kStillLost = {
+    {"ImageTexture:Texture_SetAxisModeU", kSamplerNotInText},
+    {"ImageTexture:Texture_SetAxisModeV", kSamplerNotInText},
+    {"ImageTexture:Texture_SetAxisModeW", kSamplerNotInText},
+    {"ImageTexture:Texture_SetAxisModes", kSamplerNotInText},
+    {"ImageTexture:Texture_SetFloatSetting", kSamplerNotInText},
+    {"ImageTexture:Texture_SetModeA", kSamplerNotInText},
+    {"ImageTexture:Texture_SetModeB", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModeU", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModeV", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModeW", kSamplerNotInText},
+    {"StreamTexture:Texture_SetAxisModes", kSamplerNotInText},
+    {"StreamTexture:Texture_SetFloatSetting", kSamplerNotInText},
+    {"StreamTexture:Texture_SetModeA", kSamplerNotInText},
+    {"StreamTexture:Texture_SetModeB", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModeU", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModeV", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModeW", kSamplerNotInText},
+    {"TextureClassC:Texture_SetAxisModes", kSamplerNotInText},
+    {"TextureClassC:Texture_SetFloatSetting", kSamplerNotInText},
+    {"TextureClassC:Texture_SetModeA", kSamplerNotInText},
+    {"TextureClassC:Texture_SetModeB", kSamplerNotInText},
+    {"SpriteData_SetVertexCount", "kept by a copy and a load, but the JSON text does not change"},
+};
+
+// Classes declared to hold no settings whose instances accept setters that
+// keep their values elsewhere, with where.
+const std::map<std::string, const char*> kSettersKeptElsewhere = {
+    {"ExternalSimElement", "its setters write the external simulation's element, which keeps the values"},
+};
+
+// Classes declared to hold no settings whose instances accept setters whose
+// values are lost: still to be stored, or made abstract where they are bases.
+const std::map<std::string, const char*> kStillWithoutSettings = {
+    {"TextureBase", "the sampler setters of every texture reach a bare base instance"},
+    {"GeneratedTexture", "the sampler setters of every texture reach it"},
+};
+
+// Classes whose instances a script does not make on their own, with the reason.
+const std::map<std::string, const char*> kNotMadeAlone = {
+};
+
+constexpr size_t kResultBytes = 256;
+
+uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 struct Pair {
     std::string setter;
     const BindingEntry* set;
-    const BindingEntry* get;
+    const BindingEntry* get;  // null: the setter is held to the JSON fields it changes
 };
 
-// The object the entry point acts on comes first: the native object or its
-// managed wrapper.
-bool TakesTarget(const BindingSignature* s) {
-    return s->argumentCount >= 1 && (s->hasTarget || s->firstIsManagedObject);
+// "Class_SetName" beside "Class_GetName", "Type::set_name" beside "Type::get_name".
+bool IsSetterName(const std::string& name) {
+    return name.find("_Set") != std::string::npos || name.find("::set_") != std::string::npos;
 }
-bool TakesAccessor(const BindingSignature* s) {
-    return s->argumentCount >= 1 && s->kinds[0] == BindingArgKind::Pointer;
-}
-
-// How a pair moves its value: a scalar the getter returns, or a record the
-// setter reads from an address and the getter writes to one or returns.
-enum class Shape { Scalar, RecordOut, RecordReturned, Unsupported };
-
-Shape ShapeOf(const Pair& p) {
-    const BindingSignature* set = p.set->signature;
-    const BindingSignature* get = p.get->signature;
-    const bool targets = (TakesTarget(set) && TakesTarget(get)) || (TakesAccessor(set) && TakesAccessor(get));
-    if (!targets || set->argumentCount != 2 || set->resultSize != 0)
-        return Shape::Unsupported;
-    const BindingArgKind value = set->kinds[1];
-    if ((value == BindingArgKind::Integer || value == BindingArgKind::Floating) && get->argumentCount == 1 &&
-        get->resultSize >= 1 && get->resultSize <= 8)
-        return Shape::Scalar;
-    if (value == BindingArgKind::Pointer || value == BindingArgKind::Value) {
-        if (get->argumentCount == 2 && get->kinds[1] == BindingArgKind::Pointer && get->resultSize == 0)
-            return Shape::RecordOut;
-        if (get->argumentCount == 1 && get->resultSize > 0 && get->resultSize <= kRecordBytes)
-            return Shape::RecordReturned;
-    }
-    return Shape::Unsupported;
+std::string GetterNameOf(std::string name) {
+    if (const size_t at = name.rfind("::set_"); at != std::string::npos) return name.replace(at, 6, "::get_");
+    const size_t at = name.rfind("_Set");
+    return name.replace(at, 4, "_Get");
 }
 
-// Classes whose entry points use a prefix other than their name.
-const std::map<std::string, const char*> kEntryPrefixes = {
-    {"Shader", "ShaderResource_"},
-};
-
-std::vector<std::string> PrefixesOf(const ClassRecord* record) {
-    std::vector<std::string> prefixes;
-    for (const ClassRecord* r = record; r != nullptr && r != BaseComponent_Class() && r != Component_Class();
-         r = r->parent) {
-        const std::string name = r->name;
-        if (const auto alias = kEntryPrefixes.find(name); alias != kEntryPrefixes.end())
-            prefixes.push_back(alias->second);
-        prefixes.push_back(name + "_");
-        const size_t at = name.find("Component");
-        if (at != std::string::npos) prefixes.push_back(name.substr(0, at) + name.substr(at + 9) + "_");
-    }
-    return prefixes;
-}
-
-std::vector<Pair> PairsOf(const ClassRecord* record) {
-    std::vector<Pair> pairs;
-    std::set<std::string> seen;
-    for (const std::string& prefix : PrefixesOf(record)) {
-        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
-            for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
-                const std::string name = entry.name;
-                if (name.rfind(prefix + "Set", 0) != 0 || !seen.insert(name).second) continue;
-                const std::string getter = prefix + "Get" + name.substr(prefix.size() + 3);
-                if (const BindingEntry* get = BindingTable_FindRegistered(getter.c_str()))
-                    pairs.push_back({name, &entry, get});
-            }
+// The registered lines (the one a name finds) whose target check accepts the object.
+std::vector<const BindingEntry*> EntriesAccepting(const EngineObject* object) {
+    std::vector<const BindingEntry*> entries;
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+            const BindingSignature* s = entry.signature;
+            if (BindingTable_FindRegistered(entry.name) != &entry || s->targetIsOfClass == nullptr ||
+                !s->targetIsOfClass(object))
+                continue;
+            entries.push_back(&entry);
         }
+    return entries;
+}
+
+// Entry points any engine object is accepted by (its name, its registration
+// by name) act on the object's identity, which its own tests walk, not on a
+// class's settings.
+bool ActsOnIdentity(const BindingEntry* entry) {
+    static EngineObject* const plain = new EngineObject(kMemoryLabelNewDelete);
+    return entry->signature->targetIsOfClass(plain);
+}
+
+std::vector<Pair> SettersAccepting(const EngineObject* object) {
+    std::vector<Pair> pairs;
+    for (const BindingEntry* entry : EntriesAccepting(object)) {
+        const std::string name = entry->name;
+        if (ActsOnIdentity(entry)) continue;
+        if (!IsSetterName(name) || entry->signature->resultSize != 0 || entry->signature->argumentCount < 2)
+            continue;
+        const BindingEntry* get = BindingTable_FindRegistered(GetterNameOf(name).c_str());
+        if (get != nullptr && (get->signature->targetIsOfClass == nullptr || !get->signature->targetIsOfClass(object)))
+            get = nullptr;
+        pairs.push_back({name, entry, get});
     }
     return pairs;
 }
 
-// The multi-module component's settings are module properties: entry points
-// "<module>::set_<name>" beside "<module>::get_<name>", which take the
-// module's accessor struct.
+// The pairs reached through an address in place of the object (the
+// multi-module component's module properties).
 constexpr char kModulePropertyPrefix[] = "Orrery.MultiModuleComponent.";
-
 std::vector<Pair> ModulePropertyPairs() {
     std::vector<Pair> pairs;
-    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
         for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
-            std::string name = entry.name;
-            const size_t at = name.find("::set_");
-            if (name.rfind(kModulePropertyPrefix, 0) != 0 || at == std::string::npos) continue;
-            const std::string getter = name.replace(at, 6, "::get_");
-            if (const BindingEntry* get = BindingTable_FindRegistered(getter.c_str()))
-                pairs.push_back({entry.name, &entry, get});
+            const std::string name = entry.name;
+            if (name.rfind(kModulePropertyPrefix, 0) != 0 || name.find("::set_") == std::string::npos) continue;
+            pairs.push_back({name, &entry, BindingTable_FindRegistered(GetterNameOf(name).c_str())});
         }
-    }
     return pairs;
 }
 
-uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+// The value argument of a setter of two arguments, or why the walk cannot fill it.
+// An indexed pair: the setter takes the target, an index and the value, the
+// getter the target and the index. The walk sets and reads index 0.
+bool IsIndexed(const Pair& p) {
+    const BindingSignature* set = p.set->signature;
+    return set->argumentCount == 3 && set->kinds[1] == BindingArgKind::Integer &&
+           (p.get == nullptr || (p.get->signature->argumentCount >= 2 &&
+                                 p.get->signature->kinds[1] == BindingArgKind::Integer));
+}
+// Where the value is: the setter's argument, and the getter's arguments
+// before an out address.
+uint32_t ValueAt(const Pair& p) { return IsIndexed(p) ? 2 : 1; }
 
-// The pairs the walk sets: of a shape it can call, and left out by no list.
-bool IsWalked(const Pair& p) {
-    return ShapeOf(p) != Shape::Unsupported && kNotStored.count(p.setter) == 0 && kOtherTarget.count(p.setter) == 0 &&
-           kManagedRecordSetters.count(p.setter) == 0;
+const char* WhyNotFilled(const Pair& p) {
+    const BindingSignature* set = p.set->signature;
+    const uint32_t at = ValueAt(p);
+    if (set->argumentCount != at + 1) return "takes more than the target and one value, or an index and one value";
+    const bool string = ((set->stringViews >> at) & 1) != 0;
+    switch (set->kinds[at]) {
+        case BindingArgKind::Integer:
+        case BindingArgKind::Floating:
+        case BindingArgKind::EngineObject:
+        case BindingArgKind::ManagedObject:
+            break;
+        case BindingArgKind::Pointer:
+        case BindingArgKind::Value:
+            if (!string && (set->recordBytes[at] == 0 || set->recordBytes[at] > kResultBytes))
+                return "takes an untyped or oversized address";
+            break;
+        default:
+            return "takes a value of a kind the walk does not make";
+    }
+    if (p.get == nullptr) return nullptr;
+    const BindingSignature* get = p.get->signature;
+    if (get->argumentCount == at && get->resultSize > 0 && get->resultSize <= kResultBytes) return nullptr;
+    if (get->argumentCount == at + 1 && get->resultSize == 0 && get->kinds[at] == BindingArgKind::Pointer &&
+        (((get->stringViews >> at) & 1) != 0 || (get->recordBytes[at] > 0 && get->recordBytes[at] <= kResultBytes)))
+        return nullptr;
+    return "its getter answers in a shape the walk does not read";
 }
 
-// The stored classes a started library registers with a factory, those that
-// are components or those that are not.
-std::vector<const ClassRecord*> StoredClassesWithFactory(bool components) {
-    std::vector<const ClassRecord*> classes;
-    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    if (registry == nullptr) return classes;
-    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
-        const ClassRecord* record = registry->table->records[i];
-        if (record == nullptr || !ClassRecord_IsStored(record) || record->factory == nullptr) continue;
-        bool isComponent = false;
-        for (const ClassRecord* r = record; r != nullptr; r = r->parent) isComponent |= r == Component_Class();
-        if (isComponent == components) classes.push_back(record);
+// JSON text flattened to one line per value: "a.b[2]" → the value's text.
+class JsonFields {
+public:
+    explicit JsonFields(const std::string& text) : text_(text) {
+        Value("");
     }
-    return classes;
+    const std::map<std::string, std::string>& fields() const { return fields_; }
+
+private:
+    void Skip() {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    }
+    std::string String() {
+        const size_t begin = at_++;
+        while (at_ < text_.size() && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2 : 1;
+        ++at_;
+        return text_.substr(begin, at_ - begin);
+    }
+    void Value(const std::string& path) {
+        Skip();
+        if (at_ >= text_.size()) return;
+        const char c = text_[at_];
+        if (c == '{' || c == '[') {
+            ++at_;
+            for (int index = 0;; ++index) {
+                Skip();
+                if (at_ >= text_.size()) return;
+                if (text_[at_] == '}' || text_[at_] == ']') {
+                    ++at_;
+                    if (index == 0) fields_[path] = c == '{' ? "{}" : "[]";
+                    return;
+                }
+                if (text_[at_] == ',') ++at_, Skip();
+                if (c == '{') {
+                    const std::string key = String();
+                    Skip();
+                    ++at_;  // ':'
+                    // A key written twice (a base's field and a subclass's of one name) is two fields.
+                    std::string member = path + "." + key.substr(1, key.size() - 2);
+                    for (int repeat = 2; seen_.count(member) != 0; ++repeat)
+                        member = path + "." + key.substr(1, key.size() - 2) + "#" + std::to_string(repeat);
+                    seen_.insert(member);
+                    Value(member);
+                } else {
+                    Value(path + "[" + std::to_string(index) + "]");
+                }
+            }
+        }
+        if (c == '"') {
+            fields_[path] = String();
+            return;
+        }
+        const size_t begin = at_;
+        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']') ++at_;
+        fields_[path] = text_.substr(begin, at_ - begin);
+    }
+    const std::string& text_;
+    size_t at_ = 0;
+    std::map<std::string, std::string> fields_;
+    std::set<std::string> seen_;
+};
+
+std::vector<std::string> ChangedFields(const JsonFields& before, const JsonFields& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, value] : after.fields()) {
+        const auto found = before.fields().find(path);
+        if (found == before.fields().end() || found->second != value) changed.push_back(path);
+    }
+    for (const auto& [path, value] : before.fields())
+        if (after.fields().count(path) == 0) changed.push_back(path);
+    return changed;
+}
+
+std::string Hex(const uint8_t* bytes, size_t size) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// One value the walk passes: the word, and what it points at.
+struct Made {
+    uint64_t word = 0;
+    std::vector<uint8_t> record;
+    std::u16string text;
+    ScriptStringView view{};
+};
+Made Scalar(uint64_t word) {
+    Made made;
+    made.word = word;
+    return made;
 }
 
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
-    using Bytes = std::vector<uint8_t>;
+    // What the getter reads on the target, as text that compares equal on a
+    // copy: numbers and records by their bytes, strings by their text,
+    // objects by the native object.
+    // Calls the getter; it raises no error unless the pair is one listed as
+    // taking no value on a fresh instance (an index with nothing there).
+    void Get(const Pair& p, const std::vector<uint64_t>& words, void* result) {
+        const ScriptObject* raised =
+            runtime->CallByName(p.get->name, words, result, result != nullptr ? p.get->signature->resultSize : 0)
+                .exception;
+        EXPECT_TRUE(raised == nullptr || probing) << p.get->name;
+    }
+    bool probing = false;
 
-    // What the getter reads on the component, or on the object the target
-    // word names (a module property's accessor struct).
-    Bytes Read(const Pair& p, ScriptObject* component) { return Read(p, Word(component)); }
-    Bytes Read(const Pair& p, uint64_t target) {
-        Bytes out(kRecordBytes, 0);
-        if (ShapeOf(p) == Shape::RecordOut) {
-            const uint64_t words[2] = {target, Word(out.data())};
-            EXPECT_EQ(runtime->CallByName(p.get->name, words, nullptr, 0).exception, nullptr) << p.get->name;
-        } else {
-            const uint64_t words[1] = {target};
-            EXPECT_EQ(runtime->CallByName(p.get->name, words, out.data(), p.get->signature->resultSize).exception,
-                      nullptr)
-                << p.get->name;
+    std::string Read(const Pair& p, uint64_t target) {
+        const BindingSignature* get = p.get->signature;
+        const uint32_t at = ValueAt(p);
+        // The target, then index 0 for an indexed pair.
+        std::vector<uint64_t> words = {target, 0};
+        words.resize(at);
+        if (get->argumentCount == at + 1) {
+            if (((get->stringViews >> at) & 1) != 0) {
+                ScriptStringView view{};
+                words.push_back(Word(&view));
+                Get(p, words, nullptr);
+                return "text " + TakeText(&view);
+            }
+            // An address of one element may stand for several (a matrix as a float*): room for them.
+            std::vector<uint8_t> out(kResultBytes, 0);
+            words.push_back(Word(out.data()));
+            Get(p, words, nullptr);
+            return Hex(out.data(), out.size());
         }
-        return out;
+        uint8_t out[kResultBytes] = {};
+        Get(p, words, out);
+        if (get->resultKind == BindingArgKind::ManagedObject || get->resultKind == BindingArgKind::EngineObject) {
+            uint64_t word = 0;
+            std::memcpy(&word, out, sizeof word);
+            auto* object = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word));
+            if (object == nullptr) return "null";
+            if (get->resultKind == BindingArgKind::EngineObject)
+                return "object " + std::to_string(reinterpret_cast<const EngineObject*>(object)->instanceId);
+            if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
+            const EngineObject* native = ManagedToNativeObject(object);
+            return native != nullptr ? "object " + std::to_string(native->instanceId) : "managed object";
+        }
+        return Hex(out, get->resultSize);
     }
 
-    // Sets a value other than the one the getter reads now, trying a few
-    // (a setter may clamp or refuse some); false when none changed it.
-    bool SetOtherValue(const Pair& p, ScriptObject* component) { return SetOtherValue(p, Word(component)); }
-    bool SetOtherValue(const Pair& p, uint64_t target) {
-        const Bytes before = Read(p, target);
-        const bool wide = p.get->signature->resultSize == 8;
-        const float floats[] = {0.75f, 2.5f, 1.0f};
-        const int32_t integers[] = {3, 1, 2};
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            uint64_t value = 0;
-            std::vector<uint32_t> record(kRecordBytes / 4);
-            if (ShapeOf(p) == Shape::Scalar) {
-                if (p.set->signature->kinds[1] == BindingArgKind::Integer)
-                    value = static_cast<uint64_t>(integers[attempt]);
-                else if (wide)
-                    value = std::bit_cast<uint64_t>(static_cast<double>(floats[attempt]));
-                else
-                    value = std::bit_cast<uint32_t>(floats[attempt]);
-            } else {
-                for (uint32_t& w : record)
-                    w = attempt == 1 ? 1u : std::bit_cast<uint32_t>(floats[attempt == 0 ? 0 : 1]);
-                value = Word(record.data());
+    // The values to try for the setter's argument, in order, given what a
+    // fresh instance's getter reads (its bytes, when it reads numbers).
+    std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
+        std::vector<Made> made;
+        const uint8_t size = set->sizes[at];
+        if (set->kinds[at] == BindingArgKind::Integer) {
+            uint64_t freshValue = 0;
+            for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
+                freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
+            // A bool flipped first: a default of true is set false.
+            for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
+                made.push_back(Scalar(v));
+        } else if (set->kinds[at] == BindingArgKind::Floating) {
+            for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
+                made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
+                                                : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
-            const uint64_t words[2] = {target, value};
-            EXPECT_EQ(runtime->CallByName(p.set->name, words, nullptr, 0).exception, nullptr) << p.set->name;
-            if (Read(p, target) != before) return true;
+        } else if (((set->stringViews >> at) & 1) != 0) {
+            Made m;
+            m.text = u"walked text";
+            made.push_back(std::move(m));
+        } else if (set->kinds[at] == BindingArgKind::EngineObject) {
+            if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
+        } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
+            // An object a script holds: an entity, a component, or an object
+            // of each stored class in turn, until the setter takes one.
+            for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
+        } else {
+            const uint32_t bytes = set->recordBytes[at];
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                Made m;
+                m.record.resize(std::max<size_t>(bytes, kResultBytes));
+                for (uint32_t i = 0; i + 4 <= m.record.size(); i += 4) {
+                    const uint32_t word = pattern == 0   ? 1u
+                                          : pattern == 1 ? std::bit_cast<uint32_t>(0.75f)
+                                          : pattern == 2 ? std::bit_cast<uint32_t>(2.5f)
+                                                         : 2u;
+                    std::memcpy(m.record.data() + i, &word, 4);
+                }
+                if (bytes < 4) std::fill(m.record.begin(), m.record.end(), uint8_t{1});
+                made.push_back(std::move(m));
+            }
         }
+        for (Made& m : made) {
+            if (!m.record.empty()) m.word = Word(m.record.data());
+            if (!m.text.empty()) {
+                m.view = {m.text.data(), static_cast<int32_t>(m.text.size())};
+                m.word = Word(&m.view);
+            }
+        }
+        return made;
+    }
+
+    // Wrappers of objects of different kinds, made once: an entity, its
+    // transform, and one object of each stored class with a factory.
+    const std::vector<ScriptObject*>& HeldByAScript() {
+        if (!heldByAScript.empty()) return heldByAScript;
+        ScriptObject* entity = runtime->Keep(NewEntity(u"referenced"));
+        heldByAScript.push_back(entity);
+        heldByAScript.push_back(runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", entity)));
+        ObjectFor([](const EngineObject*) { return false; });  // every stored class's object
+        for (EngineObject* object : pool) heldByAScript.push_back(Wrap(object));
+        return heldByAScript;
+    }
+    std::vector<ScriptObject*> heldByAScript;
+
+    // An object the class check accepts: one already made, or one of the
+    // first registered class with a factory whose fresh instance it accepts.
+    EngineObject* ObjectFor(bool (*isOfClass)(const EngineObject*)) {
+        for (EngineObject* object : pool)
+            if (isOfClass(object)) return object;
+        const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+        for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+            const ClassRecord* record = registry->table->records[i];
+            if (record == nullptr || record->factory == nullptr || !ClassRecord_IsStored(record)) continue;
+            if (IsComponent(record)) continue;
+            EngineObject* object = Object_CreateByClassRecord(record, record, 0, 1, 2);
+            if (object == nullptr) continue;
+            pool.push_back(object);
+            if (isOfClass(object)) return object;
+        }
+        return nullptr;
+    }
+
+    static bool IsComponent(const ClassRecord* record) {
+        for (const ClassRecord* r = record; r != nullptr; r = r->parent)
+            if (r == Component_Class()) return true;
         return false;
+    }
+
+    void Set(const Pair& p, uint64_t target, uint64_t value) {
+        std::vector<uint64_t> words = {target, 0};
+        words.resize(ValueAt(p));
+        words.push_back(value);
+        const ScriptObject* raised = runtime->CallByName(p.set->name, words, nullptr, 0).exception;
+        (void)raised;  // a refused value is tried with the next one
     }
 
     std::string Json(ScriptObject* object) {
         auto* text = Call<ScriptObject*>("ScriptObject_ToJsonText", object, false);
         return text != nullptr ? StandInRuntime::StringUtf8(text) : std::string();
     }
+
+    // One walked setter: the value its getter reads once every setter has
+    // run, and the JSON fields it changed.
+    struct Walked {
+        const Pair* pair;
+        std::string expected;
+        std::vector<std::string> fields;
+        // Left out of the stored form: the copy and the loaded instance read
+        // what a new instance reads.
+        bool leftOut = false;
+    };
+
+    // Sets every pair on the instance a value unlike the fresh one's, reading
+    // what each getter reads once all have run (a later setter may change
+    // what an earlier one set). A pair that cannot be set fails here.
+    std::vector<Walked> SetAll(const std::string& className, const std::vector<Pair>& pairs, uint64_t target,
+                               ScriptObject* object, uint64_t freshTarget) {
+        std::vector<Walked> walked;
+        for (const Pair& p : pairs) {
+            const bool leftOut = kResetByACopy.count(p.setter) != 0;
+            if (leftOut && (p.get == nullptr || WhyNotFilled(p) != nullptr)) continue;
+            // Tried all the same: one that takes a value now is walked instead.
+            const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
+                                  kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
+            const bool listedNotTaken = notTaken && WhyNotFilled(p) == nullptr;
+            probing = listedNotTaken;
+            if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
+                kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
+                (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
+                kStillLost.count(className + ":" + p.setter) != 0)
+                continue;
+            if (const char* why = WhyNotFilled(p)) {
+                ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
+                continue;
+            }
+            const std::string fresh = p.get != nullptr ? Read(p, freshTarget) : std::string();
+            const std::string current = p.get != nullptr ? Read(p, target) : std::string();
+            const JsonFields before(Json(object));
+            bool changed = false;
+            for (const Made& m : Candidates(p.set->signature, ValueAt(p), fresh)) {
+                Set(p, target, m.word);
+                if (p.get == nullptr) {
+                    changed = !ChangedFields(before, JsonFields(Json(object))).empty();
+                } else {
+                    const std::string now = Read(p, target);
+                    changed = now != fresh && now != current;
+                }
+                if (changed) break;
+            }
+            probing = false;
+            if (listedNotTaken) {
+                if (changed)
+                    ADD_FAILURE() << className << ": " << p.setter
+                                  << " is listed as taking no value on a fresh instance, yet takes one: walk it";
+                continue;
+            }
+            if (!changed) {
+                if (leftOut) continue;
+                ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
+                              << (p.get != nullptr ? std::string(p.get->name) : std::string("the JSON text"));
+                continue;
+            }
+            if (leftOut) {
+                walked.push_back({&p, fresh, {}, true});
+                continue;
+            }
+            walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
+            if (walked.back().fields.empty())
+                ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
+        }
+        for (Walked& w : walked)
+            if (w.pair->get != nullptr && !w.leftOut) w.expected = Read(*w.pair, target);
+        return walked;
+    }
+
+    // What each walked getter reads on the other instance, and every field a
+    // setter changed in the original's JSON text, in the other's.
+    void ExpectKept(const std::string& className, const std::vector<Walked>& walked, ScriptObject* original,
+                    uint64_t otherTarget, ScriptObject* other, const char* how) {
+        const JsonFields originalText(Json(original)), otherText(Json(other));
+        for (const Walked& w : walked) {
+            if (w.pair->get != nullptr) {
+                EXPECT_EQ(Read(*w.pair, otherTarget), w.expected)
+                    << className << ": " << w.pair->setter
+                    << (w.leftOut ? " is not stored, yet reads unlike a new instance after " : " is not kept by ")
+                    << how;
+            }
+            for (const std::string& field : w.fields) {
+                const auto want = originalText.fields().find(field);
+                const auto got = otherText.fields().find(field);
+                const std::string wanted = want != originalText.fields().end() ? want->second : "(none)";
+                const std::string found = got != otherText.fields().end() ? got->second : "(none)";
+                EXPECT_EQ(found, wanted) << className << ": the JSON field " << field << " that " << w.pair->setter
+                                         << " writes is not kept by " << how;
+            }
+        }
+    }
+
+    std::vector<EngineObject*> pool;
 };
 
-TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredComponentSurvivesACopyABlobAndJsonText) {
+// A class declared to hold no settings whose instances accept a setter
+// would come out of every copy at that setter's default.
+void ExpectNoSetters(const ClassRecord* record, const std::vector<Pair>& pairs) {
+    if (kSettersKeptElsewhere.count(record->name) != 0 || kStillWithoutSettings.count(record->name) != 0) return;
+    for (const Pair& p : pairs)
+        if (kOtherTarget.count(p.setter) == 0)
+            ADD_FAILURE() << record->name << " is declared to hold no settings, yet its instances accept " << p.setter;
+}
+
+// The concrete classes a started library registers.
+std::vector<const ClassRecord*> ConcreteClasses() {
+    std::vector<const ClassRecord*> classes;
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    if (registry == nullptr) return classes;
+    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+        const ClassRecord* record = registry->table->records[i];
+        if (record != nullptr && record->factory != nullptr) classes.push_back(record);
+    }
+    return classes;
+}
+
+TEST_F(StoredSettingsWalkTest, EverySetterOfAComponentSurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
     size_t walked = 0;
-    for (const ClassRecord* record : StoredClassesWithFactory(true)) {
-        if (kNotAddedAlone.count(record->name) != 0) continue;
+    for (const ClassRecord* record : ConcreteClasses()) {
+        if (!IsComponent(record) || kNotMadeAlone.count(record->name) != 0) continue;
         SCOPED_TRACE(record->name);
-
-        ScriptObject* entity = runtime->Keep(NewEntity(u"walked"));
-        ScriptObject* component = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(record->name));
-        ASSERT_NE(component, nullptr) << record->name << " cannot be added through the export table";
-        runtime->Keep(component);
-
-        // A setter may change what an earlier one set (a preset, a mode): the
-        // values are read once every setter has run.
-        std::vector<std::pair<const Pair*, Bytes>> set;
-        const std::vector<Pair> pairs = PairsOf(record);
-        for (const Pair& p : pairs) {
-            if (!IsWalked(p)) continue;
-            if (SetOtherValue(p, component)) set.push_back({&p, {}});
+        const bool isTransform = record == TransformComponent_Class();
+        const auto make = [&](const char16_t* name) {
+            ScriptObject* entity = runtime->Keep(NewEntity(name));
+            ScriptObject* component =
+                isTransform ? Call<ScriptObject*>("GameEntity_GetTransform", entity)
+                            : Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(record->name));
+            return std::pair{entity, component != nullptr ? runtime->Keep(component) : nullptr};
+        };
+        const auto [entity, component] = make(u"walked");
+        if (component == nullptr) {
+            ADD_FAILURE() << record->name << " cannot be added through the export table";
+            continue;
         }
+        const std::vector<Pair> pairs = SettersAccepting(ManagedToNativeObject(component));
+        if (ClassRecord_HoldsNoSettings(record)) {
+            ExpectNoSetters(record, pairs);
+            continue;
+        }
+        const ScriptObject* fresh = make(u"fresh").second;
+        const std::vector<Walked> set =
+            SetAll(record->name, pairs, Word(component), component, Word(fresh));
         if (set.empty()) continue;
-        for (auto& [p, expected] : set) expected = Read(*p, component);
         ++walked;
 
         ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
         ASSERT_NE(copyEntity, nullptr);
-        ScriptObject* copy = Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type(record->name));
+        ScriptObject* copy = runtime->Keep(
+            isTransform ? Call<ScriptObject*>("GameEntity_GetTransform", copyEntity)
+                        : Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type(record->name)));
         ASSERT_NE(copy, nullptr);
-        runtime->Keep(copy);
+        ExpectKept(record->name, set, component, Word(copy), copy, "a copy");
 
         std::vector<uint8_t> blob(1 << 16);
         const int32_t used = Call<int32_t>("ContentBlob_Write", ManagedToNativeObject(component), blob.data(),
                                            static_cast<int32_t>(blob.size()));
-        ScriptObject* loadedEntity = runtime->Keep(NewEntity(u"loaded"));
-        ScriptObject* loaded =
-            runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", loadedEntity, Type(record->name)));
+        ScriptObject* loaded = make(u"loaded").second;
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(Call<bool>("ContentBlob_Read", ManagedToNativeObject(loaded), blob.data(), used));
-
-        for (const auto& [p, expected] : set) {
-            EXPECT_EQ(Read(*p, copy), expected) << p->setter << " is not kept by a copy";
-            EXPECT_EQ(Read(*p, loaded), expected) << p->setter << " is not kept by a blob";
-        }
-        EXPECT_EQ(Json(copy), Json(component));
-        ScriptObject* fresh =
-            runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", runtime->Keep(NewEntity(u"fresh")),
-                                              Type(record->name)));
-        EXPECT_NE(Json(component), Json(fresh)) << "the JSON text holds none of the values set";
+        ExpectKept(record->name, set, component, Word(loaded), loaded, "a save and a load");
     }
     EXPECT_GT(walked, 0u);
 }
 
-// The same for the multi-module component's module properties of scalar
-// values (module values hold the scripts' curves, which are not stored; their
-// constants are walked through their scalar properties).
-TEST_F(StoredSettingsWalkTest, EveryScalarModulePropertySurvivesACopyABlobAndJsonText) {
-    ScriptObject* entity = runtime->Keep(NewEntity(u"walked"));
-    ScriptObject* component = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", entity,
-                                                                 Type("MultiModuleComponent")));
-    ASSERT_NE(component, nullptr);
-    ModuleAccessor accessor{component};
-    std::vector<std::pair<const Pair*, Bytes>> set;
-    const std::vector<Pair> pairs = ModulePropertyPairs();
-    for (const Pair& p : pairs) {
-        if (ShapeOf(p) != Shape::Scalar || kNotStored.count(p.setter) != 0) continue;
-        if (SetOtherValue(p, Word(&accessor))) set.push_back({&p, {}});
+// The same for the classes that are no components: one is made through its
+// class factory, as a load makes it, and copied on its own.
+TEST_F(StoredSettingsWalkTest, EverySetterOfAnObjectSurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
+    size_t walked = 0;
+    for (const ClassRecord* record : ConcreteClasses()) {
+        if (IsComponent(record) || kNotMadeAlone.count(record->name) != 0) continue;
+        SCOPED_TRACE(record->name);
+        EngineObject* made = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        if (made == nullptr) continue;  // made only by its own operations
+        ScriptObject* object = Wrap(made);
+        const std::vector<Pair> pairs = SettersAccepting(made);
+        if (ClassRecord_HoldsNoSettings(record)) {
+            ExpectNoSetters(record, pairs);
+            Call<void>("Object_DestroyImmediate", object);
+            continue;
+        }
+        ScriptObject* fresh = Wrap(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        const std::vector<Walked> set = SetAll(record->name, pairs, Word(object), object, Word(fresh));
+        std::vector<ScriptObject*> done = {object, fresh};
+        if (!set.empty()) {
+            ++walked;
+            ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", object));
+            ASSERT_NE(copy, nullptr);
+            ExpectKept(record->name, set, object, Word(copy), copy, "a copy");
+            std::vector<uint8_t> blob(1 << 16);
+            const int32_t used =
+                Call<int32_t>("ContentBlob_Write", made, blob.data(), static_cast<int32_t>(blob.size()));
+            EngineObject* loadedObject = Object_CreateByClassRecord(record, record, 0, 1, 2);
+            ScriptObject* loaded = Wrap(loadedObject);
+            EXPECT_TRUE(Call<bool>("ContentBlob_Read", loadedObject, blob.data(), used));
+            ExpectKept(record->name, set, object, Word(loaded), loaded, "a save and a load");
+            done.push_back(copy);
+            done.push_back(loaded);
+        }
+        for (ScriptObject* gone : done) Call<void>("Object_DestroyImmediate", gone);
     }
-    ASSERT_GT(set.size(), 100u) << "the module properties were not found";
-    for (auto& [p, expected] : set) expected = Read(*p, Word(&accessor));
+    EXPECT_GT(walked, 0u);
+}
 
+// The same for the multi-module component's module properties, reached
+// through the module's accessor struct in place of the component.
+TEST_F(StoredSettingsWalkTest, EveryModulePropertySurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
+    const auto make = [&](const char16_t* name) {
+        return runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", runtime->Keep(NewEntity(name)),
+                                                 Type("MultiModuleComponent")));
+    };
+    ScriptObject* component = make(u"walked");
+    ASSERT_NE(component, nullptr);
+    ScriptObject* fresh = make(u"fresh");
+    ModuleAccessor accessor{component}, freshAccessor{fresh};
+    const std::vector<Pair> pairs = ModulePropertyPairs();
+    ASSERT_GT(pairs.size(), 100u) << "the module properties were not found";
+    const std::vector<Walked> set =
+        SetAll("MultiModuleComponent", pairs, Word(&accessor), component, Word(&freshAccessor));
+
+    ScriptObject* entity = runtime->Keep(Call<ScriptObject*>("Component_GetOwner", component));
     ScriptObject* copyEntity = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
     ASSERT_NE(copyEntity, nullptr);
     ScriptObject* copy =
         runtime->Keep(Call<ScriptObject*>("GameEntity_GetComponent", copyEntity, Type("MultiModuleComponent")));
     ASSERT_NE(copy, nullptr);
+    ModuleAccessor copyAccessor{copy};
+    ExpectKept("MultiModuleComponent", set, component, Word(&copyAccessor), copy, "a copy");
+
     std::vector<uint8_t> blob(1 << 16);
     const int32_t used = Call<int32_t>("ContentBlob_Write", ManagedToNativeObject(component), blob.data(),
                                        static_cast<int32_t>(blob.size()));
-    ScriptObject* loaded = runtime->Keep(Call<ScriptObject*>(
-        "GameEntity_AddComponent", runtime->Keep(NewEntity(u"loaded")), Type("MultiModuleComponent")));
-    ASSERT_NE(loaded, nullptr);
+    ScriptObject* loaded = make(u"loaded");
     EXPECT_TRUE(Call<bool>("ContentBlob_Read", ManagedToNativeObject(loaded), blob.data(), used));
-
-    ModuleAccessor copyAccessor{copy}, loadedAccessor{loaded};
-    for (const auto& [p, expected] : set) {
-        copyAccessor.component = copy;
-        loadedAccessor.component = loaded;
-        EXPECT_EQ(Read(*p, Word(&copyAccessor)), expected) << p->setter << " is not kept by a copy";
-        EXPECT_EQ(Read(*p, Word(&loadedAccessor)), expected) << p->setter << " is not kept by a blob";
-    }
-    EXPECT_EQ(Json(copy), Json(component));
+    ModuleAccessor loadedAccessor{loaded};
+    ExpectKept("MultiModuleComponent", set, component, Word(&loadedAccessor), loaded, "a save and a load");
 }
 
-// The same for the stored classes that are no components: one is made
-// through its class factory, as a load makes it, and copied on its own.
-TEST_F(StoredSettingsWalkTest, EverySetterOfAStoredObjectSurvivesACopyABlobAndJsonText) {
-    size_t walked = 0;
-    for (const ClassRecord* record : StoredClassesWithFactory(false)) {
-        const std::vector<Pair> pairs = PairsOf(record);
-        if (pairs.empty()) continue;
-        SCOPED_TRACE(record->name);
-        EngineObject* made = Object_CreateByClassRecord(record, record, 0, 1, 2);
-        ASSERT_NE(made, nullptr);
-        ScriptObject* object = Wrap(made);
+// The JSON text of an object's stored fields, as a script reads it, for an
+// object that need not be registered (a global block made at start-up).
+std::string StoredJson(EngineObject* object) {
+    const CloneTransferEntries* entries = ClassTransferTable_Find(object->ClassDescriptor());
+    if (entries == nullptr || entries->json == nullptr) return "{}";
+    ValueWriter writer;
+    ValueWriter_Init(writer, kScriptObjectJsonFlags, kMemoryLabelTemp);
+    entries->json(object, &writer);
+    ShortString text;
+    std::string result = ValueWriter_ToText(writer, false, text) ? ShortString_CStr(text) : "";
+    ValueWriter_Destroy(writer);
+    ShortString_Destroy(text);
+    return result;
+}
 
-        std::vector<std::pair<const Pair*, Bytes>> set;
-        for (const Pair& p : pairs) {
-            if (!IsWalked(p)) continue;
-            if (SetOtherValue(p, object)) set.push_back({&p, {}});
-        }
-        if (set.empty()) {
-            Call<void>("Object_DestroyImmediate", object);
-            continue;
-        }
-        for (auto& [p, expected] : set) expected = Read(*p, object);
-        ++walked;
+// The settings blocks static entry points set: each is a stored object the
+// engine keeps as the global one, and its entry points' names share a prefix.
+struct StaticBlock {
+    const char* prefix;
+    EngineObject* (*global)();
+    void (*makeGlobal)(EngineObject* block);
+};
+const StaticBlock kStaticBlocks[] = {
+    {"StaticSettings_", [] { return static_cast<EngineObject*>(g_staticSettingsObject); },
+     [](EngineObject* block) { g_staticSettingsObject = static_cast<StaticSettingsObject*>(block); }},
+    {"GlobalRenderSettings_", [] { return static_cast<EngineObject*>(g_currentGlobalRenderSettings); },
+     [](EngineObject* block) { g_currentGlobalRenderSettings = static_cast<GlobalRenderSettings*>(block); }},
+    {"SettingsProfile_", [] { return static_cast<EngineObject*>(SettingsProfileTable_Global()); },
+     [](EngineObject* block) { SettingsProfileTable_SetGlobal(static_cast<SettingsProfileTable*>(block)); }},
+};
 
-        ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", object));
-        ASSERT_NE(copy, nullptr);
+// Each static setter of a block beside its getter is walked on the global
+// block, then a copy of the block and one loaded from its content blob are
+// each made the global one and read; every JSON field a setter changed must
+// be in the copy's text.
+TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlobAndJsonText) {
+    LogCapture refusals;  // values a setter refuses are reported, and the next is tried
+    for (const StaticBlock& block : kStaticBlocks) {
+        SCOPED_TRACE(block.prefix);
+        EngineObject* global = block.global();
+        ASSERT_NE(global, nullptr) << "start-up made no global block";
+        const std::string prefix = block.prefix;
+
+        struct Static {
+            std::string setter;
+            const BindingEntry* set;
+            const BindingEntry* get;
+            std::string expected;
+            std::vector<std::string> fields;
+        };
+        std::vector<Static> walked;
+        const auto read = [&](const BindingEntry* get) {
+            uint8_t out[kResultBytes] = {};
+            const BindingSignature* s = get->signature;
+            if (s->argumentCount == 1) {
+                const uint64_t words[1] = {Word(out)};
+                EXPECT_EQ(runtime->CallByName(get->name, words, nullptr, 0).exception, nullptr) << get->name;
+                return Hex(out, s->recordBytes[0] != 0 ? s->recordBytes[0] : kResultBytes);
+            }
+            EXPECT_EQ(runtime->CallByName(get->name, {}, out, s->resultSize).exception, nullptr) << get->name;
+            if (s->resultKind == BindingArgKind::ManagedObject) {
+                uint64_t word = 0;
+                std::memcpy(&word, out, sizeof word);
+                const EngineObject* native =
+                    ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word)));
+                return native != nullptr ? "object " + std::to_string(native->instanceId) : std::string("null");
+            }
+            return Hex(out, s->resultSize);
+        };
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+                const std::string name = entry.name;
+                if (name.rfind(prefix + "Set", 0) != 0 || BindingTable_FindRegistered(entry.name) != &entry ||
+                    kOtherTarget.count(name) != 0 || kNotStored.count(name) != 0 ||
+                    kShapeNotWalked.count(name) != 0)
+                    continue;
+                const BindingEntry* get = BindingTable_FindRegistered(GetterNameOf(name).c_str());
+                const BindingSignature* s = entry.signature;
+                // A setter without a getter is held to the JSON fields it changes.
+                const bool callable =
+                    s->argumentCount == 1 && s->resultSize == 0 && s->kinds[0] != BindingArgKind::HeldObject &&
+                    s->kinds[0] != BindingArgKind::ManagedObject &&
+                    (get == nullptr ||
+                     (get->signature->argumentCount == 0 && get->signature->resultSize > 0 &&
+                      get->signature->resultSize <= kResultBytes) ||
+                     (get->signature->argumentCount == 1 && get->signature->kinds[0] == BindingArgKind::Pointer &&
+                      get->signature->resultSize == 0));
+                if (!callable) {
+                    ADD_FAILURE() << prefix << ": the walk cannot call " << name;
+                    continue;
+                }
+                const std::string fresh = get != nullptr ? read(get) : std::string();
+                const JsonFields before(StoredJson(global));
+                bool changed = false;
+                for (const Made& m : Candidates(s, 0, fresh)) {
+                    const uint64_t words[1] = {m.word};
+                    (void)runtime->CallByName(entry.name, words, nullptr, 0);
+                    changed = get != nullptr ? read(get) != fresh
+                                             : !ChangedFields(before, JsonFields(StoredJson(global))).empty();
+                    if (changed) break;
+                }
+                if (!changed) {
+                    ADD_FAILURE() << prefix << ": no value the walk passes to " << name << " changes "
+                                  << (get != nullptr ? get->name : "the JSON text");
+                    continue;
+                }
+                walked.push_back({name, &entry, get, {}, ChangedFields(before, JsonFields(StoredJson(global)))});
+                if (walked.back().fields.empty())
+                    ADD_FAILURE() << prefix << ": " << name << " leaves the JSON text unchanged";
+            }
+        ASSERT_FALSE(walked.empty()) << "no static setter of " << prefix << " was found";
+        for (Static& w : walked)
+            if (w.get != nullptr) w.expected = read(w.get);
+        const JsonFields originalText(StoredJson(global));
+
+        // A block start-up made without registering it is no scene object a
+        // script copies: its stored form is walked through a save and a load.
+        std::vector<std::pair<EngineObject*, const char*>> others;
+        if (global->instanceId != 0) {
+            ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", Wrap(global)));
+            ASSERT_NE(copy, nullptr);
+            others.push_back({ManagedToNativeObject(copy), "a copy"});
+        }
         std::vector<uint8_t> blob(1 << 16);
         const int32_t used =
-            Call<int32_t>("ContentBlob_Write", made, blob.data(), static_cast<int32_t>(blob.size()));
-        EngineObject* loadedObject = Object_CreateByClassRecord(record, record, 0, 1, 2);
-        ScriptObject* loaded = Wrap(loadedObject);
-        EXPECT_TRUE(Call<bool>("ContentBlob_Read", loadedObject, blob.data(), used));
-        for (const auto& [p, expected] : set) {
-            EXPECT_EQ(Read(*p, copy), expected) << p->setter << " is not kept by a copy";
-            EXPECT_EQ(Read(*p, loaded), expected) << p->setter << " is not kept by a blob";
-        }
-        EXPECT_EQ(Json(copy), Json(object));
-        for (ScriptObject* done : {object, copy, loaded}) Call<void>("Object_DestroyImmediate", done);
-    }
-    EXPECT_GT(walked, 0u);
-}
-
-// The settings profile table is reached through static entry points on the
-// global table: each scalar "SettingsProfile_Set..." beside its getter is
-// walked on it, then a copy of the table is made the global one and read.
-TEST_F(StoredSettingsWalkTest, EveryScalarSettingOfTheProfileTableSurvivesACopyAndABlob) {
-    SettingsProfileTable* global = SettingsProfileTable_Global();
-    ASSERT_NE(global, nullptr);
-    struct StaticPair {
-        std::string setter, getter;
-        bool integer;
-        uint32_t resultSize;
-    };
-    std::vector<StaticPair> pairs;
-    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
-        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
-            const std::string name = entry.name;
-            if (name.rfind("SettingsProfile_Set", 0) != 0) continue;
-            const std::string getter = "SettingsProfile_Get" + name.substr(19);
-            const BindingEntry* get = BindingTable_FindRegistered(getter.c_str());
-            const BindingSignature* s = entry.signature;
-            if (get == nullptr || s->argumentCount != 1 || s->resultSize != 0 || get->signature->argumentCount != 0 ||
-                get->signature->resultSize == 0 || get->signature->resultSize > 4 ||
-                (s->kinds[0] != BindingArgKind::Integer && s->kinds[0] != BindingArgKind::Floating))
-                continue;
-            pairs.push_back({name, getter, s->kinds[0] == BindingArgKind::Integer, get->signature->resultSize});
-        }
-    ASSERT_GT(pairs.size(), 20u);
-    const auto read = [&](const StaticPair& p) {
-        uint32_t out = 0;
-        EXPECT_EQ(runtime->CallByName(p.getter.c_str(), {}, &out, p.resultSize).exception, nullptr) << p.getter;
-        return out;
-    };
-    std::vector<std::pair<const StaticPair*, uint32_t>> set;
-    for (const StaticPair& p : pairs) {
-        const uint32_t before = read(p);
-        for (const uint64_t value : p.integer ? std::vector<uint64_t>{3, 1, 2}
-                                              : std::vector<uint64_t>{std::bit_cast<uint32_t>(0.75f),
-                                                                      std::bit_cast<uint32_t>(2.5f)}) {
-            const uint64_t words[1] = {value};
-            EXPECT_EQ(runtime->CallByName(p.setter.c_str(), words, nullptr, 0).exception, nullptr) << p.setter;
-            if (read(p) != before) {
-                set.push_back({&p, 0});
-                break;
+            Call<int32_t>("ContentBlob_Write", global, blob.data(), static_cast<int32_t>(blob.size()));
+        const ClassRecord* record = global->ClassDescriptor();
+        EngineObject* loaded = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(Call<bool>("ContentBlob_Read", loaded, blob.data(), used));
+        others.push_back({loaded, "a save and a load"});
+        for (const auto& [other, how] : others) {
+            const JsonFields otherText(StoredJson(other));
+            block.makeGlobal(other);
+            for (const Static& w : walked) {
+                if (w.get != nullptr) {
+                    EXPECT_EQ(read(w.get), w.expected) << prefix << ": " << w.setter << " is not kept by " << how;
+                }
+                for (const std::string& field : w.fields) {
+                    const auto want = originalText.fields().find(field);
+                    const auto got = otherText.fields().find(field);
+                    EXPECT_TRUE(got != otherText.fields().end() && got->second == want->second)
+                        << prefix << ": the JSON field " << field << " that " << w.setter << " writes is not kept by "
+                        << how;
+                }
             }
         }
+        block.makeGlobal(global);
+        for (const auto& [other, how] : others) Call<void>("Object_DestroyImmediate", Wrap(other));
     }
-    ASSERT_GT(set.size(), 20u);
-    for (auto& [p, expected] : set) expected = read(*p);
+}
 
-    ScriptObject* table = runtime->Keep(Call<ScriptObject*>("SettingsProfile_GetTable"));
-    ScriptObject* copyWrapper = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", table));
-    auto* copy = dynamic_cast<SettingsProfileTable*>(ManagedToNativeObject(copyWrapper));
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NE(Json(table).find("\"profiles\":["), std::string::npos) << Json(table);
-    EXPECT_EQ(Json(copyWrapper), Json(table));
-    std::vector<uint8_t> blob(1 << 16);
-    const int32_t used =
-        Call<int32_t>("ContentBlob_Write", global, blob.data(), static_cast<int32_t>(blob.size()));
-    auto* loaded = static_cast<SettingsProfileTable*>(
-        Object_CreateByClassRecord(SettingsProfileTable_Class(), SettingsProfileTable_Class(), 0, 1, 2));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_TRUE(Call<bool>("ContentBlob_Read", loaded, blob.data(), used));
-    for (SettingsProfileTable* other : {copy, loaded}) {
-        SettingsProfileTable_SetGlobal(other);
-        for (const auto& [p, expected] : set) EXPECT_EQ(read(*p), expected) << p->setter << " is not kept";
+// Every line of the lists names a registered entry point or class, so a
+// renamed or removed one does not leave a stale line behind.
+TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
+    std::vector<std::string> setters;
+    for (const auto* list : {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost})
+        for (const auto& [name, reason] : *list) setters.push_back(name);
+    for (const auto* list : {&kManagedRecordSetters, &kNotTakenByAFreshInstance})
+        setters.insert(setters.end(), list->begin(), list->end());
+    for (std::string name : setters) {
+        // "Class:Setter": the setter after the one colon that is no "::".
+        for (size_t at = name.find(':'); at != std::string::npos; at = name.find(':', at + 2)) {
+            if (name.compare(at, 2, "::") == 0) continue;
+            name = name.substr(at + 1);
+            break;
+        }
+        EXPECT_NE(BindingTable_FindRegistered(name.c_str()), nullptr) << name << " is listed but not registered";
     }
-    SettingsProfileTable_SetGlobal(global);
-    for (SettingsProfileTable* other : {copy, loaded}) Call<void>("Object_DestroyImmediate", Wrap(other));
+    std::set<std::string> classes;
+    for (const ClassRecord* record : ConcreteClasses()) classes.insert(record->name);
+    for (const auto* list : {&kSettersKeptElsewhere, &kStillWithoutSettings, &kNotMadeAlone})
+        for (const auto& [name, reason] : *list)
+            EXPECT_EQ(classes.count(name), 1u) << name << " is listed but is no concrete registered class";
 }
 
 }  // namespace

@@ -132,6 +132,17 @@ struct BindingSignature {
     // The held kind of the object the entry point returns, when it returns
     // the address of one (it makes or finds one); null otherwise.
     const HeldKind* resultHeldKind;
+    // What a caller with only the name needs to fill an argument it makes up
+    // (a walk over every setter): for each argument (argumentCount entries),
+    // the bytes of the record a Pointer addresses (0 for an untyped one) or
+    // a Value passes, 0 for other kinds; bit i set where argument i is a
+    // script string view; and for an engine-object argument, whether an
+    // object is of its class (null for other kinds).
+    const uint32_t* recordBytes;
+    uint64_t stringViews;
+    bool (*const* argumentIsOfClass)(const EngineObject* object);
+    // How the result travels, when there is one (resultSize > 0).
+    BindingArgKind resultKind;
 };
 
 namespace binding_detail {
@@ -278,6 +289,67 @@ constexpr uint8_t NumberSize() {
 template <class... A>
 inline constexpr std::array<uint8_t, sizeof...(A)> kSizes = {NumberSize<std::decay_t<A>>()...};
 
+template <class A>
+constexpr uint32_t RecordBytesOf() {
+    if constexpr (KindOf<A>() == BindingArgKind::Value) {
+        return static_cast<uint32_t>(sizeof(A));
+    } else if constexpr (KindOf<A>() == BindingArgKind::Pointer) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<A>>;
+        if constexpr (std::is_void_v<Pointee> || std::is_function_v<Pointee>) {
+            return 0;
+        } else if constexpr (std::is_class_v<Pointee> || std::is_arithmetic_v<Pointee> || std::is_enum_v<Pointee>) {
+            if constexpr (requires { sizeof(Pointee); }) return static_cast<uint32_t>(sizeof(Pointee));
+            return 0;
+        } else {
+            return 0;
+        }
+    } else {
+        return 0;
+    }
+}
+// A result's kind: what a caller reads the returned word as. A pointer to
+// a type the entry point's file leaves incomplete, or to a native object,
+// is an address; only parameters are held to the argument rules.
+template <class R>
+constexpr BindingArgKind ResultKindOf() {
+    if constexpr (std::is_void_v<R>) {
+        return BindingArgKind::Integer;
+    } else if constexpr (std::is_same_v<R, ScriptObject*>) {
+        return BindingArgKind::ManagedObject;
+    } else if constexpr (std::is_pointer_v<R>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<R>>;
+        if constexpr (std::is_class_v<Pointee> && requires { sizeof(Pointee); }) {
+            if constexpr (std::is_base_of_v<EngineObject, Pointee>) return BindingArgKind::EngineObject;
+            if constexpr (HeldByScripts<Pointee>) return BindingArgKind::HeldObject;
+        }
+        return BindingArgKind::Pointer;
+    } else {
+        return KindOf<R>();
+    }
+}
+
+template <class... A>
+inline constexpr std::array<uint32_t, sizeof...(A)> kRecordBytes = {RecordBytesOf<std::decay_t<A>>()...};
+
+template <class... A>
+constexpr uint64_t StringViewMask() {
+    uint64_t mask = 0;
+    size_t i = 0;
+    ((mask |= std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>, ScriptStringView> &&
+                      std::is_pointer_v<std::decay_t<A>>
+                  ? uint64_t{1} << i
+                  : 0,
+      ++i),
+     ...);
+    return mask;
+}
+
+template <class A>
+constexpr auto ArgumentIsOfClass() -> bool (*)(const EngineObject*);
+template <class... A>
+inline constexpr std::array<bool (*)(const EngineObject*), sizeof...(A)> kArgumentClasses = {
+    ArgumentIsOfClass<std::decay_t<A>>()...};
+
 template <class... A>
 constexpr bool FirstIs(BindingArgKind kind) {
     if constexpr (sizeof...(A) == 0) {
@@ -290,6 +362,15 @@ constexpr bool FirstIs(BindingArgKind kind) {
 template <class T>
 bool IsOfClass(const EngineObject* object) {
     return dynamic_cast<const std::remove_cv_t<std::remove_pointer_t<T>>*>(object) != nullptr;
+}
+
+template <class A>
+constexpr auto ArgumentIsOfClass() -> bool (*)(const EngineObject*) {
+    if constexpr (KindOf<A>() == BindingArgKind::EngineObject) {
+        return &IsOfClass<A>;
+    } else {
+        return nullptr;
+    }
 }
 
 template <class... A>
@@ -466,6 +547,10 @@ inline constexpr BindingSignature kSignature = {
     &Call<TargetMayBeNull, AddressMayBeNull, Counted, R, A...>,
     kHeldKinds<A...>.data(),
     ResultHeldKind<R>(),
+    kRecordBytes<A...>.data(),
+    StringViewMask<A...>(),
+    kArgumentClasses<A...>.data(),
+    ResultKindOf<R>(),
 };
 
 // The mask of the argument indices named, each of which must be a record or

@@ -139,7 +139,6 @@ void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Ve
     *field = *value;
 }
 
-ORRERY_ENGINE_CLASS_NO_SETTINGS(SimJointComponent, BaseComponent_Class(), 3042,
-                                "base of the joint kinds: each kind's form stores the joint fields first")
+ORRERY_ENGINE_CLASS(SimJointComponent, BaseComponent_Class(), 3042, kClassStored)
 
 }  // namespace orrery

@@ -259,8 +259,7 @@ void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f*
     s->vectorLast = *v;
 }
 
-ORRERY_ENGINE_CLASS_NO_SETTINGS(SimShapeComponent, BaseComponent_Class(), 3041,
-                                "base of the shape kinds: each kind's form stores the shape fields first")
+ORRERY_ENGINE_CLASS(SimShapeComponent, BaseComponent_Class(), 3041, kClassStored)
 
 ORRERY_ENGINE_CLASS(SimTwoVectorShape, SimShapeComponent_Class(), 3047, kClassStored)
 

@@ -25,8 +25,8 @@ namespace orrery {
 
 std::span<const EngineClass> Simulation_Classes() {
     static const EngineClass kClasses[] = {
-        {SimBodyComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimBodyComponent, SimBodyComponent_Transfer)},         {SimShapeComponent_Class(), nullptr},
-        {SimJointComponent_Class(), nullptr},        {SimRigidComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimRigidComponent, SimRigidComponent_Transfer)},
+        {SimBodyComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimBodyComponent, SimBodyComponent_Transfer)},         {SimShapeComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimShapeComponent, SimShapeComponent_Transfer)},
+        {SimJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimJointComponent, SimJointComponent_Transfer)},        {SimRigidComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimRigidComponent, SimRigidComponent_Transfer)},
         {SimVectorSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(SimVectorSettings, SimVectorSettings_Transfer)},        {SimMoverComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimMoverComponent, SimMoverComponent_Transfer)},
         {SimSourceShape_Class(), ORRERY_STORED_CLASS_ENTRIES(SimSourceShape, SimSourceShape_Transfer)},           {SimTwoVectorShape_Class(), ORRERY_STORED_CLASS_ENTRIES(SimTwoVectorShape, SimTwoVectorShape_Transfer)},
         {SimScalarVectorShape_Class(), ORRERY_STORED_CLASS_ENTRIES(SimScalarVectorShape, SimScalarVectorShape_Transfer)},     {SimKindJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimKindJointComponent, SimKindJointComponent_Transfer)},

@@ -65,6 +65,17 @@ void SimJoint_Transfer(SimJointComponent& c, T& t) {
 
 }  // namespace
 
+// A shape or joint added on its own keeps the fields every kind stores first.
+template <class T>
+void SimShapeComponent_Transfer(SimShapeComponent& c, T& t) {
+    SimShape_Transfer(c, t);
+}
+
+template <class T>
+void SimJointComponent_Transfer(SimJointComponent& c, T& t) {
+    SimJoint_Transfer(c, t);
+}
+
 template <class T>
 void SimBodyComponent_Transfer(SimBodyComponent& c, T& t) {
     BaseComponent_Transfer(c, t);
@@ -282,6 +293,8 @@ void SimGlobalSettings_Transfer(SimGlobalSettings& s, T& t) {
     t.Align();
 }
 
+ORRERY_INSTANTIATE_TRANSFER(SimShapeComponent, SimShapeComponent_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(SimJointComponent, SimJointComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(SimBodyComponent, SimBodyComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(SimRigidComponent, SimRigidComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(SimVectorSettings, SimVectorSettings_Transfer);

@@ -22,6 +22,8 @@ namespace orrery {
 
 inline constexpr int16_t kSimulationFormVersion = 1;
 
+ORRERY_DECLARE_TRANSFER(SimShapeComponent);
+ORRERY_DECLARE_TRANSFER(SimJointComponent);
 ORRERY_DECLARE_TRANSFER(SimBodyComponent);
 ORRERY_DECLARE_TRANSFER(SimRigidComponent);
 ORRERY_DECLARE_TRANSFER(SimVectorSettings);

@@ -54,6 +54,14 @@ bool HeldObjects_IsLive(const void* address, const HeldKind* kind) {
     return false;
 }
 
+const HeldKind* HeldObjects_KindOf(const void* address) {
+    if (address == nullptr) return nullptr;
+    HeldObjectTable& table = Table();
+    std::shared_lock lock(table.lock);
+    const auto found = table.kinds.find(address);
+    return found != table.kinds.end() ? found->second : nullptr;
+}
+
 size_t HeldObjects_Count() {
     HeldObjectTable& table = Table();
     std::shared_lock lock(table.lock);

@@ -45,6 +45,9 @@ void HeldObjects_Enter(const void* address, const HeldKind* kind);
 // Harmless for an address that is not entered.
 void HeldObjects_Leave(const void* address);
 bool HeldObjects_IsLive(const void* address, const HeldKind* kind);
+// The kind of the live object the address names, null for none (a refusal
+// names what it got).
+const HeldKind* HeldObjects_KindOf(const void* address);
 // How many objects are entered, of every kind.
 size_t HeldObjects_Count();
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/memory/memory_label.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime_service.h"
 #include "scripting/utf16_text.h"
@@ -935,7 +936,7 @@ ScriptCallResult<void> StandInRuntime::Call(ScriptCallSite site, std::span<const
         outcome.exception =
             NewException("System", "ArgumentOutOfRangeException", CountPastArrayMessage(entry, arguments));
     else if (status != BindingCallStatus::Called) [[unlikely]]
-        outcome.exception = NewException("System", "NullReferenceException", MissingTargetMessage(entry.name, status));
+        outcome.exception = NewException("System", "NullReferenceException", MissingTargetMessage(entry, status, arguments));
     return outcome;
 }
 
@@ -973,6 +974,24 @@ ScriptObject* StandInRuntime::SignatureMismatch(const BindingEntry& entry) {
     const std::string message = std::string(entry.name) + " takes " + std::to_string(signature.argumentCount) +
                                 " arguments and returns " + std::to_string(signature.resultSize) + " bytes";
     return NewException("System", "ArgumentException", message);
+}
+
+std::string StandInRuntime::MissingTargetMessage(const BindingEntry& entry, BindingCallStatus status,
+                                                 std::span<const uint64_t> arguments) {
+    // A held object refused: the first address that names a live object of
+    // another kind than its argument's, and that kind.
+    const BindingSignature& signature = *entry.signature;
+    for (uint32_t i = 0; status != BindingCallStatus::TargetNull && i < signature.argumentCount; ++i) {
+        const HeldKind* expected = signature.heldKinds[i];
+        const void* address = reinterpret_cast<const void*>(static_cast<uintptr_t>(arguments[i]));
+        if (expected == nullptr || address == nullptr || HeldObjects_IsLive(address, expected)) continue;
+        const HeldKind* got = HeldObjects_KindOf(address);
+        if (got == nullptr) break;  // destroyed, or never one: the plain message
+        const std::string which = i == 0 ? "the target of " : "an object passed to ";
+        return std::string(kNullReferenceMessage) + " (" + which + entry.name + " is to be a " + expected->name +
+               ", not a " + got->name + ")";
+    }
+    return MissingTargetMessage(entry.name, status);
 }
 
 std::string StandInRuntime::MissingTargetMessage(const char* name, BindingCallStatus status) {

@@ -287,6 +287,8 @@ public:
     ScriptObject* SignatureMismatch(const BindingEntry& entry);
     // The message of the null-reference error of a missing target.
     static std::string MissingTargetMessage(const char* name, BindingCallStatus status);
+    static std::string MissingTargetMessage(const BindingEntry& entry, BindingCallStatus status,
+                                            std::span<const uint64_t> arguments);
     // The message of the argument-null error of a null record or out
     // address the entry point does not take, naming the first such argument.
     static std::string NullArgumentMessage(const BindingEntry& entry, std::span<const uint64_t> arguments);
