@@ -1715,3 +1715,61 @@ TEST_F(PipelineLightsDrawTest, TheLightPassDrawsEveryLightWithTheShadowedOnesMap
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Two cameras, each on one half of the display, in high range (the
+// default): each draws into an intermediate of its half's size, from the
+// intermediate's origin, and its copy lands in its own half of the display,
+// so neither hides the other. With high range off they draw into the
+// display's halves themselves.
+TEST_F(SceneDrawTest, TwoHalfScreenCamerasInHighRangeDrawSideBySide) {
+    Camera* cameras[2] = {NewCamera(u"left", 0.0f), NewCamera(u"right", 1.0f)};
+    ASSERT_TRUE(cameras[0] != nullptr && cameras[1] != nullptr);
+    const float halves[2][4] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}};
+    for (int i = 0; i < 2; ++i) std::memcpy(cameras[i]->normalizedViewport, halves[i], sizeof halves[i]);
+    const int32_t w = g_screenState.width, h = g_screenState.height;
+    const auto at = [](int32_t x, int32_t width, int32_t height) -> std::string {
+        return std::to_string(x) + ",0 " + std::to_string(width) + "x" + std::to_string(height);
+    };
+    // The frame's clears and copies with the viewport they were made in:
+    // "clear" into an intermediate or "clear display", and "copy" (a quad
+    // drawn into the display).
+    const auto events = [&](uint64_t frame) {
+        std::vector<std::string> out;
+        bool display = false;
+        DeviceViewport viewport{};
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call))
+                display = bind->colorCount > 0 && bind->colors[0].isDisplay != 0;
+            else if (const auto* set = std::get_if<device_call::SetViewport>(&entry.call))
+                viewport = set->viewport;
+            const std::string where = std::to_string(viewport.x) + "," + std::to_string(viewport.y) + " " +
+                                      std::to_string(viewport.width) + "x" + std::to_string(viewport.height);
+            if (std::holds_alternative<device_call::Clear>(entry.call))
+                out.push_back((display ? "clear display " : "clear ") + where);
+            if (std::holds_alternative<device_call::DrawDynamicQuad>(entry.call) && display)
+                out.push_back("copy " + where);
+        }
+        return out;
+    };
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(events(frame), (std::vector<std::string>{"clear " + at(0, w / 2, h), "copy " + at(0, w / 2, h),
+                                                       "clear " + at(0, w - w / 2, h),
+                                                       "copy " + at(w / 2, w - w / 2, h)}))
+        << device->DumpFrame(frame);
+
+    for (Camera* camera : cameras) Call<void>("Camera_SetFlagP", camera, uint8_t{0});
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(events(frame), (std::vector<std::string>{"clear display " + at(0, w / 2, h),
+                                                       "clear display " + at(w / 2, w - w / 2, h)}))
+        << device->DumpFrame(frame);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
