@@ -1735,23 +1735,31 @@ TEST_F(SceneDrawTest, TwoHalfScreenCamerasInHighRangeDrawSideBySide) {
     };
     // The frame's clears and copies with the viewport they were made in:
     // "clear" into an intermediate or "clear display", and "copy" (a quad
-    // drawn into the display).
+    // drawn into the display), "of another texture" when the texture the
+    // copy reads is not the one the clear before it was made in.
     const auto events = [&](uint64_t frame) {
         std::vector<std::string> out;
         bool display = false;
         DeviceViewport viewport{};
+        TextureHandle bound{}, drawn{}, read{};
         for (const DeviceRecordEntry& entry : device->Records()) {
             if (entry.frame != frame) continue;
-            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call))
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
                 display = bind->colorCount > 0 && bind->colors[0].isDisplay != 0;
-            else if (const auto* set = std::get_if<device_call::SetViewport>(&entry.call))
+                bound = bind->colorCount > 0 ? bind->colors[0].texture : TextureHandle{};
+            } else if (const auto* set = std::get_if<device_call::SetViewport>(&entry.call)) {
                 viewport = set->viewport;
+            } else if (const auto* texture = std::get_if<device_call::BindTexture>(&entry.call)) {
+                read = texture->texture;
+            } else if (std::holds_alternative<device_call::Clear>(entry.call) && !display) {
+                drawn = bound;
+            }
             const std::string where = std::to_string(viewport.x) + "," + std::to_string(viewport.y) + " " +
                                       std::to_string(viewport.width) + "x" + std::to_string(viewport.height);
             if (std::holds_alternative<device_call::Clear>(entry.call))
                 out.push_back((display ? "clear display " : "clear ") + where);
             if (std::holds_alternative<device_call::DrawDynamicQuad>(entry.call) && display)
-                out.push_back("copy " + where);
+                out.push_back("copy " + where + (read == drawn ? "" : " of another texture"));
         }
         return out;
     };
