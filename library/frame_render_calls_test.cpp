@@ -1598,9 +1598,10 @@ TEST_F(PipelinePathDrawTest, APipelineCameraDrawsItsRenderersOnceThroughThePipel
         EXPECT_EQ(SceneSteps(frame), c.steps);
         const std::vector<std::vector<float>> byTarget = DrawDepthsByTarget(frame);
         ASSERT_EQ(byTarget.size(), 2u);  // the scene's target, then the display's copy
-        std::vector<float> drawn = byTarget[0];
-        std::sort(drawn.begin(), drawn.end());
-        EXPECT_EQ(drawn, (std::vector<float>{10.0f, 20.0f}));
+        // Both paths draw in the render queue's order: one material, no
+        // batching between the sprites, so the farther tile first (the
+        // pipeline's records come in the items' order, near tile first).
+        EXPECT_EQ(byTarget[0], (std::vector<float>{20.0f, 10.0f}));
         EXPECT_EQ(camera->renderPassState->preparedPass, nullptr);  // released with the render
     }
     // An orthographic camera cannot take the pipeline path: it draws as path 1.
