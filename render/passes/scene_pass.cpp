@@ -424,8 +424,6 @@ void ScenePass_Install() {
 
 void ScenePass_Uninstall() { g_lightShader.reset(); }
 
-const Shader* ScenePass_LightShader() { return g_lightShader.get(); }
-
 void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode) {
     if (pass == nullptr || pass->mainPass == nullptr || pass->camera == nullptr) return;
     // The pass's reference is the draw's now: a pass executes its main pass

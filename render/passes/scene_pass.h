@@ -7,7 +7,9 @@
 // drawn, then the scene's screen items (with the engine set's material; none
 // set, none drawn), then the camera step (its view pair between the camera's
 // before- and after-events, its target and projection set up again), then
-// its markers. Main thread.
+// its markers. A camera on the pipeline path draws its scene when its
+// prepared pass executes, and what goes over the scene after it. Main
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +36,6 @@ void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode);
 // Makes and frees the shader the light pass draws with.
 void ScenePass_Install();
 void ScenePass_Uninstall();
-const Shader* ScenePass_LightShader();
 // The camera's draw items, built once per camera render before its extra
 // textures: the scene's draw sources the culling left visible (with their
 // renderers' material slots) and the frame's draw nodes the camera sees.

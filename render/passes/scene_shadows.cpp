@@ -22,6 +22,7 @@
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/light_command_buffers.h"
 #include "render/shadows/shadow_map_render.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 
@@ -253,7 +254,12 @@ SceneShadowSources* SceneShadows_Prepare(Camera* camera, const RenderFrameScratc
 
 void SceneShadows_Finish(SceneShadowSources* sources) {
     if (sources == nullptr) return;
-    for (ShadowMapContext* context : sources->contexts) DetachSources(context);
+    for (ShadowMapContext* context : sources->contexts) {
+        // A map never drawn may still be gathering its casters from the sources.
+        if (context->gatherFence.job != nullptr) JobFence_Wait(JobSystem_Global(), context->gatherFence, 1);
+        context->gatherFence = JobFence{};
+        DetachSources(context);
+    }
     delete sources;
 }
 
