@@ -7,6 +7,7 @@
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
+#include "scripting/script_errors.h"
 #include "services/frame/time_service.h"
 
 namespace orrery {
@@ -265,15 +266,22 @@ bool HierarchyOperation(MultiModuleComponent* component, int32_t operation, Tran
     return operation == kMultiModuleIsAlive ? alive : true;
 }
 
-void Emit(MultiModuleComponent* component, int32_t count, const float* parameters, int32_t parameterCount) {
-    if (count <= 0) return;
-    LabeledArray<ModuleElementRecord>& elements = component->elementStore->elements;
+// How many more elements the component's store may hold: its own bound
+// (the main module's count, when set) or the store's limit.
+uint64_t ElementRoom(const MultiModuleComponent* component) {
+    const LabeledArray<ModuleElementRecord>& elements = component->elementStore->elements;
     const int32_t capacity = component->settings->main.count;
-    uint64_t n = static_cast<uint64_t>(count);
     const uint64_t limit = capacity > 0 && static_cast<uint64_t>(capacity) < kMultiModuleElementLimit
                                ? static_cast<uint64_t>(capacity)
                                : kMultiModuleElementLimit;
-    const uint64_t room = elements.count < limit ? limit - elements.count : 0;
+    return elements.count < limit ? limit - elements.count : 0;
+}
+
+void Emit(MultiModuleComponent* component, int32_t count, const float* parameters, int32_t parameterCount) {
+    if (count <= 0) return;
+    LabeledArray<ModuleElementRecord>& elements = component->elementStore->elements;
+    uint64_t n = static_cast<uint64_t>(count);
+    const uint64_t room = ElementRoom(component);
     if (n > room) n = room;
     if (n == 0) return;
     LabeledArray_Reserve(elements, elements.count + n, true);
@@ -315,10 +323,21 @@ void ValueRecord(ModuleValueRecord256* record) {
     std::memcpy(record->bytes, values, sizeof values);
 }
 
-// The checked emit: the engine builds no script error (that is the
-// binding layer's), and nothing it emits needs refusing: a count below 1
-// emits nothing, a larger one is held to the element bounds.
-void CheckedCommand(MultiModuleComponent* component, int32_t value, ScriptError*) {
+// The checked emit: where the plain emit clamps, this one refuses, leaving
+// the store unchanged: a negative count, and a count past the elements the
+// component can still take (its bound or the store's limit).
+void CheckedCommand(MultiModuleComponent* component, int32_t value, ScriptError* error) {
+    if (value < 0) {
+        if (error != nullptr) Script_MakeArgumentError(error, "The emit count %d is negative", value);
+        return;
+    }
+    const uint64_t room = ElementRoom(component);
+    if (static_cast<uint64_t>(value) > room) {
+        if (error != nullptr)
+            Script_MakeArgumentError(error, "The emit count %d is more than the %llu elements the component can still take",
+                                     value, static_cast<unsigned long long>(room));
+        return;
+    }
     Emit(component, value, nullptr, 0);
 }
 

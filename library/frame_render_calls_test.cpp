@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -1595,9 +1598,10 @@ TEST_F(PipelinePathDrawTest, APipelineCameraDrawsItsRenderersOnceThroughThePipel
         EXPECT_EQ(SceneSteps(frame), c.steps);
         const std::vector<std::vector<float>> byTarget = DrawDepthsByTarget(frame);
         ASSERT_EQ(byTarget.size(), 2u);  // the scene's target, then the display's copy
-        std::vector<float> drawn = byTarget[0];
-        std::sort(drawn.begin(), drawn.end());
-        EXPECT_EQ(drawn, (std::vector<float>{10.0f, 20.0f}));
+        // Both paths draw in the render queue's order: one material, no
+        // batching between the sprites, so the farther tile first (the
+        // pipeline's records come in the items' order, near tile first).
+        EXPECT_EQ(byTarget[0], (std::vector<float>{20.0f, 10.0f}));
         EXPECT_EQ(camera->renderPassState->preparedPass, nullptr);  // released with the render
     }
     // An orthographic camera cannot take the pipeline path: it draws as path 1.
@@ -1609,35 +1613,170 @@ TEST_F(PipelinePathDrawTest, APipelineCameraDrawsItsRenderersOnceThroughThePipel
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
-TEST_F(PipelinePathDrawTest, WithoutALightsShaderThePipelineLeavesItsLightsOutAndSaysSoOnce) {
-    const Material* material = NewMaterial(NewShader({0}));
-    NewRendererWith(u"tile", 10.0f, material);
-    ScriptObject* entity = NewEntity(u"sun");
-    auto* light = AddComponent<LightComponent>(entity, "LightComponent");
-    ASSERT_NE(light, nullptr);
-    light->settings->type = 1;
+// The light pass draws every light that reaches a pipeline camera with the
+// library's own lights' shader: the spot light as its screen rectangle (the
+// camera lies within its range), the point light as its sphere, and the sun,
+// the main light, last over the whole screen, its shadow map drawn just
+// before it with the tile casting and the light target bound again for it.
+// The frame is checked against the golden dump beside this file;
+// ORRERY_WRITE_GOLDEN_DUMPS=1 writes it instead.
+class PipelineLightsDrawTest : public PipelinePathDrawTest {
+protected:
+    LightComponent* NewLight(const char16_t* name, const Vector3f& position, int32_t kind, float range) {
+        ScriptObject* entity = NewEntity(name);
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+        auto* light = AddComponent<LightComponent>(entity, "LightComponent");
+        if (light == nullptr) return nullptr;
+        Call<void>("LightLike_SetKind", light, kind);
+        Call<void>("LightLike_SetRange", light, range);
+        return light;
+    }
+    // The frame's target binds and draws in order: "camera" for the
+    // camera's own target, "targets" for the first pass's four, "light
+    // target" for the fourth alone, "shadow map" for a depth-only target,
+    // "display"; "quad" for a quad drawn in immediate mode, "volume" for a
+    // light mesh, "draw" and "caster" for a renderer's draw into a target
+    // and into a shadow map, "copy" for the copy to the display.
+    std::vector<std::string> Events(uint64_t frame) const {
+        std::vector<std::string> events;
+        TextureHandle cameraTexture{}, lightTarget{};
+        bool intoShadowMap = false;
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
+                intoShadowMap = bind->colorCount == 0;
+                if (intoShadowMap) {
+                    events.push_back("shadow map");
+                } else if (bind->colors[0].isDisplay != 0) {
+                    events.push_back("display");
+                } else if (bind->colorCount == 4) {
+                    lightTarget = bind->colors[3].texture;
+                    events.push_back("targets");
+                } else {
+                    if (cameraTexture.IsNull()) cameraTexture = bind->colors[0].texture;
+                    const TextureHandle bound = bind->colors[0].texture;
+                    events.push_back(bound == cameraTexture ? "camera" : bound == lightTarget ? "light target" : "other");
+                }
+            } else if (std::holds_alternative<device_call::ImmBegin>(entry.call)) {
+                events.push_back("quad");
+            } else if (std::holds_alternative<device_call::Draw>(entry.call)) {
+                events.push_back("volume");
+            } else if (std::holds_alternative<device_call::DrawDynamicGeometry>(entry.call)) {
+                events.push_back(intoShadowMap ? "caster" : "draw");
+            } else if (std::holds_alternative<device_call::DrawDynamicQuad>(entry.call)) {
+                events.push_back("copy");
+            }
+        }
+        return events;
+    }
+    // The frame's dump, compared with (or first written to) the golden file.
+    void ExpectGolden(uint64_t frame, const char* fileName) const {
+        const std::string dump = device->DumpFrame(frame);
+        const char* source = std::getenv("ORRERY_TEST_SOURCE_DIR");
+        const std::string path = std::string(source != nullptr ? source : ".") + "/" + fileName;
+        if (std::getenv("ORRERY_WRITE_GOLDEN_DUMPS") != nullptr) std::ofstream(path) << dump;
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
+        std::stringstream golden;
+        golden << in.rdbuf();
+        EXPECT_EQ(dump, golden.str()) << "the frame differs from " << path;
+    }
+};
+
+TEST_F(PipelineLightsDrawTest, TheLightPassDrawsEveryLightWithTheShadowedOnesMapFirst) {
+    NewRendererWith(u"tile", 10.0f, NewMaterial(NewShader({0})));
+    LightComponent* point = NewLight(u"point", {0.0f, 1.0f, 8.0f}, 2, 5.0f);
+    LightComponent* spot = NewLight(u"spot", {1.0f, 0.0f, 4.0f}, 0, 10.0f);
+    LightComponent* sun = NewLight(u"sun", {0.0f, 0.0f, 0.0f}, 1, 10.0f);
+    ASSERT_TRUE(point != nullptr && spot != nullptr && sun != nullptr);
+    Call<void>("LightLike_SetSpotAngle", spot, 40.0f);
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
-    const char* kWarning = "No lights' shader is loaded";
-    {
-        LogCapture log;
-        table->runFrame(0.02);
-        EXPECT_FALSE(log.Contains(kWarning)) << "a path-1 camera lights its draws itself";
-    }
     Call<void>("Camera_SetModeSetting", camera, 3);
-    LogCapture log;
+    table->runFrame(0.02);
     const uint64_t frame = device->CurrentFrame();
     table->runFrame(0.02);
+    EXPECT_EQ(Events(frame),
+              (std::vector<std::string>{"camera", "targets", "camera", "draw",              // first pass
+                                        "light target", "quad", "volume",                   // spot, point
+                                        "shadow map", "caster", "light target", "quad",     // the sun
+                                        "camera", "quad", "camera",                         // combine
+                                        "camera", "display", "copy"}));
+    ExpectGolden(frame, "pipeline_camera_lights_frame.txt");
+
+    // Without lights the pass draws none, and binds no light target.
+    for (LightComponent* light : {point, spot, sun}) BaseComponent_SetEnabled(light, false);
+    const uint64_t unlit = device->CurrentFrame();
     table->runFrame(0.02);
-    size_t warnings = 0;
-    for (const LogCapture::Entry& entry : log.Entries())
-        if (entry.message.find(kWarning) != std::string::npos) {
-            ++warnings;
-            EXPECT_EQ(entry.kind, kLogKindWarning);
+    EXPECT_EQ(Events(unlit), (std::vector<std::string>{"camera", "targets", "camera", "draw", "camera", "quad",
+                                                       "camera", "camera", "display", "copy"}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Two cameras, each on one half of the display, in high range (the
+// default): each draws into an intermediate of its half's size, from the
+// intermediate's origin, and its copy lands in its own half of the display,
+// so neither hides the other. With high range off they draw into the
+// display's halves themselves.
+TEST_F(SceneDrawTest, TwoHalfScreenCamerasInHighRangeDrawSideBySide) {
+    Camera* cameras[2] = {NewCamera(u"left", 0.0f), NewCamera(u"right", 1.0f)};
+    ASSERT_TRUE(cameras[0] != nullptr && cameras[1] != nullptr);
+    const float halves[2][4] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}};
+    for (int i = 0; i < 2; ++i) std::memcpy(cameras[i]->normalizedViewport, halves[i], sizeof halves[i]);
+    const int32_t w = g_screenState.width, h = g_screenState.height;
+    const auto at = [](int32_t x, int32_t width, int32_t height) -> std::string {
+        return std::to_string(x) + ",0 " + std::to_string(width) + "x" + std::to_string(height);
+    };
+    // The frame's clears and copies with the viewport they were made in:
+    // "clear" into an intermediate or "clear display", and "copy" (a quad
+    // drawn into the display), "of another texture" when the texture the
+    // copy reads is not the one the clear before it was made in.
+    const auto events = [&](uint64_t frame) {
+        std::vector<std::string> out;
+        bool display = false;
+        DeviceViewport viewport{};
+        TextureHandle bound{}, drawn{}, read{};
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
+                display = bind->colorCount > 0 && bind->colors[0].isDisplay != 0;
+                bound = bind->colorCount > 0 ? bind->colors[0].texture : TextureHandle{};
+            } else if (const auto* set = std::get_if<device_call::SetViewport>(&entry.call)) {
+                viewport = set->viewport;
+            } else if (const auto* texture = std::get_if<device_call::BindTexture>(&entry.call)) {
+                read = texture->texture;
+            } else if (std::holds_alternative<device_call::Clear>(entry.call) && !display) {
+                drawn = bound;
+            }
+            const std::string where = std::to_string(viewport.x) + "," + std::to_string(viewport.y) + " " +
+                                      std::to_string(viewport.width) + "x" + std::to_string(viewport.height);
+            if (std::holds_alternative<device_call::Clear>(entry.call))
+                out.push_back((display ? "clear display " : "clear ") + where);
+            if (std::holds_alternative<device_call::DrawDynamicQuad>(entry.call) && display)
+                out.push_back("copy " + where + (read == drawn ? "" : " of another texture"));
         }
-    EXPECT_EQ(warnings, 1u);
-    // The frame still draws the tile and combines, with no light drawn.
-    EXPECT_EQ(SceneSteps(frame), (std::vector<std::string>{"first pass", "draw", "quad"}));
+        return out;
+    };
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(events(frame), (std::vector<std::string>{"clear " + at(0, w / 2, h), "copy " + at(0, w / 2, h),
+                                                       "clear " + at(0, w - w / 2, h),
+                                                       "copy " + at(w / 2, w - w / 2, h)}))
+        << device->DumpFrame(frame);
+
+    for (Camera* camera : cameras) Call<void>("Camera_SetFlagP", camera, uint8_t{0});
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(events(frame), (std::vector<std::string>{"clear display " + at(0, w / 2, h),
+                                                       "clear display " + at(w / 2, w - w / 2, h)}))
+        << device->DumpFrame(frame);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

@@ -144,11 +144,19 @@ TEST_F(MultiModuleEngineCallsTest, EmitCommandsStayWithinTheElementCount) {
     component->settings->main.count = 2;  // fewer than it holds: it cannot go on
     EXPECT_FALSE(Call<bool>(Ops("IsLive").c_str(), component));
 
-    Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{-1});  // nothing to emit, nothing refused
+    // The checked emit refuses what the plain one clamps, and emits nothing then.
+    component->settings->main.count = 5;
+    EXPECT_EQ(Raised(Ops("RunCheckedCommand").c_str(), component, int32_t{-1}), "The emit count -1 is negative");
+    EXPECT_EQ(Raised(Ops("RunCheckedCommand").c_str(), component, int32_t{2}),
+              "The emit count 2 is more than the 1 elements the component can still take");
+    EXPECT_EQ(RaisedClass(Ops("RunCheckedCommand").c_str(), component, int32_t{2}), "System.ArgumentException");
     EXPECT_EQ(Count(), 4);
+    Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{0});
+    Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{1});
+    EXPECT_EQ(Count(), 5);
     component->settings->main.count = 0;  // no bound of its own
     Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{2});
-    EXPECT_EQ(Count(), 6);
+    EXPECT_EQ(Count(), 7);
     Call<void>(Ops("CommandF").c_str(), component, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(static_cast<uint64_t>(Count()), kMultiModuleElementLimit);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bindings/audio/sample_provider_bindings.h"
@@ -21,6 +22,10 @@
 #include "gfx/stereo/xr_device.h"
 #include "gfx/mesh_data.h"
 #include "gfx/mesh_like.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
+#include "objects/identity/object_lifetime.h"
+#include "serialize/cloning/object_cloning.h"
 #include "scripting/managed_arrays.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
@@ -154,6 +159,30 @@ TEST_F(StartedLibrarySplashLogoTest, ALogoSpriteIsDrawnFromItsDeviceBuffers) {
     EXPECT_FLOAT_EQ(worlds.back().matrix[0], worlds.back().matrix[5]);
     EXPECT_FLOAT_EQ(worlds.back().matrix[12], float(g_screenState.width) * 0.5f);
     EXPECT_FLOAT_EQ(worlds.back().matrix[13], float(g_screenState.height) * 0.5f);
+
+    // A logo material whose pass reads a channel the sprite lacks (the
+    // second: the sprite holds positions and texture coordinates) draws the
+    // sprite's buffer with the device's default stream beside it.
+    Shader shader(kCloneObjectLabel);
+    shader.passChannels[0] = (1u << kVertexChannelPosition) | (1u << 1);
+    Object_RegisterNewInstance(&shader);
+    Material* material = Material_CreateFromShader(&shader);
+    ASSERT_NE(material, nullptr);
+    Material* const saved = std::exchange(SplashSequence_Get()->logoMaterial, material);
+    device->ClearRecords();
+    table->runFrame(kFrame);
+    SplashSequence_Get()->logoMaterial = saved;
+    EXPECT_TRUE(device->Calls<device_call::DrawBuffers>().empty());
+    const auto streamed = device->Calls<device_call::DrawStreams>();
+    ASSERT_EQ(streamed.size(), 1u);
+    EXPECT_EQ(streamed[0].streams.header, DeviceStream_FromBuffer(logo->renderData.indexBuffer));
+    ASSERT_EQ(streamed[0].streams.count, 2u);
+    EXPECT_EQ(streamed[0].streams.streams[0], DeviceStream_FromBuffer(logo->renderData.vertexBuffers[0]));
+    EXPECT_EQ(streamed[0].streams.streams[1], device->GetDefaultStream());
+    ASSERT_EQ(streamed[0].ranges.size(), 1u);
+    EXPECT_EQ(streamed[0].ranges[0].indexCount, 6u);
+    Object_Destroy(material);
+    Object_UnregisterInstance(&shader);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

@@ -92,6 +92,16 @@ bool FullScreenPass_SourceNeedsFlip(const TextureBase* source, RenderTargetObjec
     return source->texelSize[1] < 0.0f;
 }
 
+TextureHandle PassSource_DeviceTexture(const TextureBase* source) {
+    if (source == nullptr) return {};
+    if (const auto* target = dynamic_cast<const RenderTargetTexture*>(source)) {
+        const RenderSurface* colour = RenderTexture_GetColorSurface(target);
+        return colour != nullptr ? colour->nativeHandle : TextureHandle{};
+    }
+    if (const auto* image = dynamic_cast<const ImageTexture*>(source)) return image->deviceTexture;
+    return {};
+}
+
 void FullScreenPass_BindTarget(RenderTargetObject* target, int32_t depthSlice, uint32_t flags,
                                int32_t cubeFace) {
     GraphicsDevice* device = GetCurrentGraphicsDevice();
@@ -162,6 +172,11 @@ bool FullScreenPass_Draw(PassDrawContext* context, const PassDrawRequest& reques
     device->SetStateToggle(false);
     FullScreenPass_BindTarget(target, request.depthSlice, flags, request.cubeFace);
 
+    // The pass reads its source from the first unit: the device is told
+    // which texture that is, so what a pass copies can be told apart.
+    const TextureHandle sourceTexture = PassSource_DeviceTexture(source);
+    if ((flags & kPassFlagMainTexture) != 0 && !sourceTexture.IsNull())
+        device->BindTexture(0, sourceTexture, SamplerHandle{});
     PassSheet sheet;
     PassSheet_Begin(&sheet, shader->propertyCount, flags, request.source);
     DeviceMatrixSave matrices;

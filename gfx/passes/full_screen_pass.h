@@ -72,6 +72,10 @@ bool Quad_WriteFullScreen(GraphicsDevice* device, bool flipSource, const float* 
 // Whether the source must be sampled upside down into the target.
 bool FullScreenPass_SourceNeedsFlip(const TextureBase* source, RenderTargetObject* target);
 
+// The device texture a pass samples the source through: a render
+// texture's colour surface, an image texture's own; null for any other.
+TextureHandle PassSource_DeviceTexture(const TextureBase* source);
+
 // Binds the destination for a pass when the device asks for a rebind or
 // flags bit 0 is set; the depth slice counts only for volume and array
 // targets.

@@ -102,8 +102,9 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
         box.y = std::max(0, source->GetHeight() - box.y - box.height);
     const bool sameShape = source != nullptr && source->desc.colorFormat == target->desc.colorFormat &&
                            source->desc.sampleCount == target->desc.sampleCount;
+    // The intermediate holds the camera's viewport alone, from its origin.
     if (sameShape || source == nullptr) {
-        device->CopyTexture(from, box, to, box.x, box.y, 0);
+        device->CopyTexture(from, box, to, 0, 0, 0);
         return;
     }
     // Formats differ: through a temporary of the target's format.
@@ -113,8 +114,7 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
     RenderTargetTexture* temporary = RenderTexturePool_Acquire(desc);
     if (temporary == nullptr) return;
     device->CopyTexture(from, box, ColorHandle(temporary), 0, 0, 0);
-    device->CopyTexture(ColorHandle(temporary), DeviceBox{0, 0, 0, box.width, box.height, 1}, to, box.x, box.y,
-                        0);
+    device->CopyTexture(ColorHandle(temporary), DeviceBox{0, 0, 0, box.width, box.height, 1}, to, 0, 0, 0);
     RenderTexturePool_Return(temporary);
 }
 
@@ -138,13 +138,22 @@ void Camera_CopyIntermediateToTarget(Camera* c) {
     if (destination == source) return;
     Target_ResolveSurfaces(source, 0);
     PassDrawContext draw;
-    const uint32_t flags = kPassFlagBind | kPassFlagMainTexture;
-    if (destination == nullptr) {
-        FullScreenPass_DrawRenderTexture(&draw, source, nullptr, -1, g_targetCopyShader.get(), nullptr, flags);
-        return;
+    RenderTextureTarget holder(destination);
+    RenderTargetObject* target = destination != nullptr ? &holder : nullptr;
+    // The intermediate holds the camera's viewport alone: a camera that
+    // covers part of its target is copied into its rectangle there, and
+    // leaves the rest to the target's other cameras.
+    uint32_t flags = kPassFlagBind | kPassFlagMainTexture;
+    const RectInt rect = Camera_RoundTargetViewport(Camera_ClampedPixelViewport(c, true));
+    const RectInt whole =
+        Camera_RoundTargetViewport(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true));
+    if (rect.width > 0 && rect.height > 0 &&
+        (rect.x != whole.x || rect.y != whole.y || rect.width != whole.width || rect.height != whole.height)) {
+        FullScreenPass_BindTarget(target, 0, kPassFlagBind, -1);
+        RenderDevice_SetViewport(GetGraphicsDevice(), rect);
+        flags = kPassFlagMainTexture | kPassFlagKeepViewport;
     }
-    RenderTextureTarget target(destination);
-    FullScreenPass_DrawRenderTexture(&draw, source, &target, -1, g_targetCopyShader.get(), nullptr, flags);
+    FullScreenPass_DrawRenderTexture(&draw, source, target, -1, g_targetCopyShader.get(), nullptr, flags);
 }
 
 void Camera_RenderOwnerComponentPass(Camera* c, GlobalRenderState* state, uint32_t flags) {

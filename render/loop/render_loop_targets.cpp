@@ -6,6 +6,7 @@
 #include "gfx/render_target_texture.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
 #include "services/logging/log_report.h"
@@ -49,6 +50,23 @@ bool UsesEyeDescription(const RenderLoopContext* context) {
                                      context->targetMode == kTargetModeStereoLayout);
 }
 
+// A group's cameras share one viewport: a part of its target's is drawn
+// into an intermediate of that size (placed back at the viewport by the
+// copy); a whole one keeps the screen-sized form (-1). Out: -1, -1 for the
+// whole target or without a camera.
+void IntermediateSize(const RenderLoopContext* context, int32_t* width, int32_t* height) {
+    *width = *height = -1;
+    const Camera* camera = context->firstCamera != nullptr ? context->firstCamera : context->currentCamera;
+    if (camera == nullptr) return;
+    const RectF target = Camera_GetTargetSize(camera, 0, Camera_IsStereoEnabled(camera, false), true);
+    const RectInt pixels = Camera_RoundTargetViewport(Camera_ClampedPixelViewport(camera, true));
+    const RectInt whole = Camera_RoundTargetViewport(target);
+    if (pixels.width <= 0 || pixels.height <= 0 || (pixels.width == whole.width && pixels.height == whole.height))
+        return;
+    *width = pixels.width;
+    *height = pixels.height;
+}
+
 RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
     RenderTargetTextureDesc desc{};
     desc.mipCount = -1;
@@ -59,8 +77,7 @@ RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
     desc.colorFormat = SelectDefaultColorFormat(context->hdr != 0, true);
     desc.depthFormat = static_cast<int32_t>(GetGraphicsDeviceCapabilities().defaultDepthFormat);
     if (!UsesEyeDescription(context)) {
-        desc.width = -1;
-        desc.height = -1;
+        IntermediateSize(context, &desc.width, &desc.height);
         desc.volumeDepth = 1;
         desc.dimension = 2;
         desc.usageMode = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numeric/numeric_conversions.h"
+#include "gfx/commands/device_buffers.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/material.h"
@@ -247,9 +248,28 @@ void SplashSequence_DrawSpriteMesh(const SplashSpriteMesh& sprite, const SplashP
         range.firstIndex = part.firstIndex;
         range.indexCount = part.indexCount;
         range.vertexCount = part.vertexCount;
-        const uint32_t indexSize = mesh->indexBuffer.is32Bit != 0 ? 4 : 2;
-        device->DrawBuffers({sprite.vertices, 0}, sprite.stride, {sprite.indices, 0}, nullptr, indexSize, &range, 1,
-                            sprite.layout);
+        // The channels the pass reads that the sprite lacks come from the
+        // device's default stream, in a layout made for what is missing.
+        const Shader* shader = material != nullptr ? Material_Shader(material) : nullptr;
+        if (shader == nullptr) shader = ShaderResource_GetFallback();
+        const uint32_t requested = shader != nullptr ? shader->passChannels[0] : 0u;
+        uint32_t available = 0;
+        for (int c = 0; c < kVertexChannelCount; ++c)
+            if (VertexChannel_IsPresent(mesh->channelTable.channels[c])) available |= 1u << c;
+        if (VertexLayout_NeedsDefaultStream(requested, available)) {
+            DeviceStreamSet streams;
+            streams.header = DeviceStream_FromBuffer(sprite.indices);
+            streams.streams[streams.count++] = DeviceStream_FromBuffer(sprite.vertices);
+            streams.streams[streams.count++] = device->GetDefaultStream();
+            VertexLayoutSet data;
+            data.channelMask = available;
+            data.table = &mesh->channelTable;
+            device->DrawStreams(streams, &range, 1, VertexLayout_ForMissingChannels(&data, device, requested));
+        } else {
+            const uint32_t indexSize = mesh->indexBuffer.is32Bit != 0 ? 4 : 2;
+            device->DrawBuffers({sprite.vertices, 0}, sprite.stride, {sprite.indices, 0}, nullptr, indexSize, &range,
+                                1, sprite.layout);
+        }
     }
     if (mesh != nullptr) SharedVertexData_Release(mesh);
 }

@@ -60,6 +60,8 @@ struct SplashPlacement {
 };
 // One indexed draw of the sprite's first sub-mesh with the logo material
 // (its texture and tint set); nothing without indices or device buffers.
+// The channels the material's first pass reads that the sprite lacks are
+// read from the device's default stream.
 void SplashSequence_DrawSpriteMesh(const SplashSpriteMesh& sprite, const SplashPlacement& placement,
                                    const float color[4]);
 void SplashSequence_DrawLogos();

@@ -59,6 +59,18 @@ void DrawIntoTarget(GraphicsDevice* device, RenderTargetTexture* target, const R
     DeviceMatrixScope_Restore(&scope);
 }
 
+// The light pass's target, with the camera's matrices: a shadow map drawn
+// for a light leaves the device on the map.
+void BindLightTarget(CameraPassPipeline* pipeline, GraphicsDevice* device) {
+    if (pipeline->lightTarget == nullptr) return;
+    RenderTextureTarget object(pipeline->lightTarget);
+    RenderTargetSetup setup;
+    BindRenderTargetsChecked(&setup, &object, 0, -1, 0, 0);
+    BindRenderTargets(setup, &object, 0);
+    Device_LoadProjection(device, pipeline->cameraState->projection);
+    Device_LoadViewMatrix(device, pipeline->cameraState->worldToCamera);
+}
+
 }  // namespace
 
 CameraPassPipeline::CameraPassPipeline(Camera* owner, PassItemList* source)
@@ -177,14 +189,16 @@ void LightPass_RenderLight(CameraPassPipeline* pipeline, const VisibleLightEntry
                                                state->featureBits);
             GlobalProperties_BindTexture(globals, kLightShadowMapId, TextureId(shadowMap), 2);
         }
+        BindLightTarget(pipeline, device);
     }
     const float range[4] = {light->range * kLightRangeFactor, 0.0f, 0.0f, 0.0f};
     GlobalProperties_SetVector(globals, kLightRangeId, range);
+    // Every light draws through its pass, whichever shape it is drawn as.
+    const bool hasPass = shader != nullptr && entry.pass >= 0 && entry.pass < shader->passes.count &&
+                         entry.pass < kMaterialPassLimit;
+    const uint32_t passState = hasPass ? shader->passes.states[entry.pass] : 0u;
+    device->ApplyPassState(passState, entry.pass);
     if (entry.fullScreen != 0) {
-        const bool hasPass = shader != nullptr && entry.pass >= 0 && entry.pass < shader->passes.count &&
-                             entry.pass < kMaterialPassLimit;
-        const uint32_t passState = hasPass ? shader->passes.states[entry.pass] : 0u;
-        device->ApplyPassState(passState, entry.pass);
         DeviceMatrixScope scope;
         DeviceMatrixScope_Begin(&scope, device);
         Device_SetOrthoProjection01(kLightQuadNear, kLightQuadFar, device);
@@ -205,6 +219,7 @@ void CameraLightPass(CameraPassPipeline* pipeline, const LightPassList* lights, 
     if (device == nullptr || lights == nullptr) return;
     DeviceMatrixScope scope;
     DeviceMatrixScope_Begin(&scope, device);
+    if (lights->count != 0 || lights->extra != nullptr) BindLightTarget(pipeline, device);
     for (uint32_t i = 0; i < lights->count; ++i)
         LightPass_RenderLight(pipeline, lights->entries[i], lights->shader, state);
     if (lights->extra != nullptr) LightPass_RenderLight(pipeline, *lights->extra, lights->shader, state);
@@ -256,6 +271,7 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
     int32_t targetCount = 0;
     JobFence fence{};
     CameraFirstPass(pipeline, camera, targets, false, &fence, {run->mode, 0}, &targetCount, nullptr);
+    pipeline->lightTarget = targets[3];
     // 4-6.
     if (pipeline->viewport[4] != 0.0f) {
         pipeline->viewport[0] += kPipelineViewportMargin;

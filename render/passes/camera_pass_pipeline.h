@@ -76,6 +76,9 @@ public:
     LabeledArray<uint16_t> entrySlotFields;  // one per entry, or empty: slot 0
     float viewport[5] = {0, 0, 0, 0, 0};     // x, y, width, height, then its validity (1)
     uint8_t flags = 0;
+    // What the light pass draws into (the first pass's target 3); null:
+    // whatever is bound.
+    RenderTargetTexture* lightTarget = nullptr;
     float cameraVectors[2][4] = {};
     float depthParameters[4] = {};
     CameraStateBlock* cameraState;

@@ -89,6 +89,7 @@ void Passes_Uninstall() {
         Object_Destroy(const_cast<Material*>(static_cast<const Material*>(g_errorMaterial)));
     g_errorMaterial = nullptr;
     SceneShadows_Uninstall();
+    ScenePass_Uninstall();
     PerRendererList_UninstallHooks();
     DrawNodeCallbacks_UninstallHooks();
     RenderPassServices_UninstallHooks();

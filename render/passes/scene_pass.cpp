@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "objects/identity/instance_id_map.h"
 #include "gfx/material.h"
 #include "render/culling/culling_record.h"
+#include "render/light_type.h"
+#include "render/lighting/light_setup.h"
 #include "render/device/global_render_state.h"
 #include "render/lighting/screen_item_asset.h"
 #include "render/lighting/screen_item_draw.h"
@@ -48,10 +51,11 @@ constexpr uint32_t kGeometryQueue = 2000;
 // The rendering path whose cameras draw through the pass pipeline.
 constexpr int32_t kPipelineRenderingPath = 3;
 
-// The pipeline's light pass draws every light with the lights' shader, which
-// nothing in the library provides: without it the pass is left out, and said
-// so once per start-up.
-bool g_lightShaderMissingReported = false;
+// The shader the pipeline's light pass draws every light with (its one
+// pass), made at install like the other shaders the library draws its own
+// work with.
+constexpr MemoryLabel kLightShaderLabel = 2;
+std::unique_ptr<Shader> g_lightShader;
 
 // Distance of the point from the camera along its view axis.
 float ViewDepth(const float* worldToCamera, const float* point) {
@@ -81,6 +85,9 @@ struct SceneDraw : PassItemList {
     std::vector<DrawItemPassFields> passFields;  // one per item
     std::vector<PassDrawRecord> records;
     SceneLightSet lights;
+    // A pipeline camera's shadow casters, kept until its light pass has
+    // drawn the maps.
+    SceneShadowSources* shadowSources = nullptr;
     SceneDraw() {
         LabeledArray_Init(drawItems.items, kScenePassItemLabel);
         list = &drawItems;
@@ -88,6 +95,7 @@ struct SceneDraw : PassItemList {
     }
     ~SceneDraw() {
         for (PropertySheet* sheet : sheets) sheet->~PropertySheet();
+        SceneShadows_Finish(shadowSources);
         SceneLights_Release(&lights);
         DrawItemList_Clear(&drawItems, false);
     }
@@ -318,6 +326,64 @@ PassItemList* WorkItems(void* work) {
     return work != nullptr ? static_cast<RenderWorkBuffer*>(work)->cameraItems : nullptr;
 }
 
+// The draw's records in the render queue's draw order, as the pipeline's
+// first pass draws them: items that may batch together by material, the
+// others by material and then farthest first.
+std::vector<PassDrawRecord> PipelineOrder(const SceneDraw& draw) {
+    const DrawItemList& list = draw.drawItems;
+    const uint64_t itemCount = list.items.count;
+    std::vector<uint32_t> batchWords(itemCount), batchKeys(itemCount), itemKeys(itemCount);
+    std::vector<uint16_t> subKeys(itemCount);
+    std::vector<uint32_t> materialKeys(itemCount, 0);
+    for (uint64_t i = 0; i < itemCount; ++i) {
+        const DrawItem& item = list.items.data[i];
+        batchWords[i] = item.noBatch == 0 ? item.batchKeys[0] & 1u : 0u;
+        batchKeys[i] = item.batchKeys[1];
+        subKeys[i] = item.sortKeyLow;
+        itemKeys[i] = item.sortKeyHigh;
+        const DrawItemPassFields& fields = draw.passFields[i];
+        if (fields.materialSlotCount != 0 && fields.materialSlots != nullptr) {
+            const auto* material = static_cast<const Material*>(fields.materialSlots[0].material);
+            if (material != nullptr) materialKeys[i] = static_cast<uint32_t>(material->instanceId);
+        }
+    }
+    std::vector<DrawOrderRecord> order;
+    order.reserve(draw.records.size());
+    for (const PassDrawRecord& r : draw.records) {
+        const bool known = r.itemIndex >= 0 && static_cast<uint64_t>(r.itemIndex) < itemCount;
+        if (!known) continue;
+        order.push_back({materialKeys[static_cast<size_t>(r.itemIndex)], static_cast<uint32_t>(r.itemIndex),
+                         r.priority, r.distance, r.secondaryKey, r.primaryKey});
+    }
+    const DrawOrderContext context{list.items.data, batchWords.data(), batchKeys.data(), subKeys.data(),
+                                   itemKeys.data(), 0};
+    std::stable_sort(order.begin(), order.end(), [&](const DrawOrderRecord& a, const DrawOrderRecord& b) {
+        return DrawOrder_Less(&context, a, b);
+    });
+    std::vector<PassDrawRecord> sorted;
+    sorted.reserve(order.size());
+    for (const DrawOrderRecord& r : order)
+        sorted.push_back({static_cast<int32_t>(r.itemIndex), r.sortingOrder, r.distance, r.secondaryKey, r.queueKey});
+    return sorted;
+}
+
+// What a camera draws over its scene: the scene's screen items (faded by
+// what hides them from this camera), the camera step (its view pair
+// between its before- and after-events; it leaves the camera's target and
+// projection set up for what is drawn over it) and its markers.
+void DrawOverScene(Camera* camera) {
+    if (ScreenItemSet* items = g_screenItemSet) {
+        ScreenItemComponents_Refresh(items);
+        items->cameraId = camera->instanceId;
+        ScreenItemSet_CameraBrightness(items, camera);
+        ScreenItems_RenderForCamera(items, Camera_GetWorldToCamera(camera));
+    }
+    CameraStepContext stepContext{nullptr, camera};
+    CameraStepRecord step{&stepContext, {}, nullptr};
+    CameraStep_RenderWithEvents(&step, false);
+    MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
+}
+
 }  // namespace
 
 void ScenePass_BuildItems(Camera* camera, RenderFrameScratch* scratch) {
@@ -351,7 +417,12 @@ void ScenePass_DrawWithReplacement(void* work, Shader* shader, const char* tag, 
     ShortString_Destroy(tagName);
 }
 
-void ScenePass_Install() { g_lightShaderMissingReported = false; }
+void ScenePass_Install() {
+    g_lightShader = std::make_unique<Shader>(kLightShaderLabel);
+    g_lightShader->name = "Hidden/SceneLightPass";
+}
+
+void ScenePass_Uninstall() { g_lightShader.reset(); }
 
 void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode) {
     if (pass == nullptr || pass->mainPass == nullptr || pass->camera == nullptr) return;
@@ -359,23 +430,46 @@ void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode) {
     // once.
     const DrawReference held{static_cast<SceneDraw*>(pass->mainPass)};
     pass->mainPass = nullptr;
-    const SceneDraw& draw = *held.draw;
-    if (draw.lights.setup.records.count != 0 && !g_lightShaderMissingReported) {
-        g_lightShaderMissingReported = true;
-        LogReport_OfKind(
-            "No lights' shader is loaded: the pass pipeline draws its cameras without their lights", __FILE__,
-            __LINE__, kLogKindWarning, pass->camera->instanceId);
+    SceneDraw& draw = *held.draw;
+    // Every light reaches the light pass, a shadow-casting one with the
+    // context its map is drawn from just before the light; the main
+    // directional light is drawn last.
+    const SceneLightSet& sceneLights = draw.lights;
+    std::vector<VisibleLightEntry> entries;
+    VisibleLightEntry mainLight{};
+    bool hasMainLight = false;
+    const auto lightCount =
+        std::min<uint64_t>(sceneLights.setup.records.count, sceneLights.passLights.size());
+    entries.reserve(lightCount);
+    for (uint64_t l = 0; l < lightCount; ++l) {
+        const LightSetupRecord& record = sceneLights.setup.records.data[l];
+        if (record.light == nullptr) continue;
+        const VisibleLightEntry entry{&record, sceneLights.passLights[l].shadowContext, 0,
+                                      static_cast<uint8_t>(record.type == kLightTypeDirectional ? 1 : 0)};
+        if (l == 0 && sceneLights.setup.mainLightPresent != 0 && record.type == kLightTypeDirectional) {
+            mainLight = entry;
+            hasMainLight = true;
+            continue;
+        }
+        entries.push_back(entry);
     }
+    LightPassList lights;
+    lights.count = static_cast<uint32_t>(entries.size());
+    lights.entries = entries.data();
+    lights.extra = hasMainLight ? &mainLight : nullptr;
+    lights.shader = g_lightShader.get();
     CameraPassPipelineRun run{};
     run.camera = pass->camera;
     run.items = held.draw;
-    run.records = draw.records.data();
-    run.recordCount = static_cast<uint32_t>(draw.records.size());
+    const std::vector<PassDrawRecord> records = PipelineOrder(draw);
+    run.records = records.data();
+    run.recordCount = static_cast<uint32_t>(records.size());
     run.recordSlotFields = nullptr;
-    run.lights = nullptr;
+    run.lights = &lights;
     RenderTargetTexture* keptFrameTarget = nullptr;
     const CameraPassOwner owner{&run, nullptr};
     CameraPass_ForwardToPipeline(&owner, mode, &keptFrameTarget);
+    DrawOverScene(pass->camera);
 }
 
 void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
@@ -392,6 +486,8 @@ void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScrat
     }
     // The shadow maps come first; drawing them moves the device off the
     // camera's target, which is then bound and set up again.
+    if (prepared != nullptr && draw.shadowSources == nullptr)
+        draw.shadowSources = SceneShadows_Prepare(camera, scratch, &draw.lights);
     if (prepared == nullptr && SceneShadows_Render(camera, scratch, &draw.lights)) {
         CameraRenderParameters parameters;
         Camera_SetupRenderTarget(camera, GlobalRenderState_Get(), Camera_GetRenderParameters(camera, &parameters),
@@ -400,21 +496,12 @@ void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScrat
     float colour[4];
     Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
     Camera_DrawBackground(camera);
-    if (prepared == nullptr) DrawMain(camera, &draw);
-    // The scene's screen items, faded by what hides them from this camera.
-    if (ScreenItemSet* items = g_screenItemSet) {
-        ScreenItemComponents_Refresh(items);
-        items->cameraId = camera->instanceId;
-        ScreenItemSet_CameraBrightness(items, camera);
-        ScreenItems_RenderForCamera(items, Camera_GetWorldToCamera(camera));
-    }
-    // The camera's view pair between its before- and after-events; it leaves
-    // the camera's target and projection set up for what is drawn over it.
-    CameraStepContext stepContext{nullptr, camera};
-    CameraStepRecord step{&stepContext, {}, nullptr};
-    CameraStep_RenderWithEvents(&step, false);
-    // The scene's markers, over what the camera drew.
-    MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
+    // A pipeline camera's scene reaches its target with the combine pass,
+    // when its prepared pass executes: what is drawn over the scene waits
+    // for it.
+    if (prepared != nullptr) return;
+    DrawMain(camera, &draw);
+    DrawOverScene(camera);
 }
 
 uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {

@@ -7,7 +7,9 @@
 // drawn, then the scene's screen items (with the engine set's material; none
 // set, none drawn), then the camera step (its view pair between the camera's
 // before- and after-events, its target and projection set up again), then
-// its markers. Main thread.
+// its markers. A camera on the pipeline path draws its scene when its
+// prepared pass executes, and what goes over the scene after it. Main
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +26,16 @@ struct RenderWorkBuffer;
 // Draws the camera items of the scratch's work object when the camera
 // render built them, else items built for this draw alone. A camera whose
 // rendering path is the pipeline's (3) gives them to its prepared pass
-// instead, with neither shadow maps nor their draws.
+// instead, with its lights' shadow-map contexts prepared but not drawn.
 void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
 // Runs the main pass the scene draw left to the prepared pass through the
-// camera's pass pipeline (its first pass, the combine pass), once. No lights'
-// shader is loaded, so the light pass is left out, with a warning once per
-// start-up (ScenePass_Install).
+// camera's pass pipeline (its first pass, the light pass over every light
+// that reaches the camera, each shadow-casting one's map drawn just before
+// it, then the combine pass), once.
 void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode);
+// Makes and frees the shader the light pass draws with.
 void ScenePass_Install();
+void ScenePass_Uninstall();
 // The camera's draw items, built once per camera render before its extra
 // textures: the scene's draw sources the culling left visible (with their
 // renderers' material slots) and the frame's draw nodes the camera sees.

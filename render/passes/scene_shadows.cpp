@@ -22,6 +22,7 @@
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/light_command_buffers.h"
 #include "render/shadows/shadow_map_render.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 
@@ -137,7 +138,30 @@ void SceneShadows_Uninstall() { g_casterShader.reset(); }
 
 const Shader* SceneShadows_CasterShader() { return g_casterShader.get(); }
 
-bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, SceneLightSet* lights) {
+// What the casters' drawing reads while a light's map may still be drawn:
+// the camera's items, their boxes and each light's command lists.
+struct SceneShadowSources {
+    CasterSource source{};
+    std::vector<CenterExtentBox> boxes;
+    std::vector<LightCommandBufferList> commandLists;  // reserved up front: contexts point into it
+    std::vector<ShadowMapContext*> contexts;           // referenced by the lights' pass entries
+};
+
+namespace {
+
+// Nothing may draw the context's map once its sources are gone.
+void DetachSources(ShadowMapContext* context) {
+    context->batchDrawer = {};
+    context->itemSource = {};
+    context->commandBuffers = nullptr;
+}
+
+// Prepares a context for every shadow-casting light of the set; with
+// `renderNow` its map is drawn at once and the context detached from
+// `sources`, else the context stays attached for a later draw. Returns
+// whether a map was drawn.
+bool PrepareContexts(Camera* camera, const RenderFrameScratch* scratch, SceneLightSet* lights,
+                     SceneShadowSources* sources, bool renderNow) {
     const QualityLevel& level = QualityLevels_Current();
     if (camera == nullptr || scratch == nullptr || lights == nullptr || lights->list == nullptr ||
         g_casterShader == nullptr || level.shadows == 0)
@@ -147,8 +171,9 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
     const float shadowDistance = std::min(level.shadowDistance, camera->farClip);
     if (itemCount == 0 || !(shadowDistance > camera->nearClip)) return false;
 
-    CasterSource source{list, {nullptr, g_casterShader.get()}};
-    std::vector<CenterExtentBox> boxes(itemCount);
+    sources->source = CasterSource{list, {nullptr, g_casterShader.get()}};
+    std::vector<CenterExtentBox>& boxes = sources->boxes;
+    boxes.resize(itemCount);
     MinMaxBox bounds = Bounds_Empty();
     for (uint64_t i = 0; i < itemCount; ++i) {
         boxes[i] = list->items.data[i].nodeData.worldBox;
@@ -167,6 +192,7 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
     bool drawn = false;
     const auto count =
         static_cast<int32_t>(std::min<uint64_t>(lights->setup.records.count, lights->passLights.size()));
+    sources->commandLists.reserve(static_cast<size_t>(count));
     for (int32_t l = 0; l < count; ++l) {
         const LightSetupRecord& record = lights->setup.records.data[l];
         MainPassLight& passLight = lights->passLights[static_cast<size_t>(l)];
@@ -185,20 +211,22 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
         input.casters.cullCasters = &CullCasters;
         input.casters.discardCulling = &DiscardCasters;
         input.casters.finishCasters = &FinishCasters;
-        input.casters.user = &source;
+        input.casters.user = &sources->source;
         input.itemSource = {boxes.data(), static_cast<uint32_t>(itemCount)};
         ShadowMapContext* context = ShadowMap_Prepare(input);
         if (context == nullptr) continue;
-        const LightCommandBufferList commandLists = LightCommandLists(light);
-        context->batchDrawer = {&DrawCasterBatch, &source};
-        context->commandBuffers = &commandLists;
+        sources->commandLists.push_back(LightCommandLists(light));
+        context->batchDrawer = {&DrawCasterBatch, &sources->source};
+        context->commandBuffers = &sources->commandLists.back();
+        if (!renderNow) {
+            passLight.shadowContext = context;
+            sources->contexts.push_back(context);
+            continue;
+        }
         RenderTargetTexture* map = ShadowMap_Render(context, state, 0);
-        // The drawer's source, the item boxes and the command lists do not
-        // outlive this call, so nothing may draw the map later: without its
-        // map the context is given up here.
-        context->batchDrawer = {};
-        context->itemSource = {};
-        context->commandBuffers = nullptr;
+        // The sources do not outlive this call, so nothing may draw the map
+        // later: without its map the context is given up here.
+        DetachSources(context);
         if (map == nullptr) {
             RefCounted_Release(&context->refHeader);
             continue;
@@ -208,6 +236,31 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
         drawn = true;
     }
     return drawn;
+}
+
+}  // namespace
+
+bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, SceneLightSet* lights) {
+    SceneShadowSources sources;
+    return PrepareContexts(camera, scratch, lights, &sources, true);
+}
+
+SceneShadowSources* SceneShadows_Prepare(Camera* camera, const RenderFrameScratch* scratch,
+                                         SceneLightSet* lights) {
+    auto* sources = new SceneShadowSources;
+    PrepareContexts(camera, scratch, lights, sources, false);
+    return sources;
+}
+
+void SceneShadows_Finish(SceneShadowSources* sources) {
+    if (sources == nullptr) return;
+    for (ShadowMapContext* context : sources->contexts) {
+        // A map never drawn may still be gathering its casters from the sources.
+        if (context->gatherFence.job != nullptr) JobFence_Wait(JobSystem_Global(), context->gatherFence, 1);
+        context->gatherFence = JobFence{};
+        DetachSources(context);
+    }
+    delete sources;
 }
 
 }  // namespace orrery

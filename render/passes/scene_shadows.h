@@ -52,4 +52,13 @@ const Shader* SceneShadows_CasterShader();
 // are then the last map's.
 bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, SceneLightSet* lights);
 
+// For a pass that draws each map itself, just before the light that casts
+// it: prepares the same contexts into the lights' pass entries
+// (shadowContext) without drawing them. What the casters' drawing reads is
+// kept in the returned sources, which SceneShadows_Finish detaches from
+// the contexts and frees once nothing draws a map any more.
+struct SceneShadowSources;
+SceneShadowSources* SceneShadows_Prepare(Camera* camera, const RenderFrameScratch* scratch, SceneLightSet* lights);
+void SceneShadows_Finish(SceneShadowSources* sources);
+
 }  // namespace orrery
