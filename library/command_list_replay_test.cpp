@@ -88,6 +88,11 @@ TEST_F(CommandListReplayTest, ACamerasListReplaysItsRecordsInOrder) {
     matrix.m[14] = 6.0f;
     Call<void>("RecordDrawWithMatrixScript", list, meshWrapper, &matrix, materialWrapper, uint16_t{0},
                uint16_t{0});
+    // A pass the shader lacks, and a drawn object that is no mesh: nothing.
+    Call<void>("RecordDrawWithMatrixScript", list, meshWrapper, &matrix, materialWrapper, uint16_t{0},
+               uint16_t{3});
+    Call<void>("RecordDrawWithMatrixScript", list, materialWrapper, &matrix, materialWrapper, uint16_t{0},
+               uint16_t{0});
     auto* native = *static_cast<CommandStream**>(ScriptObject_FirstField(list));
     Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventBeforeViewPair, native);
 
@@ -99,7 +104,7 @@ TEST_F(CommandListReplayTest, ACamerasListReplaysItsRecordsInOrder) {
     ASSERT_NE(mesh->buffers, nullptr) << "the draw did not reach the mesh's device buffers";
     const TextureHandle color = target->colorSurface->nativeHandle;
     const auto indexStream = DeviceStream_FromBuffer(mesh->buffers->index->handle);
-    size_t index = 0, bind = SIZE_MAX, pass = SIZE_MAX, world = SIZE_MAX, draw = SIZE_MAX;
+    size_t index = 0, bind = SIZE_MAX, pass = SIZE_MAX, world = SIZE_MAX, draw = SIZE_MAX, draws = 0;
     for (const DeviceRecordEntry& entry : device->Records()) {
         if (entry.frame != frame) continue;
         if (const auto* b = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
@@ -117,7 +122,10 @@ TEST_F(CommandListReplayTest, ACamerasListReplaysItsRecordsInOrder) {
         if (const auto* w = std::get_if<device_call::SetWorldMatrix>(&entry.call))
             if (std::memcmp(w->matrix, matrix.m, sizeof matrix.m) == 0 && world == SIZE_MAX) world = index;
         if (const auto* d = std::get_if<device_call::DrawStreams>(&entry.call))
-            if (d->streams.header == indexStream && draw == SIZE_MAX) draw = index;
+            if (d->streams.header == indexStream) {
+                if (draw == SIZE_MAX) draw = index;
+                ++draws;
+            }
         ++index;
     }
     ASSERT_NE(bind, SIZE_MAX) << "the set-up did not bind the render texture";
@@ -127,6 +135,7 @@ TEST_F(CommandListReplayTest, ACamerasListReplaysItsRecordsInOrder) {
     EXPECT_LT(bind, pass);
     EXPECT_LT(pass, world);
     EXPECT_LT(world, draw);
+    EXPECT_EQ(draws, 1u) << "only the draw with a pass the shader has and a mesh draws";
     const std::string dump = device->DumpFrame(frame);
     const size_t bindLine = dump.find("\nSetRenderTargets");
     const size_t drawLine = dump.rfind("\nDrawStreams");

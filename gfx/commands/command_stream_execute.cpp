@@ -328,7 +328,8 @@ private:
         const uint16_t index = Read<uint16_t>(r.payload + 4);
         const bool enabled = r.payload[6] != 0;
         if (auto* material = dynamic_cast<Material*>(object)) {
-            if (index >= ShaderSystem_SwitchSpace(*Material_Shader(material))) return false;
+            const Shader* shader = Material_Shader(material);
+            if (shader == nullptr || index >= ShaderSystem_SwitchSpace(*shader)) return false;
             Material_SetLocalSwitch(material, index, enabled);
             return true;
         }
