@@ -57,8 +57,9 @@
 //                               that id, through the globals the caller hands
 //                               in (none: skipped)
 // Every other record is state the replaying side keeps no use for yet
-// (draws of renderer objects, codes 8 and 9; texture copies, 40 and 41;
-// raw values, 10 and 93; markers): it is
+// (the object draws 8 and 9, whose drawn object and parameter nothing names;
+// the texture copies 40 and 41, whose words nothing names; the raw values 10
+// and 93; markers): it is
 // counted as walked and does nothing. A buffer named by a record that no live
 // buffer object holds any more, or an object id that no longer resolves (or
 // names an object of another class), skips that record.
