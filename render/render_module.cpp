@@ -19,7 +19,6 @@
 
 #include <algorithm>
 
-#include "gfx/commands/command_stream_execute.h"
 #include "gfx/render_target_texture.h"
 #include "render/catalog/pipeline_state_catalog.h"
 #include "render/catalog/pipeline_state_catalog_entries.h"
@@ -155,17 +154,11 @@ bool MainDisplayRect(float* rect4) {
 }
 int32_t DeviceStereoSetting() { return RenderDeviceState_Get()->eyes.stereoMode; }
 
-// A list attached to a camera event plays on the graphics device.
-void RunCameraCommandBuffer(Camera*, int32_t, void* buffer, int32_t, GlobalRenderState*, DrawItemList*) {
-    CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice());
-}
-
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
 // texture of surface 0), the consumer of draw-item lists' pending records,
-// the camera render steps, the device runner of the lists attached to camera
-// events, the sky drawing of a camera's background, the
+// the camera render steps, the sky drawing of a camera's background, the
 // lookup of a camera's replacement shader and tag, the
 // occlusion service, the sphere groups and the environment probe manager and
 // the set of transforms renderers watch.
@@ -197,7 +190,6 @@ bool Render_Install() {
     SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, &RenderProfileState_RefreshI10});
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
-    CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
     // The owner's drawing component and the post-render object are a host's.
     CameraDraw_InstallHooks({});
     RenderNodeCulling_InstallHooks({});  // a host's listener of node culling
@@ -255,7 +247,6 @@ void Render_Uninstall() {
     OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
-    CameraCommandBuffer_UninstallHooks();
     CameraDraw_UninstallHooks();
     RenderNodeCulling_UninstallHooks();
     WatchedProbe_UninstallHooks();

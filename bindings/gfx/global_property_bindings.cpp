@@ -35,21 +35,9 @@ int32_t GlobalProperty_GetKindCount(int32_t kind) {
 
 void GlobalProperty_SetInteger(PropertyId id, int32_t value) { GlobalProperty_StoreInteger(State(), id, value); }
 
-void GlobalProperty_SetFloat(PropertyId id, float value) {
-    PropertySheet_SetFloat(Sheet(), static_cast<int32_t>(id), value, 0);
-}
-
-void GlobalProperty_SetVector(PropertyId id, const float* value4) {
-    BuiltinPropertyBlock* block = DeviceBlock();
-    if (block == nullptr && PropertyId_IsBuiltinVector(id)) return;
-    GlobalProperty_StoreVector(State(), block, id, value4);
-}
-
-void GlobalProperty_SetMatrix(PropertyId id, const float* value16) {
-    BuiltinPropertyBlock* block = DeviceBlock();
-    if (block == nullptr && PropertyId_IsBuiltinMatrix(id)) return;
-    GlobalProperty_StoreMatrix(State(), block, id, value16);
-}
+void GlobalProperty_SetFloat(PropertyId id, float value) { ShaderGlobals_SetFloat(id, value); }
+void GlobalProperty_SetVector(PropertyId id, const float* value4) { ShaderGlobals_SetVector(id, value4); }
+void GlobalProperty_SetMatrix(PropertyId id, const float* value16) { ShaderGlobals_SetMatrix(id, value16); }
 
 // The global texture record of the id: the texture value the sheet keeps
 // for it, or a value naming nothing.

@@ -9,8 +9,13 @@
 
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_record.h"
+#include "gfx/compute_program.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gpu_buffer_object.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/switch_registry.h"
+#include "objects/identity/engine_object.h"
+#include "objects/types/object_factory.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -19,6 +24,7 @@ namespace {
 class CommandStreamExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        IdentityTables_Init();
         previous_ = SetGraphicsDevice(&device);
         list = CommandStream_Create();
         counters = GpuBufferObject_New(16, 0, 4, kGpuBufferUsageCounters);
@@ -34,6 +40,7 @@ protected:
         GpuBufferObject_Release(counters);
         GpuBufferObject_Release(plain);
         SetGraphicsDevice(previous_);
+        IdentityTables_Shutdown();
     }
     BufferHandle Handle(const GpuBufferObject* b) const { return b->device->handle; }
 
@@ -150,6 +157,144 @@ TEST_F(CommandStreamExecuteTest, AMalformedListRunsNothingAndIsReported) {
     EXPECT_EQ(CommandStream_Execute(list, nullptr).executed, 0u);
     EXPECT_EQ(CommandStream_Execute(nullptr, &device).executed, 0u);
     EXPECT_TRUE(device.Records().empty());
+}
+
+// A render texture registered under a run-time id, as a script's is.
+RenderTargetTexture* NewTarget(uint32_t flags = 0) {
+    auto* texture = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+    texture->desc.flags |= flags;
+    Object_RegisterNewInstance(texture);
+    return texture;
+}
+
+// Set-ups and bindings bind the targets they name, with the recorded mip,
+// face, slice and actions, the render texture's surfaces made on first use;
+// the display is named by kind 2 or a null texture; a slot gets the
+// texture's colour surface for unordered writes. What the replay cannot
+// resolve (another kind, a destroyed texture, a texture not made for
+// unordered writes) is skipped.
+TEST_F(CommandStreamExecuteTest, TargetRecordsBindWhatTheyName) {
+    RenderTargetTexture* texture = NewTarget();
+    RenderTargetTexture* writable = NewTarget(kRtFlagRandomWrite);
+    const TargetIdentifier target = TargetIdentifier_FromTexture(texture);
+    const TargetIdentifier display{2, -1, 0};
+    RecordRenderTargetSetup(list, target, target, 1, 2, 0, 1, 0, 3, 1);
+    RecordRenderTargetSetup(list, TargetIdentifier_FromTexture(nullptr), display, 2, 1, 2, 0, 0, 0, 0);
+    const TargetBindingRecord binding{target, {0, 2, 0}};
+    const uint8_t actions[4] = {0, 1, 2, 0};
+    RecordTargetBinding(list, binding, actions);
+    ASSERT_FALSE(RecordSlotTarget(list, 3, TargetIdentifier_FromTexture(writable)).IsPending());
+    ASSERT_FALSE(RecordSlotTarget(list, 4, target).IsPending());                 // not for unordered writes
+    RecordRenderTargetSetup(list, TargetIdentifier{7, 5, 0}, display, 0, 0, 0, 0, 0, 0, 0);  // unknown kind
+
+    const CommandStreamExecution run = CommandStream_Execute(list, &device);
+    EXPECT_EQ(run.walk.replayed, 6u);
+    EXPECT_EQ(run.executed, 4u);
+    ASSERT_NE(texture->colorSurface.get(), nullptr) << "the first bind makes the texture's surfaces";
+    const auto binds = device.Calls<device_call::SetRenderTargets>();
+    ASSERT_EQ(binds.size(), 3u);
+    EXPECT_EQ(binds[0].colorCount, 1);
+    EXPECT_EQ(binds[0].colors[0].texture, texture->colorSurface->nativeHandle);
+    EXPECT_EQ(binds[0].depth.texture, texture->depthSurface->nativeHandle);
+    EXPECT_EQ(binds[0].colors[0].loadAction, 1);
+    EXPECT_EQ(binds[0].colors[0].storeAction, 2);
+    EXPECT_EQ(binds[0].depth.loadAction, 0);
+    EXPECT_EQ(binds[0].depth.storeAction, 1);
+    EXPECT_EQ(binds[0].face, 3);
+    EXPECT_EQ(binds[0].slice, 1);
+    EXPECT_EQ(binds[1].colors[0].isDisplay, 1);
+    EXPECT_EQ(binds[1].colors[0].loadAction, 2);
+    EXPECT_EQ(binds[1].depth.loadAction, 2);
+    EXPECT_EQ(binds[2].colors[0].texture, texture->colorSurface->nativeHandle);
+    EXPECT_EQ(binds[2].face, 2);
+    EXPECT_EQ(binds[2].colors[0].storeAction, 1);
+    EXPECT_EQ(binds[2].depth.loadAction, 2);
+    const auto slots = device.Calls<device_call::SetRandomWriteTexture>();
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].index, 3);
+    EXPECT_EQ(slots[0].texture, writable->colorSurface->nativeHandle);
+
+    // A list that outlived its texture binds nothing in its place.
+    Object_Destroy(texture);
+    device.ClearRecords();
+    CommandStream* stale = CommandStream_Create();
+    RecordRenderTargetSetup(stale, target, target, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(CommandStream_Execute(stale, &device).executed, 0u);
+    EXPECT_TRUE(device.Calls<device_call::SetRenderTargets>().empty());
+    CommandStream_Release(stale);
+    Object_Destroy(writable);
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
+std::vector<std::pair<int32_t, float>> g_floats;
+std::vector<std::pair<int32_t, float>> g_vectorX;
+std::vector<std::pair<int32_t, float>> g_matrixLast;
+
+// Keywords, parameters and global values change the state later work reads:
+// the engine's switch, the object's own switch or parameter, and the global
+// values through the setters the caller hands in (skipped without them).
+// Ids and indices outside what their owner knows change nothing.
+TEST_F(CommandStreamExecuteTest, StateRecordsChangeTheStateTheyName) {
+    SwitchRegistry registry;
+    SwitchRegistry* previousRegistry = SwitchRegistry_SetGlobal(&registry);
+    auto* program = static_cast<ComputeProgram*>(ObjectFactory_CreateByClass<ComputeProgram>(27));
+    Object_RegisterNewInstance(program);
+    const uint16_t keyword = ComputeProgram_AddKeyword(program, {"BLUR", 4});
+    auto* dispatch = static_cast<DispatchProgram*>(ObjectFactory_CreateByClass<DispatchProgram>(27));
+    Object_RegisterNewInstance(dispatch);
+
+    RecordGlobalKeyword(list, "FOG", KeywordAction::kEnable);
+    RecordGlobalKeyword(list, "NEVER_MADE", KeywordAction::kDisable);  // id -1
+    RecordGlobalKeyword(list, GlobalKeywordValue{40}, true);            // no such switch
+    RecordObjectKeywordA(list, program, LocalKeywordValue{0, "BLUR", keyword}, true);
+    RecordObjectKeywordB(list, program, LocalKeywordValue{0, "NONE", 9}, true);  // outside its space
+    const float weights[3] = {0.25f, 0.5f, 0.25f};
+    ASSERT_FALSE(RecordObjectParameter(list, program, 77, RecordArrayView<float>{weights, 3}).IsPending());
+    ASSERT_FALSE(RecordObjectParameterB(list, dispatch, 78, int32_t{5}).IsPending());
+    ASSERT_FALSE(RecordObjectParameter(list, dispatch, 79, 1.0f).IsPending());  // 11 is a compute program's
+    RecordIdFloat(list, 90, 2.5f);
+    RecordIdVector(list, 91, RecordVector{{7, 8, 9, 10}});
+    RecordMatrix matrix{};
+    matrix.m[15] = 4;
+    RecordIdMatrix(list, 92, matrix);
+
+    const uint64_t registered = SwitchRegistry_Count(&registry);
+    EXPECT_EQ(CommandStream_Execute(list, &device).executed, 4u) << "no global setters: 48 to 50 skipped";
+    const uint32_t fog = GlobalSwitch_FindIndex(&registry, {"FOG", 3});
+    EXPECT_TRUE(GlobalSwitchSet_IsEnabled(&registry, fog));
+    EXPECT_EQ(SwitchRegistry_Count(&registry), registered) << "replay never registers a name";
+    EXPECT_TRUE(KeywordStateSet_Test(&program->enabledKeywords, keyword));
+    ASSERT_EQ(program->params.count(77), 1u);
+    EXPECT_EQ(program->params.at(77).bytes.size(), sizeof weights);
+    ASSERT_EQ(dispatch->params.count(78), 1u);
+    EXPECT_EQ(dispatch->params.count(79), 0u);
+
+    g_floats.clear();
+    g_vectorX.clear();
+    g_matrixLast.clear();
+    const CommandReplayGlobals globals{
+        [](int32_t id, float v) { g_floats.emplace_back(id, v); },
+        [](int32_t id, const float* v) { g_vectorX.emplace_back(id, v[0]); },
+        [](int32_t id, const float* m) { g_matrixLast.emplace_back(id, m[15]); },
+    };
+    EXPECT_EQ(CommandStream_Execute(list, &device, &globals).executed, 7u);
+    EXPECT_EQ(g_floats, (std::vector<std::pair<int32_t, float>>{{90, 2.5f}}));
+    EXPECT_EQ(g_vectorX, (std::vector<std::pair<int32_t, float>>{{91, 7.0f}}));
+    EXPECT_EQ(g_matrixLast, (std::vector<std::pair<int32_t, float>>{{92, 4.0f}}));
+
+    // Disabling in a later list turns them off again.
+    CommandStream* off = CommandStream_Create();
+    RecordGlobalKeyword(off, "FOG", KeywordAction::kDisable);
+    RecordObjectKeywordA(off, program, LocalKeywordValue{0, "BLUR", keyword}, false);
+    EXPECT_EQ(CommandStream_Execute(off, &device).executed, 2u);
+    EXPECT_FALSE(GlobalSwitchSet_IsEnabled(&registry, fog));
+    EXPECT_FALSE(KeywordStateSet_Test(&program->enabledKeywords, keyword));
+    CommandStream_Release(off);
+    EXPECT_TRUE(device.Records().empty()) << "state records make no device call";
+
+    Object_Destroy(program);
+    Object_Destroy(dispatch);
+    SwitchRegistry_SetGlobal(previousRegistry);
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "render/shadows/render_callback_list.h"
 #include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
+#include "gfx/commands/command_stream_execute.h"
 #include "gfx/material.h"
+#include "render/camera/camera_render_path.h"
+#include "render/state/shader_globals.h"
 #include "gfx/passes/blit_routines.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "serialize/json/json_transfer.h"
@@ -33,6 +36,13 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
     run.mode = mode;
     run.keptFrameTarget = static_cast<RenderTargetTexture**>(target);
     CameraPassPipeline_Run(&run);
+}
+
+// A list attached to a camera event plays on the graphics device, its
+// global values going to the engine's global shader state.
+void RunCameraCommandBuffer(Camera*, int32_t, void* buffer, int32_t, GlobalRenderState*, DrawItemList*) {
+    CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice(),
+                          ShaderGlobals_ReplaySetters());
 }
 
 }  // namespace
@@ -53,6 +63,7 @@ bool Passes_Install() {
     CameraFirstPass_InstallHooks({});
     // View pairs are a host render loop's: the camera step renders none.
     CameraStep_InstallHooks({});
+    CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
     // The scene draw, the renderer culling, the camera's items with the
     // depth and tag renders over them and the renderer types' update before
     // a camera draws are the passes'.
@@ -95,6 +106,7 @@ void Passes_Uninstall() {
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
     CameraStep_UninstallHooks();
+    CameraCommandBuffer_UninstallHooks();
     RenderPassSteps_UninstallHooks();
     CameraPass_UninstallHooks();
     EngineClasses_Unregister(Passes_Classes());

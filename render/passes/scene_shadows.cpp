@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/commands/command_stream_execute.h"
+#include "render/state/shader_globals.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_settings.h"
 #include "gfx/shader_resource.h"
@@ -116,7 +117,8 @@ void FillCameraData(Camera* camera, const RenderFrameScratch& scratch, float sha
 // A light's attached command lists, each at the event of its slot, played on
 // the graphics device.
 void RunLightCommandList(void* buffer, int32_t, uint32_t, GlobalRenderState*, const void*) {
-    CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice());
+    CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice(),
+                          ShaderGlobals_ReplaySetters());
 }
 LightCommandBufferList LightCommandLists(const LightSettings* light) {
     LightCommandBufferList lists;

@@ -2,12 +2,50 @@
 
 #include <cstring>
 
+#include "gfx/commands/command_stream_execute.h"
+#include "gfx/device/graphics_device.h"
+
 namespace orrery {
 
 ShaderGlobals* ShaderGlobals_Get() {
     static KeywordMask keywords = 0;
     static ShaderGlobals globals{PropertySheet_Global(), &keywords};
     return &globals;
+}
+
+namespace {
+
+// The device's block of built-in values; null without a device.
+BuiltinPropertyBlock* DeviceBlock() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    return device != nullptr ? device->GetGlobalConstantBlock() : nullptr;
+}
+
+}  // namespace
+
+void ShaderGlobals_SetFloat(PropertyId id, float value) {
+    PropertySheet_SetFloat(ShaderGlobals_Get()->properties, static_cast<int32_t>(id), value, 0);
+}
+
+void ShaderGlobals_SetVector(PropertyId id, const float* value4) {
+    BuiltinPropertyBlock* block = DeviceBlock();
+    if (block == nullptr && PropertyId_IsBuiltinVector(id)) return;
+    GlobalProperty_StoreVector(ShaderGlobals_Get(), block, id, value4);
+}
+
+void ShaderGlobals_SetMatrix(PropertyId id, const float* value16) {
+    BuiltinPropertyBlock* block = DeviceBlock();
+    if (block == nullptr && PropertyId_IsBuiltinMatrix(id)) return;
+    GlobalProperty_StoreMatrix(ShaderGlobals_Get(), block, id, value16);
+}
+
+const CommandReplayGlobals* ShaderGlobals_ReplaySetters() {
+    static const CommandReplayGlobals kSetters{
+        [](int32_t id, float value) { ShaderGlobals_SetFloat(static_cast<PropertyId>(id), value); },
+        [](int32_t id, const float* value4) { ShaderGlobals_SetVector(static_cast<PropertyId>(id), value4); },
+        [](int32_t id, const float* value16) { ShaderGlobals_SetMatrix(static_cast<PropertyId>(id), value16); },
+    };
+    return &kSetters;
 }
 
 namespace {

@@ -40,6 +40,17 @@ void GlobalProperty_ReadVector(const GlobalShaderState* state, const BuiltinProp
 void GlobalProperty_ReadMatrix(const GlobalShaderState* state, const BuiltinPropertyBlock* block, PropertyId id,
                                float* out16);
 
+// A script's global value by id, as a global property entry point or a
+// replayed command list sets it: floats go to the global sheet; built-in
+// vector and matrix ids to the current device's block (nothing without a
+// device), other ids to the sheet.
+void ShaderGlobals_SetFloat(PropertyId id, float value);
+void ShaderGlobals_SetVector(PropertyId id, const float* value4);
+void ShaderGlobals_SetMatrix(PropertyId id, const float* value16);
+// The three setters as a command list's replay takes them.
+struct CommandReplayGlobals;
+const CommandReplayGlobals* ShaderGlobals_ReplaySetters();
+
 inline void KeywordMask_Set(ShaderGlobals* globals, int bit, bool on) {
     const KeywordMask m = KeywordMask{1} << bit;
     *globals->keywords = on ? (*globals->keywords | m) : (*globals->keywords & ~m);
