@@ -81,21 +81,16 @@ protected:
         uint64_t managed[4] = {};
         for (int list = 0; list < 3; ++list) {
             BindingArrayOut record{managed, 4, 0, 0};
-            if (list == 0) DeviceList_ToManaged(&record);
-            if (list == 1) FrameList_ToManaged(&record);
-            if (list == 2) IntList_ToManaged(1, 2, &record);
+            if (list == 0) Call<void>("DeviceList_ToManaged", &record);
+            if (list == 1) Call<void>("FrameList_ToManaged", &record);
+            if (list == 2) Call<void>("IntList_ToManaged", 1, 2, &record);
             EXPECT_EQ(record.status, kBindingArrayEmpty) << list;
         }
     }
     void RecordPairs() {
-        for (auto convert : {&RecordPair_Convert, &RecordPair_ConvertB}) {
-            try {
-                convert(nullptr, nullptr, 1);
-                ADD_FAILURE() << "no host's conversion, yet the call answered";
-            } catch (const ScriptUnwind& unwind) {
-                EXPECT_EQ(StandInRuntime::ExceptionMessage(unwind.exception), "The operation is not available.");
-            }
-        }
+        ScriptObject* a = runtime->Keep(runtime->NewObject(runtime->objectClass()));
+        for (const char* convert : {"RecordPair_Convert", "RecordPair_ConvertB"})
+            EXPECT_EQ(Raised(convert, a, a, 1), "The operation is not available.") << convert;
     }
     void DeviceResources() {
         PooledDeviceResource resource{nullptr, 1, 6, 0xABC};
