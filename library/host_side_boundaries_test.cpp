@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bindings/objects/platform_service_bindings.h"
+#include "objects/app_globals.h"
 #include "display/interface_layer/per_context_manager.h"
 #include "gfx/shader_resource.h"
 #include "library/checked_in_list_test_support.h"
@@ -136,6 +137,26 @@ protected:
         int a = 1, b = 2, c = 3;
         EXPECT_EQ(NativeCall_ForwardWithHandle(&a, &b, &c), nullptr);
     }
+    void Application() {
+        for (const char* produced : {"AppInfo_QueryTextA", "AppInfo_QueryTextC", "AppInfo_QueryTextE"}) {
+            ScriptStringView out{};
+            Call<void>(produced, &out);
+            EXPECT_EQ(TakeText(&out), "") << produced;
+        }
+        const std::u16string text = u"query";
+        const ScriptStringView view = View(text);
+        EXPECT_FALSE(Call<bool>("TextQuery_Test", &view));
+        EXPECT_FALSE(Call<bool>("TextQuery_TestView", &view));
+        ScriptStringView out{};
+        Call<void>("TextQuery_Transform", &view, &out);
+        EXPECT_EQ(TakeText(&out), "query") << "no transform: the text itself";
+        Call<void>("TextCommand_Run", &view);
+        ValueManager_Get()->active = 1;
+        Call<void>("ManagerValue_Set", int32_t{4});
+        EXPECT_EQ(Call<int32_t>("ManagerValue_Get"), 4) << "the value is kept without an apply";
+        Call<void>("ValueManager_Forward");
+        Call<void>("EngineOperation_Invoke");
+    }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
         Call<void>("GameEntity_SetActive", entity, false);
@@ -160,6 +181,7 @@ protected:
         {"WatchedProbeHooks", &HostSideBoundariesTest::ProbeBounds},
         {"InstanceDestroyedHooks", &HostSideBoundariesTest::Destroyed},
         {"EntityActivatedHooks", &HostSideBoundariesTest::Activated},
+        {"AppRoutines", &HostSideBoundariesTest::Application},
         {"OptionalHooks", &HostSideBoundariesTest::Forwarders},
         {"ScriptRuntimeForwardHooks", &HostSideBoundariesTest::Forwarders},
         {"NativeCallForwardHooks", &HostSideBoundariesTest::Forwarders},
