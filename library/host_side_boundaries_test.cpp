@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "bindings/objects/platform_service_bindings.h"
+#include "bindings/gfx/format_script_entry_points.h"
+#include "core/hashing/crc32.h"
+#include "gfx/render_settings.h"
+#include "math/transform_component.h"
 #include "objects/app_globals.h"
+#include "render/passes/render_registrations.h"
 #include "display/interface_layer/per_context_manager.h"
 #include "gfx/shader_resource.h"
 #include "library/checked_in_list_test_support.h"
@@ -157,6 +162,49 @@ protected:
         Call<void>("ValueManager_Forward");
         Call<void>("EngineOperation_Invoke");
     }
+    void ScriptForwards() {
+        ScriptObject* self = runtime->Keep(NewEntity(u"self"));
+        for (const char* name : {"WrappedObject_ForwardFirst", "WrappedObject_ForwardSecond", "WrappedObject_ForwardThird"})
+            EXPECT_EQ(Call<int32_t>(name, self, 7), 0) << name;
+        for (const char* name : {"DeviceSetting_ForwardFirst", "DeviceSetting_ForwardSecond"})
+            EXPECT_EQ(Call<int32_t>(name, 3, 4), 0) << name;
+        const std::u16string text = u"dropped";
+        ScriptStringView view = View(text);
+        LogCapture log;
+        Call<void>("WrappedObject_ForwardText", self, &view);
+        Call<void>("DeviceSetting_ForwardWithMode", 1, true);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    void LightSide() {
+        RenderSettingsRecord settings{1};
+        RenderSettingsRecord* saved = g_globalRenderSettings;
+        g_globalRenderSettings = &settings;
+        EXPECT_EQ(DeviceTable_Lookup(2, true), 0) << "a zero entry in mode 1 stays zero";
+        EXPECT_EQ(DeviceTable_Lookup(1, true), 5);
+        g_globalRenderSettings = saved;
+    }
+    void IdResolve() {
+        int32_t unknown = 0x3FFFFFF1;
+        EXPECT_EQ(InstanceIdMap_Lookup(&unknown), nullptr) << "the loader knows no such id";
+        EngineObject* live = ManagedToNativeObject(NewEntity(u"known"));
+        int32_t id = live->instanceId;
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), live);
+    }
+    void Copies() {
+        ScriptObject* original = NewEntity(u"original");
+        ScriptObject* copy = Call<ScriptObject*>("Object_InstantiateWithPoseA", original, 5);
+        ASSERT_NE(copy, nullptr);
+        auto* entity = static_cast<GameEntity*>(ManagedToNativeObject(copy));
+        ASSERT_NE(entity, nullptr);
+        EXPECT_NE(static_cast<EngineObject*>(entity), ManagedToNativeObject(original));
+        EXPECT_EQ(GameEntity_TransformComponent(entity)->parent, nullptr) << "no scene transform: the copy is a root";
+        EXPECT_TRUE(Call<bool>("GameEntity_GetActiveSelf", copy)) << "the copy is woken as the library does";
+    }
+    void NamedCallbacks() {
+        NamedCallbackTable_Register({"OnHostlessName", nullptr, nullptr, nullptr});
+        EXPECT_EQ(NamedCallbackTable_Get(), nullptr) << "no owning registry: no table is kept";
+        EXPECT_LT(NamedCallbackTable_Find(Crc32_Hash("OnHostlessName", 14)), 0);
+    }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
         Call<void>("GameEntity_SetActive", entity, false);
@@ -182,6 +230,12 @@ protected:
         {"InstanceDestroyedHooks", &HostSideBoundariesTest::Destroyed},
         {"EntityActivatedHooks", &HostSideBoundariesTest::Activated},
         {"AppRoutines", &HostSideBoundariesTest::Application},
+        {"ScriptForwardTarget", &HostSideBoundariesTest::ScriptForwards},
+        {"LightSideQueryHooks", &HostSideBoundariesTest::LightSide},
+        {"InstanceIdResolveHookSlot", &HostSideBoundariesTest::IdResolve},
+        {"ObjectGraphSceneHooks", &HostSideBoundariesTest::Copies},
+        {"ObjectGraphAfterLoadHooks", &HostSideBoundariesTest::Copies},
+        {"NamedCallbackOwner", &HostSideBoundariesTest::NamedCallbacks},
         {"OptionalHooks", &HostSideBoundariesTest::Forwarders},
         {"ScriptRuntimeForwardHooks", &HostSideBoundariesTest::Forwarders},
         {"NativeCallForwardHooks", &HostSideBoundariesTest::Forwarders},
