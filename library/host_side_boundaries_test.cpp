@@ -17,6 +17,22 @@
 #include "gfx/render_settings.h"
 #include "math/transform_component.h"
 #include "objects/app_globals.h"
+#include "library/export_table.h"
+#include "core/containers/callback_list.h"
+#include "gfx/commands/submesh_draw.h"
+#include "gfx/device/recording_device.h"
+#include "library/startup.h"
+#include "render/camera/camera_cull.h"
+#include "render/culling/per_renderer_lists.h"
+#include "render/loop/draw_nodes.h"
+#include "render/loop/render_frame_scratch.h"
+#include "render/passes/camera_step.h"
+#include "render/probes/environment_probe.h"
+#include "render/probes/probe_selection.h"
+#include <new>
+#include <cstring>
+#include "objects/scenes/scene_data_registry.h"
+#include "render/camera/camera.h"
 #include "render/passes/render_registrations.h"
 #include "display/interface_layer/per_context_manager.h"
 #include "gfx/shader_resource.h"
@@ -40,6 +56,8 @@
 
 namespace orrery {
 namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
 
 class HostSideBoundariesTest : public ScriptCallTest {
 protected:
@@ -175,14 +193,6 @@ protected:
         Call<void>("DeviceSetting_ForwardWithMode", 1, true);
         EXPECT_EQ(log.Count(), 0u);
     }
-    void LightSide() {
-        RenderSettingsRecord settings{1};
-        RenderSettingsRecord* saved = g_globalRenderSettings;
-        g_globalRenderSettings = &settings;
-        EXPECT_EQ(DeviceTable_Lookup(2, true), 0) << "a zero entry in mode 1 stays zero";
-        EXPECT_EQ(DeviceTable_Lookup(1, true), 5);
-        g_globalRenderSettings = saved;
-    }
     void IdResolve() {
         int32_t unknown = 0x3FFFFFF1;
         EXPECT_EQ(InstanceIdMap_Lookup(&unknown), nullptr) << "the loader knows no such id";
@@ -200,10 +210,228 @@ protected:
         EXPECT_EQ(GameEntity_TransformComponent(entity)->parent, nullptr) << "no scene transform: the copy is a root";
         EXPECT_TRUE(Call<bool>("GameEntity_GetActiveSelf", copy)) << "the copy is woken as the library does";
     }
-    void NamedCallbacks() {
-        NamedCallbackTable_Register({"OnHostlessName", nullptr, nullptr, nullptr});
-        EXPECT_EQ(NamedCallbackTable_Get(), nullptr) << "no owning registry: no table is kept";
-        EXPECT_LT(NamedCallbackTable_Find(Crc32_Hash("OnHostlessName", 14)), 0);
+    // Without a host scripting side's registry a named callback goes nowhere;
+    // without a host light side a device-table entry of 0 answers 0.
+    void NamedCallbacksAndLightSide() {
+        CallbackList* reset = &GlobalCallbacks_Get()->lists[kNamedCallbackResetListIndex];
+        const uint32_t resetEntries = reset->count;
+        NamedCallbackTable_Register({"OnBeginFrame", [](void*) {}, nullptr, nullptr});
+        EXPECT_EQ(NamedCallbackTable_Get(), nullptr);
+        EXPECT_EQ(NamedCallbackTable_Find(Crc32_Hash("OnBeginFrame", 12)), -1);
+        EXPECT_EQ(reset->count, resetEntries);
+
+        // The lookup's mode 1 needs render settings asking for it.
+        RenderSettingsRecord settings{};
+        settings.mode = 1;
+        RenderSettingsRecord* saved = g_globalRenderSettings;
+        g_globalRenderSettings = &settings;
+        const struct {
+            int32_t index;
+            bool wish;
+            int32_t answer;
+        } cases[] = {{0, true, 0}, {1, true, 5}, {0, false, 1}, {2, true, 0}};
+        for (const auto& c : cases) EXPECT_EQ(DeviceTable_Lookup(c.index, c.wish), c.answer) << c.index << c.wish;
+        g_globalRenderSettings = saved;
+    }
+    // A camera's frame without a host's scratch finishing, owner drawing,
+    // post-render object or view records: the camera is culled, its target
+    // cleared and its frame closed, and no view pair is drawn.
+    void CameraFrame() {
+        ASSERT_NE(AddComponent<Camera>(Eye(), "Camera"), nullptr);
+        table->runFrame(0.02);
+        OrreryFrameStats stats{sizeof stats, 0, 0, 0};
+        table->lastFrameStats(&stats);
+        EXPECT_EQ(stats.camerasRendered, 1);
+        std::string dump(table->dumpFrame(stats.deviceFrame, nullptr, 0), '\0');
+        table->dumpFrame(stats.deviceFrame, dump.data(), dump.size() + 1);
+        EXPECT_NE(dump.find("Clear"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("EndFrame"), std::string::npos) << dump;
+    }
+    // The scene data registry without a host's scene settings or listeners:
+    // a load goes through, nobody is told, and an unload, a merge and a
+    // reset change nothing they would; the live objects are still found.
+    void SceneData() {
+        auto* entity = static_cast<GameEntity*>(ManagedToNativeObject(NewEntity(u"scene root")));
+        EXPECT_EQ(g_sceneData->sceneObject(entity->instanceId), entity);
+        EXPECT_EQ(g_sceneData->sceneObject(0), nullptr);
+        EXPECT_EQ(g_sceneData->sceneObject(0x7FFFFFF0), nullptr);
+        const SceneRootEntry roots[] = {{0, 0, entity->instanceId, 0}, {0, 0, 0x7FFFFFF0, 0}};
+        for (const int32_t mode : {0, 1}) {
+            SceneDataRegistry_OnSceneLoaded(7, roots, mode);
+            EXPECT_EQ(SceneDataRegistry_FindLinked(SceneDataRegistry_Get(), 7), nullptr) << "no anchor: no data";
+        }
+        SceneDataRegistry_OnSceneUnloaded(7);
+        SceneDataRegistry_OnObjectsMerged(entity, entity);
+        SceneDataRegistry_OnReset();
+        EXPECT_EQ(g_sceneData->sceneSettings, nullptr);
+        EXPECT_EQ(g_sceneData->mergeData, nullptr);
+        EXPECT_EQ(g_sceneData->sceneObject(entity->instanceId), entity);
+    }
+    // Without a host's callback draws a payload node's item draws nothing, and
+    // the frame still takes its nodes away; without a level choice a mesh with
+    // levels draws its first.
+    void DrawNodes() {
+        RecordingGraphicsDevice* device = Library_RecordingDevice();
+        ASSERT_NE(device, nullptr);
+        ASSERT_NE(AddComponent<Camera>(Eye(), "Camera"), nullptr);
+        const auto draws = [&](uint64_t frame) {
+            const std::string dump = device->DumpFrame(frame);
+            int64_t n = 0;
+            for (size_t at = dump.find("\nDraw"); at != std::string::npos; at = dump.find("\nDraw", at + 1)) ++n;
+            return n;
+        };
+        uint64_t frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        const int64_t sceneDraws = draws(frame);
+
+        DrawParameters parameters{};
+        parameters.customBounds = {{0, 0, 8}, {1, 1, 1}};
+        const uint8_t payload[40] = {1, 2, 3};
+        const Matrix4x4f world{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 8, 1}};
+        auto* node32 = new (DrawNodePool_Take(CallbackDrawNode32_Pool())) CallbackDrawNode32();
+        CallbackDrawNode32_Construct(node32, parameters, nullptr, payload, world);
+        auto* node40 = new (DrawNodePool_Take(CallbackDrawNode40_Pool())) CallbackDrawNode40();
+        CallbackDrawNode40_Construct(node40, parameters, nullptr, payload, world);
+        for (DrawNode* node : {static_cast<DrawNode*>(node32), static_cast<DrawNode*>(node40)})
+            ASSERT_TRUE(LookupAndRegisterChecked(DrawNodeLists_Default(), node, kDrawNodeDefaultKey, node->SortKey()));
+        frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        EXPECT_EQ(draws(frame), sceneDraws) << device->DumpFrame(frame);
+        EXPECT_EQ(DrawNodeLists_Default()->entries.count, 0u);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+
+        DrawNodeMesh mesh;
+        DrawNodeMesh_Init(&mesh);
+        mesh.subMeshCount = 1;
+        mesh.levelCount = 3;
+        mesh.bounds = AABB{{0, 0, 0}, {1, 1, 1}};
+        auto* node = new (DrawNodePool_Take(MeshDrawNode_Pool())) MeshDrawNode();
+        parameters.customBounds = kStateBlockInvalidBounds;
+        MeshDrawNode_Construct(node, parameters, &mesh, 0, world, nullptr);
+        FrameAllocator allocator;
+        DrawNodeFrame nodeFrame{&allocator};
+        DrawItemList items;
+        LabeledArray_Init(items.items, 1);
+        const DrawNodeRenderContext context{1.0f, nullptr};
+        const int32_t index = node->AddDrawItem(&nodeFrame, &items, &context);
+        ASSERT_EQ(index, 0);
+        EXPECT_EQ(items.items[0].listLevel, 0u);
+        EXPECT_EQ(items.items[0].drawCallback, g_drawNodeCallbacks->meshDraw);
+        DrawItemList_Clear(&items, true);
+        DrawNode_Delete(node);
+    }
+    // A culled scratch record is rendered as culling left it; a record marked as
+    // having its lights gathered gets empty light lists without a host's
+    // gathering.
+    void ScratchRecords() {
+        auto* camera = AddComponent<Camera>(Eye(), "Camera");
+        ASSERT_NE(camera, nullptr);
+        RenderFrameScratch scratch;
+        RenderFrameScratch_Init(&scratch);
+        Camera_CullWithFlags(camera, &scratch, 0);
+        EXPECT_EQ(scratch.cullingDone, 1);
+        scratch.lightsGathered = 1;
+        RenderWorkBuffer* work = WorkBuffer136K_Get(&scratch);
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(work->lightLists.count, 0u);
+        EXPECT_EQ(work->lightEntries.count, scratch.lightEntries.count);
+        RenderFrameScratch_Destroy(&scratch);
+    }
+    // With no view records the camera step renders no view pair, yet its camera
+    // is left with its target and viewport set up.
+    void CameraStep() {
+        RecordingGraphicsDevice* device = Library_RecordingDevice();
+        auto* camera = AddComponent<Camera>(Eye(), "Camera");
+        ASSERT_NE(camera, nullptr);
+        device->ClearRecords();
+        CameraStepContext context{nullptr, camera};
+        for (bool singleView : {false, true}) {
+            CameraStepRecord step{&context, {}, nullptr};
+            CameraStep_RenderWithEvents(&step, singleView);
+            EXPECT_EQ(camera->targetTexture, nullptr) << singleView;
+        }
+        EXPECT_EQ(device->Calls<device_call::SetViewport>().size(), 2u);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+    }
+    // An anchor's cube probe with a record stands for a draw item's probe
+    // bounds, giving its record; without a probe and without a host's bounds
+    // service the item keeps its extents about the anchor.
+    void AnchorProbeBounds() {
+        ScriptObject* entity = runtime->Keep(NewEntity(u"anchor"));
+        TransformComponent* anchor = GameEntity_TransformComponent(
+            static_cast<GameEntity*>(ManagedToNativeObject(entity)));
+        ASSERT_NE(anchor, nullptr);
+        const float at[3] = {4, 5, 6};
+        const CenterExtentBox query{{0, 0, 0}, {1, 2, 3}};
+        CenterExtentBox out{};
+        uint16_t a = 0, b = 0;
+        EXPECT_EQ(ProbeAnchor_Resolve(anchor, at, query, &out, &a, &b), nullptr);
+        EXPECT_EQ(out.center[1], 5.0f);
+        EXPECT_EQ(out.extent[2], 3.0f);
+        EXPECT_EQ(a, kProbeIndexNone);
+
+        auto* probe = AddComponent<EnvironmentProbe>(entity, "EnvironmentProbe");
+        ASSERT_NE(probe, nullptr);
+        // The record is the manager's; the probe's own is put back afterwards.
+        const uint64_t record = probe->recordIndex;
+        probe->captureType = 0;
+        probe->recordIndex = 0x10003;
+        EXPECT_EQ(ProbeAnchor_Resolve(anchor, at, query, &out, &a, &b), probe);
+        EXPECT_EQ(out.center[1], 0.0f) << "the query box itself";
+        EXPECT_EQ(a, 3u);
+        EXPECT_EQ(b, kProbeIndexNone);
+        probe->recordIndex = record;
+    }
+    // A direct drawable is drawn as it stands; a registered resource holds no
+    // native resource, so the registry never answers it live; the probe setting
+    // alone asks no item for lights.
+    void SourcesAndItems() {
+        DirectDrawable drawable;
+        drawable.pendingUpdate[0] = drawable.pendingUpdate[1] = 1;
+        drawable.updateFlags = 3;
+        SubMesh_DrawWithChannels(1, &drawable, 0);
+        EXPECT_EQ(drawable.pendingUpdate[0], 1);
+        EXPECT_EQ(drawable.updateFlags, 3);
+
+        ScriptObject* owner = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("HandleRegistry_CreateScript", owner, uint64_t{1});
+        ScriptObject* source = runtime->Keep(NewEntity(u"source"));
+        const uint32_t handle = Call<uint32_t>("HandleRegistry_RegisterResourceScript", owner, source);
+        EXPECT_NE(handle, 0u);
+        EXPECT_EQ(Call<ScriptObject*>("HandleRegistry_GetResourceSourceScript", owner, handle), nullptr);
+        Call<void>("HandleRegistry_DestroyScript", owner);
+
+        DrawItemList items;
+        LabeledArray_Init(items.items, 1);
+        DrawItem item{};
+        item.nodeData.lightingIndexFirst = 0xFFFF;
+        item.nodeData.nodeFlags = 1u << 15;  // probe mode 1
+        LabeledArray_PushBack(items.items, item);
+        BitSet needsLights;
+        BitSet_Construct(&needsLights, 0, 1);
+        ASSERT_GT(g_capabilityRecord.levelValue, 4);
+        LightLists_MarkItems(&items, 1, kLightingModePerMaterial, &needsLights, false);
+        EXPECT_FALSE(BitSet_Test(needsLights, 0));
+        BitSet_Free(&needsLights);
+        DrawItemList_Clear(&items, false);
+    }
+    // A camera's entity for one check, destroyed when the check is done so
+    // that the next sees only its own.
+    ScriptObject* Eye() {
+        eyes_.push_back(runtime->Keep(NewEntity(u"eye")));
+        return eyes_.back();
+    }
+    void DestroyEyes() {
+        for (ScriptObject* eye : eyes_) Call<void>("Object_DestroyImmediate", eye);
+        eyes_.clear();
+    }
+    void ProbeBoundsAndAnchors() {
+        ProbeBounds();
+        AnchorProbeBounds();
+    }
+    void CameraFrameAndStep() {
+        CameraFrame();
+        CameraStep();
     }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
@@ -213,6 +441,7 @@ protected:
         EXPECT_TRUE(Call<bool>("GameEntity_GetActiveSelf", entity));
     }
 
+    std::vector<ScriptObject*> eyes_;
     const std::map<std::string, Check> checks_ = {
         {"OverlayPlayerHooks", &HostSideBoundariesTest::Overlay},
         {"NameHashServices", &HostSideBoundariesTest::NameHashes},
@@ -226,16 +455,25 @@ protected:
         {"ManagedRefRoutines", &HostSideBoundariesTest::PlatformForwarders},
         {"SelectionModuleOperations", &HostSideBoundariesTest::Selection},
         {"PlatformCaptureFunctions", &HostSideBoundariesTest::Capture},
-        {"WatchedProbeHooks", &HostSideBoundariesTest::ProbeBounds},
+        {"WatchedProbeHooks", &HostSideBoundariesTest::ProbeBoundsAndAnchors},
         {"InstanceDestroyedHooks", &HostSideBoundariesTest::Destroyed},
         {"EntityActivatedHooks", &HostSideBoundariesTest::Activated},
         {"AppRoutines", &HostSideBoundariesTest::Application},
         {"ScriptForwardTarget", &HostSideBoundariesTest::ScriptForwards},
-        {"LightSideQueryHooks", &HostSideBoundariesTest::LightSide},
+        {"LightSideQueryHooks", &HostSideBoundariesTest::NamedCallbacksAndLightSide},
         {"InstanceIdResolveHookSlot", &HostSideBoundariesTest::IdResolve},
         {"ObjectGraphSceneHooks", &HostSideBoundariesTest::Copies},
         {"ObjectGraphAfterLoadHooks", &HostSideBoundariesTest::Copies},
-        {"NamedCallbackOwner", &HostSideBoundariesTest::NamedCallbacks},
+        {"NamedCallbackOwner", &HostSideBoundariesTest::NamedCallbacksAndLightSide},
+        {"CameraCullHooks", &HostSideBoundariesTest::CameraFrame},
+        {"CameraDrawHooks", &HostSideBoundariesTest::CameraFrame},
+        {"CameraStepHooks", &HostSideBoundariesTest::CameraFrameAndStep},
+        {"SceneDataServices", &HostSideBoundariesTest::SceneData},
+        {"DrawNodeCallbacks", &HostSideBoundariesTest::DrawNodes},
+        {"RenderWorkLightHooks", &HostSideBoundariesTest::ScratchRecords},
+        {"DirectDrawableHooks", &HostSideBoundariesTest::SourcesAndItems},
+        {"HandleRegistrySourceHooks", &HostSideBoundariesTest::SourcesAndItems},
+        {"PerRendererListHooks", &HostSideBoundariesTest::SourcesAndItems},
         {"OptionalHooks", &HostSideBoundariesTest::Forwarders},
         {"ScriptRuntimeForwardHooks", &HostSideBoundariesTest::Forwarders},
         {"NativeCallForwardHooks", &HostSideBoundariesTest::Forwarders},
@@ -259,6 +497,7 @@ TEST_F(HostSideBoundariesTest, EachHostSideBoundaryTakesItsNeutralCourseWithNoth
             continue;
         }
         (this->*check->second)();
+        DestroyEyes();
     }
     ExpectCheckedInList(unchecked, "host_side_boundaries.txt",
                         "Boundaries with host-side fields whose neutral course this walk does not run yet (some "
