@@ -18,6 +18,8 @@
 #include "math/transform_component.h"
 #include "objects/app_globals.h"
 #include "library/export_table.h"
+#include "components/media/media_playback_component.h"
+#include "components/module_companion_component.h"
 #include "core/containers/callback_list.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
@@ -433,6 +435,25 @@ protected:
         CameraFrame();
         CameraStep();
     }
+    // Without an editor or a video renderer told, a playback component's
+    // reactions still take effect.
+    void MediaReactions() {
+        auto* playback = static_cast<MediaPlaybackComponent*>(ManagedToNativeObject(Call<ScriptObject*>(
+            "GameEntity_AddComponent", NewEntity(u"screen"), Type("MediaPlaybackComponent"))));
+        ASSERT_NE(playback, nullptr);
+        Call<void>("MediaPlaybackComponent_SetMode", playback, 3);
+        EXPECT_EQ(playback->appliedMode, 3);
+    }
+    // Without an editor recording it, a companion's slot change goes ahead.
+    void CompanionChanges() {
+        ScriptObject* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"lamp"),
+                                                    Type("ModuleCompanionComponent"));
+        auto* companion = static_cast<ModuleCompanionComponent*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(companion, nullptr);
+        ScriptObject* target = NewEntity(u"target");
+        Call<void>("Orrery.ModuleCompanionComponent::set_slot1", wrapper, target);
+        EXPECT_EQ(companion->slots[0], ManagedWrapper_ToInstanceId(target));
+    }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
         Call<void>("GameEntity_SetActive", entity, false);
@@ -469,6 +490,8 @@ protected:
         {"CameraDrawHooks", &HostSideBoundariesTest::CameraFrame},
         {"CameraStepHooks", &HostSideBoundariesTest::CameraFrameAndStep},
         {"SceneDataServices", &HostSideBoundariesTest::SceneData},
+        {"MediaPlaybackHooks", &HostSideBoundariesTest::MediaReactions},
+        {"ModuleCompanionHooks", &HostSideBoundariesTest::CompanionChanges},
         {"DrawNodeCallbacks", &HostSideBoundariesTest::DrawNodes},
         {"RenderWorkLightHooks", &HostSideBoundariesTest::ScratchRecords},
         {"DirectDrawableHooks", &HostSideBoundariesTest::SourcesAndItems},
