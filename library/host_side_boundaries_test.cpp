@@ -18,6 +18,7 @@
 #include "math/transform_component.h"
 #include "objects/app_globals.h"
 #include "library/export_table.h"
+#include "render/camera/camera_list.h"
 #include "components/media/media_playback_component.h"
 #include "components/module_companion_component.h"
 #include "core/containers/callback_list.h"
@@ -454,6 +455,53 @@ protected:
         Call<void>("Orrery.ModuleCompanionComponent::set_slot1", wrapper, target);
         EXPECT_EQ(companion->slots[0], ManagedWrapper_ToInstanceId(target));
     }
+    // No module keeps a camera-like list: a refresh walks nothing. A host's
+    // list without its steps is walked with its entries left as they are and
+    // its item lock given back.
+    void CameraListRefresh() {
+        ASSERT_EQ(g_cameraList, nullptr);
+        Call<void>("DeviceSetting_RefreshCameraList");
+        CameraListEntry entries[] = {{4, 1, 1}, {5, 1, 0}};
+        CameraList list;
+        list.entries = entries;
+        list.count = 2;
+        g_cameraList = &list;
+        Call<void>("DeviceSetting_RefreshCameraList");
+        g_cameraList = nullptr;
+        EXPECT_EQ(entries[0].id, 4);
+        EXPECT_EQ(entries[0].modeA, 1);
+        EXPECT_EQ(list.itemLock.load(), 0);
+    }
+    // Without the player's steps a camera still renders into every face of
+    // a cube, and each face clears to the camera's one colour.
+    void ScriptRenders() {
+        auto* camera = AddComponent<Camera>(Eye(), "Camera");
+        ASSERT_NE(camera, nullptr);
+        ScriptObject* self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        constexpr int32_t kRgba8 = 8;
+        ASSERT_TRUE(Call<bool>("Texture_CreateCubeLike", self, 4, 4, kRgba8, true, int32_t{1}));
+        EngineObject* cube = ManagedToNativeObject(self);
+        RecordingGraphicsDevice* device = Library_RecordingDevice();
+        device->ClearRecords();
+        EXPECT_TRUE(Call<bool>("Camera_RenderIntoTarget", camera, cube, int32_t{0x3F}));
+        const auto clears = device->Calls<device_call::Clear>();
+        ASSERT_EQ(clears.size(), 6u);
+        for (const auto& clear : clears) EXPECT_EQ(clear.color[0], clears[0].color[0]);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+        Object_Destroy(cube);
+    }
+    // A render texture's surfaces are made with nobody told.
+    void RenderTextureCreated() {
+        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("RenderTexture_Create", wrapper);
+        EngineObject* texture = ManagedToNativeObject(wrapper);
+        ASSERT_NE(texture, nullptr);
+        Call<void>("RenderTexture_SetWidth", texture, 8);
+        Call<void>("RenderTexture_SetHeight", texture, 8);
+        EXPECT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+        EXPECT_TRUE(Call<bool>("RenderTexture_IsCreated", texture));
+        Object_Destroy(texture);
+    }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
         Call<void>("GameEntity_SetActive", entity, false);
@@ -490,6 +538,9 @@ protected:
         {"CameraDrawHooks", &HostSideBoundariesTest::CameraFrame},
         {"CameraStepHooks", &HostSideBoundariesTest::CameraFrameAndStep},
         {"SceneDataServices", &HostSideBoundariesTest::SceneData},
+        {"CameraListSteps", &HostSideBoundariesTest::CameraListRefresh},
+        {"CameraScriptRenderHooks", &HostSideBoundariesTest::ScriptRenders},
+        {"RenderPassServices", &HostSideBoundariesTest::RenderTextureCreated},
         {"MediaPlaybackHooks", &HostSideBoundariesTest::MediaReactions},
         {"ModuleCompanionHooks", &HostSideBoundariesTest::CompanionChanges},
         {"DrawNodeCallbacks", &HostSideBoundariesTest::DrawNodes},
