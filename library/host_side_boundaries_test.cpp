@@ -62,6 +62,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+struct TwoNodeSource {
+    RenderNodeProducer link;
+    RenderNodeSourceRef sources[2];
+};
+
 class HostSideBoundariesTest : public ScriptCallTest {
 protected:
     using Check = void (HostSideBoundariesTest::*)();
@@ -502,6 +507,47 @@ protected:
         EXPECT_TRUE(Call<bool>("RenderTexture_IsCreated", texture));
         Object_Destroy(texture);
     }
+    // No host listens to node culling: the nodes a source gives are culled all
+    // the same, and the ones seen are kept in order.
+    void NodeCulling() {
+        ASSERT_EQ(g_renderNodeCullingHooks->listener, nullptr);
+        TwoNodeSource source{};
+        source.sources[0].count = source.sources[1].count = 1;
+        source.link.gather = [](RenderNodeProducer* self, LabeledArray<RenderNode>* nodes, const CameraCullingSnapshot*) {
+            auto* two = reinterpret_cast<TwoNodeSource*>(self);
+            for (RenderNodeSourceRef& ref : two->sources) LabeledArray_PushBack(*nodes, RenderNode{&ref, 1, 1, 0, self});
+        };
+        source.link.cull = [](RenderNodeProducer* self, const RenderNode& node, const CameraCullingSnapshot*) {
+            return node.source == &reinterpret_cast<TwoNodeSource*>(self)->sources[1];
+        };
+        RenderNodeProducer_Register(&source.link);
+        RenderFrameScratch scratch;
+        RenderFrameScratch_Init(&scratch);
+        RenderFrameScratch_PrepareNodes(&scratch);
+        RenderFrameScratch_ReleaseBuffers(&scratch);
+        ASSERT_EQ(scratch.nodeIndices.count, 1u);
+        EXPECT_EQ(scratch.nodeIndices[0], 1u);
+        RenderFrameScratch_Destroy(&scratch);
+        RenderNodeProducer_Unregister(&source.link);
+    }
+    // Without a host's effect component a camera's load for drawing draws no
+    // sibling, and a camera torn down leaves its target texture as it is.
+    void CameraSiblingsAndTargets() {
+        auto* camera = AddComponent<Camera>(Eye(), "Camera");
+        ASSERT_NE(camera, nullptr);
+        Call<void>("Camera_LoadForDraw", uint8_t{1}, camera);
+        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("RenderTexture_Create", wrapper);
+        EngineObject* texture = ManagedToNativeObject(wrapper);
+        ASSERT_NE(texture, nullptr);
+        Call<void>("RenderTexture_SetWidth", texture, 8);
+        Call<void>("RenderTexture_SetHeight", texture, 8);
+        ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+        Call<void>("Camera_SetTargetTexture", camera, texture);
+        DestroyEyes();
+        EXPECT_TRUE(Call<bool>("RenderTexture_IsCreated", texture)) << "the texture is left as it is";
+        Object_Destroy(texture);
+    }
     void Activated() {
         ScriptObject* entity = NewEntity(u"toggled");
         Call<void>("GameEntity_SetActive", entity, false);
@@ -538,6 +584,8 @@ protected:
         {"CameraDrawHooks", &HostSideBoundariesTest::CameraFrame},
         {"CameraStepHooks", &HostSideBoundariesTest::CameraFrameAndStep},
         {"SceneDataServices", &HostSideBoundariesTest::SceneData},
+        {"RenderNodeCullingHooks", &HostSideBoundariesTest::NodeCulling},
+        {"CameraHooks", &HostSideBoundariesTest::CameraSiblingsAndTargets},
         {"CameraListSteps", &HostSideBoundariesTest::CameraListRefresh},
         {"CameraScriptRenderHooks", &HostSideBoundariesTest::ScriptRenders},
         {"RenderPassServices", &HostSideBoundariesTest::RenderTextureCreated},
