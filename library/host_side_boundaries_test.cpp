@@ -495,14 +495,20 @@ protected:
         EXPECT_EQ(device->InvalidCallCount(), 0u);
         Object_Destroy(cube);
     }
-    // A render texture's surfaces are made with nobody told.
-    void RenderTextureCreated() {
+    // An 8 x 8 render texture a script made, its surfaces not yet made.
+    EngineObject* NewRenderTexture() {
         ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
         Call<void>("RenderTexture_Create", wrapper);
         EngineObject* texture = ManagedToNativeObject(wrapper);
-        ASSERT_NE(texture, nullptr);
+        if (texture == nullptr) return nullptr;
         Call<void>("RenderTexture_SetWidth", texture, 8);
         Call<void>("RenderTexture_SetHeight", texture, 8);
+        return texture;
+    }
+    // A render texture's surfaces are made with nobody told.
+    void RenderTextureCreated() {
+        EngineObject* texture = NewRenderTexture();
+        ASSERT_NE(texture, nullptr);
         EXPECT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
         EXPECT_TRUE(Call<bool>("RenderTexture_IsCreated", texture));
         Object_Destroy(texture);
@@ -536,12 +542,8 @@ protected:
         auto* camera = AddComponent<Camera>(Eye(), "Camera");
         ASSERT_NE(camera, nullptr);
         Call<void>("Camera_LoadForDraw", uint8_t{1}, camera);
-        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
-        Call<void>("RenderTexture_Create", wrapper);
-        EngineObject* texture = ManagedToNativeObject(wrapper);
+        EngineObject* texture = NewRenderTexture();
         ASSERT_NE(texture, nullptr);
-        Call<void>("RenderTexture_SetWidth", texture, 8);
-        Call<void>("RenderTexture_SetHeight", texture, 8);
         ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
         Call<void>("Camera_SetTargetTexture", camera, texture);
         DestroyEyes();
