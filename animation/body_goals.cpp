@@ -16,6 +16,8 @@ ORRERY_HOOK_SLOT(BodyGoalHooks, g_bodyGoalHooks, BodyGoal, ORRERY_HOOK_FIELD(Bod
 namespace {
 
 bool EngineAskMapped(const BodyComponent*) { return false; }
+// The sub-object list is the component's own, kept by its setters and its
+// transfer; no engine store stands behind it to refresh it from.
 void EngineRefreshSubObjects(BodyComponent*) {}
 
 // The blob's bone section, copied out, when its offset and the whole

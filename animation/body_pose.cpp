@@ -56,6 +56,8 @@ bool AccessAllowed(const BodyContext* body, int32_t line) {
     return false;
 }
 
+// The library runs no pose evaluation of its own: the rotation deltas are
+// read from the default or override pose a script gave the body.
 void EngineEvaluate(BodyContext*) {}
 
 void EngineSetGoalRotation(BodyContext* body, int32_t goalSlot, const Quaternionf* rotation) {

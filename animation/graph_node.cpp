@@ -60,6 +60,8 @@ void EngineReleaseReference(int32_t id) {
 }
 NodeInlineList* EnginePlayableList(GraphNode* node) { return &node->inlineList; }
 void EngineNodeChanged(GraphNode* node) { ++node->changeCount; }
+// The node keeps its source's id and counted reference itself (just above
+// the call); the library has no playable graph of its own to tell.
 void EngineBindObject(GraphNode*, EngineObject*) {}
 void EngineDetachSource(GraphNode*, GraphSource* source) {
     if (source != nullptr && source->attachedNodes > 0) --source->attachedNodes;

@@ -26,6 +26,9 @@ constexpr char kNoRootPositionMessage[] =
     "The animation stream has neither root motion nor a rig: its root position reads as zero";
 constexpr int kRootArrayWord = 1;
 
+// The library keeps no rig state apart from the stream's own lanes and pose:
+// the rig queries and writes work on those directly, so there is nothing to
+// prepare before them, rebuild from the skeleton or apply back to the pose.
 void EnginePrepare(const StreamContext*) {}
 void EngineRebuildRig(const StreamContext*) {}
 void EngineApplyRig(const StreamContext*) {}

@@ -17,6 +17,8 @@ void EngineResolve(const void* boundKey, ScenePropertyBinding* binding) {
     binding->targetC = nullptr;
     binding->targetD = nullptr;
 }
+// The resolver made the key the whole target; without richer tables behind
+// it there is nothing to settle, so the target is kept as it is.
 void EngineFinalise(ScenePropertyBinding*, const BindingTables*) {}
 
 // The array a self-relative header word points at, or null for offset 0.

@@ -57,7 +57,8 @@ TEST_F(AppInfoCallsTest, FixedValuesAndTheSettingsRecordsTexts) {
     EXPECT_EQ(Text("AppInfo_GetGlobalText"), "");
     g_globalText = "global";
     EXPECT_EQ(Text("AppInfo_GetGlobalText"), "global");
-    App_Routines().produce[2] = [](ShortString* out) { ShortString_Assign(*out, "produced", 8); };
+    ScopedHooks<AppRoutines> application(g_appRoutines);
+    application.Edit().produce[2] = [](ShortString* out) { ShortString_Assign(*out, "produced", 8); };
     EXPECT_EQ(Text("AppInfo_QueryTextC"), "produced");
     EXPECT_EQ(Text("AppInfo_QueryTextA"), "");
 }
@@ -128,7 +129,8 @@ TEST_F(AppInfoCallsTest, TheRequestedValueIsMarkedPendingOnlyWhenItChanges) {
 int g_applied = 0;
 TEST_F(AppInfoCallsTest, TheManagerValueAppliesOnlyAChangeOfAnActiveManager) {
     g_applied = 0;
-    App_Routines().applyValue = [](ValueManager*) { ++g_applied; };
+    ScopedHooks<AppRoutines> application(g_appRoutines);
+    application.Edit().applyValue = [](ValueManager*) { ++g_applied; };
     ValueManager* manager = ValueManager_Get();
     Call<void>("ManagerValue_Set", int32_t{3});
     EXPECT_EQ(Call<int32_t>("ManagerValue_Get"), 3);
@@ -147,11 +149,12 @@ TEST_F(AppInfoCallsTest, TextQueriesGoToTheInstalledRoutines) {
     ScriptStringView out{};
     Call<void>("TextQuery_Transform", &view, &out);
     EXPECT_EQ(TakeText(&out), "query") << "no transform: the text itself";
-    App_Routines().testA = [](const ShortString& s) { return ShortString_Size(s) == 5; };
-    App_Routines().testB = [](const char*, size_t length) { return length == 5; };
-    App_Routines().transform = [](ShortString* o, const char*, size_t) { ShortString_Assign(*o, "done", 4); };
+    ScopedHooks<AppRoutines> application(g_appRoutines);
+    application.Edit().testA = [](const ShortString& s) { return ShortString_Size(s) == 5; };
+    application.Edit().testB = [](const char*, size_t length) { return length == 5; };
+    application.Edit().transform = [](ShortString* o, const char*, size_t) { ShortString_Assign(*o, "done", 4); };
     static std::string executed;
-    App_Routines().execute = [](const ShortString& s) { executed = ShortString_CStr(s); };
+    application.Edit().execute = [](const ShortString& s) { executed = ShortString_CStr(s); };
     EXPECT_TRUE(Call<bool>("TextQuery_Test", &view));
     EXPECT_TRUE(Call<bool>("TextQuery_TestView", &view));
     Call<void>("TextQuery_Transform", &view, &out);

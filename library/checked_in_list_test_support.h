@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,20 @@ inline std::filesystem::path LibrarySourceDirectory() {
     return source != nullptr ? source : ".";
 }
 
-// The list's entries: its non-empty lines that are not comments, sorted.
+// An entry's line is the entry, then optionally "  # why it stays".
+inline std::string CheckedInEntry(const std::string& line) {
+    std::string entry = line.substr(0, line.find(" #"));
+    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+    return entry;
+}
+
+// The list's entries: its non-empty lines that are not comments, without
+// their reasons, sorted.
 inline std::vector<std::string> CheckedInList(const std::filesystem::path& path) {
     std::vector<std::string> entries;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') entries.push_back(line);
+        if (!line.empty() && line[0] != '#') entries.push_back(CheckedInEntry(line));
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -41,9 +50,15 @@ inline void ExpectCheckedInList(std::vector<std::string> found, const char* file
     std::sort(found.begin(), found.end());
     const std::filesystem::path path = LibrarySourceDirectory() / fileName;
     if (std::getenv(writeVariable) != nullptr) {
+        // Entries that stay keep the reason given on their line.
+        std::map<std::string, std::string> lines;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') lines[CheckedInEntry(line)] = line;
+        in.close();
         std::ofstream out(path);
         out << "# " << heading << "\n";
-        for (const std::string& entry : found) out << entry << "\n";
+        for (const std::string& entry : found) out << (lines.contains(entry) ? lines[entry] : entry) << "\n";
     }
     const std::vector<std::string> listed = CheckedInList(path);
     std::vector<std::string> added, gone;

@@ -182,8 +182,8 @@ TEST(HookLikeGlobalsTest, TheGlobalsHoldingHooksOutsideTheRegistryAreTheCheckedI
     ASSERT_GT(sources.size(), 100u) << "no sources found under " << root;
     ExpectCheckedInList(HookLikeGlobals(sources), "hook_like_globals.txt",
                         "Globals of the shipped code holding function pointers outside the hook registry: hooks "
-                        "still to join it, and records that only carry a callback (the host's configuration, "
-                        "handler registrations).",
+                        "still to join it, and, each with its reason after \" #\", globals that are no hook (the "
+                        "host's configuration, handler registrations, an attached runtime's own table).",
                         "ORRERY_WRITE_HOOK_LIKE_GLOBALS", "hooks outside the registry that the list does not allow",
                         "these are boundaries of the registry now: take them off the list");
 }

@@ -46,8 +46,13 @@ bool IsNullObjectError(const std::string& className) {
 struct OtherAnswer {
     const char* name;
     const char* why;
+    const char* error = "System.ArgumentException";
 };
 constexpr OtherAnswer kOtherAnswers[] = {
+    {"RecordPair_Convert", "the references are only carried to the host's conversion, which a bare library lacks",
+     "System.Exception"},
+    {"RecordPair_ConvertB", "the references are only carried to the host's conversion, which a bare library lacks",
+     "System.Exception"},
     {"WideRecord_CheckedCall", "a missing argument is the argument error of the call's own check"},
     {"FileHandler_Create", "the wrapper is optional; an empty path cannot be opened"},
     {"Orrery.MarshalTest::TextArrayIn", "a null array is empty, and the check wants two texts"},
@@ -120,9 +125,8 @@ const char* ReleaseOf(const char* name) {
 }
 
 bool AnswersOtherwise(const char* name, const std::string& className) {
-    if (className != "System.ArgumentException") return false;
     for (const OtherAnswer& other : kOtherAnswers)
-        if (std::strcmp(other.name, name) == 0) return true;
+        if (std::strcmp(other.name, name) == 0) return className == other.error;
     return false;
 }
 

@@ -159,9 +159,9 @@ TEST_F(RuntimeServiceCallsTest, ForwardersReachTheEngineRoutines) {
     EXPECT_EQ(g_engineForwardLog.words[0], 7u);
     EXPECT_EQ(g_engineForwardLog.words[1], 9u);
     g_engineOperations = 0;
-    App_Routines().engineForward = [] { ++g_engineOperations; };
+    ScopedHooks<AppRoutines> application(g_appRoutines);
+    application.Edit().engineForward = [] { ++g_engineOperations; };
     Call<void>("EngineOperation_Invoke");
-    App_Routines().engineForward = nullptr;
     EXPECT_EQ(g_engineOperations, 1);
 }
 

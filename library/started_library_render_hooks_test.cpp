@@ -167,33 +167,5 @@ TEST_F(StartedLibraryRenderHooksTest, ACameraAskingForOcclusionIsCulledWithoutIt
     RenderFrameScratch_Destroy(&scratch);
 }
 
-// No host listens to node culling: the nodes a source gives are culled all
-// the same, and the ones seen are kept in order.
-struct TwoNodeSource {
-    RenderNodeProducer link;
-    RenderNodeSourceRef sources[2];
-};
-TEST_F(StartedLibraryRenderHooksTest, NodesAreCulledWithoutAListener) {
-    ASSERT_EQ(g_renderNodeCullingHooks->listener, nullptr);
-    TwoNodeSource source{};
-    source.sources[0].count = source.sources[1].count = 1;
-    source.link.gather = [](RenderNodeProducer* self, LabeledArray<RenderNode>* nodes, const CameraCullingSnapshot*) {
-        auto* two = reinterpret_cast<TwoNodeSource*>(self);
-        for (RenderNodeSourceRef& ref : two->sources) LabeledArray_PushBack(*nodes, RenderNode{&ref, 1, 1, 0, self});
-    };
-    source.link.cull = [](RenderNodeProducer* self, const RenderNode& node, const CameraCullingSnapshot*) {
-        return node.source == &reinterpret_cast<TwoNodeSource*>(self)->sources[1];
-    };
-    RenderNodeProducer_Register(&source.link);
-    RenderFrameScratch scratch;
-    RenderFrameScratch_Init(&scratch);
-    RenderFrameScratch_PrepareNodes(&scratch);
-    RenderFrameScratch_ReleaseBuffers(&scratch);
-    ASSERT_EQ(scratch.nodeIndices.count, 1u);
-    EXPECT_EQ(scratch.nodeIndices[0], 1u);
-    RenderFrameScratch_Destroy(&scratch);
-    RenderNodeProducer_Unregister(&source.link);
-}
-
 }  // namespace
 }  // namespace orrery

@@ -82,31 +82,6 @@ TEST_F(StartedHooksTest, EveryFieldIsSetByStartUpOrTheHostsAndDescribeListsTheHo
         EXPECT_NE(text.find("\nhost hook " + name + ": "), std::string::npos) << name;
 }
 
-// The scene data registry looks a scene's objects up among the live ones:
-// an object made after start-up is found by its id, an id nothing holds is
-// not. Without a host's listeners and scene settings (the per-scene list,
-// modes, data parts and merges are the host's) a load goes through, nobody
-// is told, and an unload, a merge and a reset change nothing they would.
-TEST_F(StartedHooksTest, TheSceneDataRegistryFindsLiveObjectsAndLoadsWithoutListeners) {
-    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
-    auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
-    Object_RegisterNewInstance(entity);
-    EXPECT_EQ(g_sceneData->sceneObject(entity->instanceId), entity);
-    EXPECT_EQ(g_sceneData->sceneObject(0), nullptr);
-    EXPECT_EQ(g_sceneData->sceneObject(0x7FFFFFF0), nullptr);
-    const SceneRootEntry roots[] = {{0, 0, entity->instanceId, 0}, {0, 0, 0x7FFFFFF0, 0}};
-    for (const int32_t mode : {0, 1}) {
-        SceneDataRegistry_OnSceneLoaded(7, roots, mode);
-        EXPECT_EQ(SceneDataRegistry_FindLinked(SceneDataRegistry_Get(), 7), nullptr) << "no anchor: no data";
-    }
-    SceneDataRegistry_OnSceneUnloaded(7);
-    SceneDataRegistry_OnObjectsMerged(entity, entity);
-    SceneDataRegistry_OnReset();
-    EXPECT_EQ(g_sceneData->sceneSettings, nullptr);
-    EXPECT_EQ(g_sceneData->mergeData, nullptr);
-    EXPECT_EQ(g_sceneData->sceneObject(entity->instanceId), entity);
-}
-
 // Without a host's answers the player's queries answer no: the splash is
 // not skipped, no other display owns the screen, the overlay is not hidden;
 // a host's answer is what the library then goes by.

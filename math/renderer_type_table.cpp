@@ -78,6 +78,8 @@ RendererUpdateRecord* DefaultCreateBatch(void* context) { return NewHeaderRecord
 RendererUpdateRecord* DefaultCreateSingle(void* context, RendererComponent*) {
     return NewHeaderRecord(context);
 }
+// A default record holds only its header, freed by the finish step; nothing
+// has to wait on the update job's fence.
 void DefaultAfterSchedule(RendererUpdateRecord*, JobFence) {}
 void DefaultFinish(void* record) { MemoryLabel_Release(record, kRendererRecordLabel, __FILE__, __LINE__); }
 

@@ -18,7 +18,6 @@ int32_t g_valueOverrides[kValueTableSize] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
 ValueManager g_valueManager{};
-AppRoutines g_routines{};
 }  // namespace
 
 void RequestedValue_Store(int32_t v) {
@@ -42,43 +41,56 @@ void ValueTable_Write(int32_t index, int32_t value) {
 
 ValueManager* ValueManager_Get() { return &g_valueManager; }
 
+ORRERY_HOOK_SLOT(AppRoutines, g_appRoutines, AppRoutines,
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, testA, "the application's first text test; without it no text passes"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, testB, "the application's second text test; without it no text passes"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, transform,
+                                        "the application's text transform; without it the text comes back as given"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, execute, "runs an application text command; without it nothing runs"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, produce,
+                                        "the application's five produced texts; without them each is empty"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, applyValue,
+                                        "applies the value manager's value; without it the value is only kept"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, forwardValue,
+                                        "the value manager's forwarded operation; without it nothing happens"),
+                 ORRERY_HOST_HOOK_FIELD(AppRoutines, engineForward,
+                                        "the engine operation the forwarder runs; without it nothing happens"))
+
 void ValueManager_Apply(ValueManager* manager, ValueManager*) {
-    if (g_routines.applyValue != nullptr) g_routines.applyValue(manager);
+    if (g_appRoutines->applyValue != nullptr) g_appRoutines->applyValue(manager);
 }
 
 void ValueManager_Operation(ValueManager* manager) {
-    if (g_routines.forwardValue != nullptr) g_routines.forwardValue(manager);
+    if (g_appRoutines->forwardValue != nullptr) g_appRoutines->forwardValue(manager);
 }
 
 void EngineSwitch_Apply(uint8_t value) { g_engineSwitch = value; }
 
-AppRoutines& App_Routines() { return g_routines; }
-
-bool TextQuery_TestA(const ShortString& text) { return g_routines.testA != nullptr && g_routines.testA(text); }
+bool TextQuery_TestA(const ShortString& text) { return g_appRoutines->testA != nullptr && g_appRoutines->testA(text); }
 
 bool TextQuery_TestB(const char* text, size_t length) {
-    return g_routines.testB != nullptr && g_routines.testB(text, length);
+    return g_appRoutines->testB != nullptr && g_appRoutines->testB(text, length);
 }
 
 void TextQuery_TransformText(ShortString* out, const char* text, size_t length) {
     ShortString_InitWithLabel(*out, kMemoryLabelTemp);
-    if (g_routines.transform != nullptr)
-        g_routines.transform(out, text, length);
+    if (g_appRoutines->transform != nullptr)
+        g_appRoutines->transform(out, text, length);
     else
         ShortString_Assign(*out, text, length);
 }
 
 void TextCommand_Execute(const ShortString& command) {
-    if (g_routines.execute != nullptr) g_routines.execute(command);
+    if (g_appRoutines->execute != nullptr) g_appRoutines->execute(command);
 }
 
 void AppInfo_ProduceText(int k, ShortString* out) {
     ShortString_InitWithLabel(*out, kMemoryLabelTemp);
-    if (k >= 0 && k < 5 && g_routines.produce[k] != nullptr) g_routines.produce[k](out);
+    if (k >= 0 && k < 5 && g_appRoutines->produce[k] != nullptr) g_appRoutines->produce[k](out);
 }
 
 void EngineForward_Operation() {
-    if (g_routines.engineForward != nullptr) g_routines.engineForward();
+    if (g_appRoutines->engineForward != nullptr) g_appRoutines->engineForward();
 }
 
 void AppGlobals_Reset() {
@@ -91,7 +103,6 @@ void AppGlobals_Reset() {
     std::memset(g_valueTable, 0, sizeof g_valueTable);
     for (int32_t& o : g_valueOverrides) o = kValueTableNoOverride;
     g_valueManager = {};
-    g_routines = {};
 }
 
 }  // namespace orrery

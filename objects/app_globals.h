@@ -20,6 +20,7 @@
 
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -65,17 +66,23 @@ void ValueManager_Operation(ValueManager* manager);
 
 void EngineSwitch_Apply(uint8_t value);
 
+// The application's own operations behind the app entry points: what the
+// texts a script tests, runs and asks for mean, and what the value manager's
+// apply and forward do, are the host application's. The objects module
+// installs the boundary empty.
 struct AppRoutines {
-    bool (*testA)(const ShortString& text) = nullptr;
-    bool (*testB)(const char* text, size_t length) = nullptr;
-    void (*transform)(ShortString* out, const char* text, size_t length) = nullptr;
-    void (*execute)(const ShortString& command) = nullptr;
-    void (*produce[5])(ShortString* out) = {};
-    void (*applyValue)(ValueManager* manager) = nullptr;
-    void (*forwardValue)(ValueManager* manager) = nullptr;
-    void (*engineForward)() = nullptr;
+    bool (*testA)(const ShortString& text);
+    bool (*testB)(const char* text, size_t length);
+    void (*transform)(ShortString* out, const char* text, size_t length);
+    void (*execute)(const ShortString& command);
+    void (*produce[5])(ShortString* out);
+    void (*applyValue)(ValueManager* manager);
+    void (*forwardValue)(ValueManager* manager);
+    void (*engineForward)();
 };
-AppRoutines& App_Routines();
+extern HookSlot<AppRoutines> g_appRoutines;
+void AppRoutines_InstallHooks(const AppRoutines& hooks);
+void AppRoutines_UninstallHooks();
 
 bool TextQuery_TestA(const ShortString& text);
 bool TextQuery_TestB(const char* text, size_t length);

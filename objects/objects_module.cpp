@@ -50,6 +50,7 @@ void ClearHooks() {
     OptionalHook_UninstallHooks();
     NameHashServices_UninstallHooks();
     GlobalSettingsServices_UninstallHooks();
+    AppRoutines_UninstallHooks();
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
 }
@@ -140,6 +141,7 @@ void Objects_Install() {
     OptionalHook_InstallHooks({});  // the optional routine scripts call is a host's
     NameHashServices_InstallHooks({});  // names kept by key are a host's
     GlobalSettingsServices_InstallHooks({});  // capturing and applying settings are a host's
+    AppRoutines_InstallHooks({});  // what the application's texts and values mean is the host's
 }
 
 void Objects_Uninstall() {

@@ -55,6 +55,8 @@ void Regenerating(GeneratedPathShapeComponent2D* c, T& field, T value) {
 }
 
 void RegenerateNothing(GeneratedPathShapeComponent2D* c, bool) { c->RecreateShapes(false); }
+// Which paths an engine object holds is not fixed for any class the library
+// has, so taking them from one leaves the component's paths as they are.
 void NoSetFromObject(GeneratedPathShapeComponent2D*, EngineObject*) {}
 
 }  // namespace

@@ -19,12 +19,11 @@ static_assert(kBody == static_cast<uint32_t>(PhysicsIdKind::Body) &&
               kChain == static_cast<uint32_t>(PhysicsIdKind::Chain) &&
               kJoint == static_cast<uint32_t>(PhysicsIdKind::Joint));
 
-void (*g_releaseReference)(uint64_t word) = nullptr;
-
 void ReleaseReference(uint64_t& word) {
     const uint64_t held = word;
     word = 0;
-    if (held != 0 && g_releaseReference != nullptr) g_releaseReference(held);
+    // Module tests run without the bridge: their ids hold no managed references.
+    if (held != 0 && g_physicsReferenceHooks->release != nullptr) g_physicsReferenceHooks->release(held);
 }
 
 using SlotKey = PhysicsIdKey;
@@ -211,7 +210,8 @@ void SetScriptWordOf(uint64_t id, Kind kind, uint64_t value) {
 
 }  // namespace
 
-void PhysicsIds_SetReferenceRelease(void (*release)(uint64_t word)) { g_releaseReference = release; }
+ORRERY_HOOK_SLOT(PhysicsReferenceHooks, g_physicsReferenceHooks, PhysicsReference,
+                 ORRERY_HOOK_FIELD(PhysicsReferenceHooks, release))
 
 int32_t PhysicsIds_LinkedObject(PhysicsIdKind kind, uint64_t id) {
     ObjectSlot* slot = Find(id, static_cast<Kind>(kind));

@@ -19,6 +19,8 @@
 
 #include <box2d/box2d.h>
 
+#include "services/hooks/hook_registry.h"
+
 namespace orrery {
 
 inline constexpr uint32_t kPhysicsMaxWorlds = 128;
@@ -196,7 +198,14 @@ struct PhysicsUserRecord2D {
     uint32_t reserved;
 };
 static_assert(sizeof(PhysicsUserRecord2D) == 40);
-void PhysicsIds_SetReferenceRelease(void (*release)(uint64_t word));
+// How the managed reference word an id holds is let go when the id or its
+// reference is replaced: the script bridge's release of a held reference.
+struct PhysicsReferenceHooks {
+    void (*release)(uint64_t word);
+};
+extern HookSlot<PhysicsReferenceHooks> g_physicsReferenceHooks;
+void PhysicsReference_InstallHooks(const PhysicsReferenceHooks& hooks);
+void PhysicsReference_UninstallHooks();
 int32_t PhysicsIds_LinkedObject(PhysicsIdKind kind, uint64_t id);  // 0 for an invalid id
 void PhysicsIds_SetLinkedObject(PhysicsIdKind kind, uint64_t id, int32_t instanceId);
 uint64_t PhysicsIds_ManagedReference(PhysicsIdKind kind, uint64_t id);  // 0 for an invalid id

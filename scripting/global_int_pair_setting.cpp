@@ -8,6 +8,8 @@ namespace orrery {
 namespace {
 
 void DefaultCompute(GlobalIntPairSetting* settings) { settings->value = {0, 0}; }
+// Nothing in the library acts on the pair: the stored value is what scripts
+// read back, so applying a change has no further work.
 void DefaultApply(GlobalIntPairSetting*) {}
 
 // All-zero is an empty callback list and a value not yet computed.

@@ -197,6 +197,8 @@ void RegisterPhysics2DTables() {
 
 }  // namespace
 
-BindingFolder Physics2DBindings_Folder() { return {"physics2d", &RegisterPhysics2DTables, nullptr, nullptr}; }
+BindingFolder Physics2DBindings_Folder() {
+    return {"physics2d", &RegisterPhysics2DTables, &PhysicsObjectBindings_Install, &PhysicsObjectBindings_Uninstall};
+}
 
 }  // namespace orrery

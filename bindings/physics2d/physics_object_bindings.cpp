@@ -541,8 +541,10 @@ const std::vector<BindingEntry>& AllBindings() {
 
 BindingTable PhysicsObjectBindings_Bindings() { return AllBindings(); }
 
+void PhysicsObjectBindings_Install() { PhysicsReference_InstallHooks({&ManagedReference_Release}); }
+void PhysicsObjectBindings_Uninstall() { PhysicsReference_UninstallHooks(); }
+
 void PhysicsObjectBindings_RegisterBindings() {
-    PhysicsIds_SetReferenceRelease(&ManagedReference_Release);
     BindingTable_Register(AllBindings());
 }
 

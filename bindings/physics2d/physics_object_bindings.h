@@ -8,5 +8,8 @@ namespace orrery {
 
 BindingTable PhysicsObjectBindings_Bindings();
 void PhysicsObjectBindings_RegisterBindings();
+// Fills the physics ids' release of the managed references they hold; and empties it.
+void PhysicsObjectBindings_Install();
+void PhysicsObjectBindings_Uninstall();
 
 }  // namespace orrery

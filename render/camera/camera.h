@@ -306,14 +306,9 @@ RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera);
 
 // --- target size and rectangles ---------------------------------------------
 
-// What a camera reads of an explicit colour surface; the device layer
-// installs it. Without it explicit surfaces are ignored for sizing.
-struct CameraSurfaceQueries {
-    bool (*isBackBuffer)(const RenderSurface* surface);
-    void (*size)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
-    void (*scaledSize)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
-};
-extern CameraSurfaceQueries g_cameraSurfaceQueries;
+// A display's back buffer, as an explicit colour surface: not sized by the
+// camera and not counted as a custom surface of its target.
+bool Camera_IsBackBufferSurface(const RenderSurface* surface);
 
 RectF Camera_GetTargetSize(const Camera* camera, int32_t ignored, bool allowStereoDevice, bool scaled);
 // The viewport cut from the target and clamped into it.

@@ -11,8 +11,6 @@
 
 namespace orrery {
 
-CameraSurfaceQueries g_cameraSurfaceQueries{};
-
 namespace {
 
 constexpr float kMinViewportExtent = 1e-5f;
@@ -47,6 +45,10 @@ RectF ScaledTextureSize(const RenderTargetTexture* texture) {
 
 }  // namespace
 
+bool Camera_IsBackBufferSurface(const RenderSurface* surface) {
+    return surface != nullptr && surface->isDisplaySurface != 0;
+}
+
 int32_t Camera_RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
 RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, bool scaled) {
@@ -55,17 +57,12 @@ RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, boo
         return Size(static_cast<float>(texture->desc.width), static_cast<float>(texture->desc.height));
     }
     const RenderSurface* surface = c->colorSurfaces[0];
-    if (surface && g_cameraSurfaceQueries.isBackBuffer && g_cameraSurfaceQueries.size &&
-        !g_cameraSurfaceQueries.isBackBuffer(surface)) {
-        uint16_t width = 0, height = 0;
-        g_cameraSurfaceQueries.size(surface, &width, &height);
-        int32_t w = width, h = height;
+    if (surface != nullptr && !Camera_IsBackBufferSurface(surface)) {
+        int32_t w = surface->width, h = surface->height;
         if (scaled && (surface->flags & kSurfaceDynamicScaleBits) != 0) {
-            if ((surface->flags & kSurfaceScaledSizeStored) != 0 && g_cameraSurfaceQueries.scaledSize) {
-                uint16_t sw = 0, sh = 0;
-                g_cameraSurfaceQueries.scaledSize(surface, &sw, &sh);
-                w = sw;
-                h = sh;
+            if ((surface->flags & kSurfaceScaledSizeStored) != 0) {
+                w = surface->liveWidth;
+                h = surface->liveHeight;
             } else {
                 const bool exact = g_capabilityRecord.supportsDynamicResolution &&
                                    g_resolutionScaler.referenceWidth == w &&

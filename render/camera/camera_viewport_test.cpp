@@ -20,7 +20,6 @@ protected:
     }
     void TearDown() override {
         Object_UnregisterInstance(texture.get());
-        g_cameraSurfaceQueries = {};
         CameraFixture::TearDown();
     }
     void TargetTexture(int32_t w, int32_t h) {
@@ -92,13 +91,11 @@ TEST_F(CameraViewport, TargetSizeRules) {
 }
 
 TEST_F(CameraViewport, ExplicitColourSurfaces) {
-    struct Sizes {
-        static bool BackBuffer(const RenderSurface* s) { return s->dimension == 1; }
-        static void Size(const RenderSurface*, uint16_t* w, uint16_t* h) { *w = 300, *h = 200; }
-        static void Scaled(const RenderSurface*, uint16_t* w, uint16_t* h) { *w = 30, *h = 20; }
-    };
-    g_cameraSurfaceQueries = {Sizes::BackBuffer, Sizes::Size, Sizes::Scaled};
     RenderSurface surface{};
+    surface.width = 300;
+    surface.height = 200;
+    surface.liveWidth = 30;
+    surface.liveHeight = 20;
     camera->colorSurfaces[0] = &surface;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 300.0f);
     surface.flags = 0x100000;
@@ -107,7 +104,7 @@ TEST_F(CameraViewport, ExplicitColourSurfaces) {
     surface.flags = 0x100;
     g_resolutionScaler.widthFactor = 0.5f;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 150.0f) << "through the scaler";
-    surface.dimension = 1;
+    surface.isDisplaySurface = 1;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 1920.0f) << "a back buffer is skipped";
 }
 

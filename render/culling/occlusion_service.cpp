@@ -48,6 +48,8 @@ OcclusionStandIn* OcclusionStandIn_Get() {
 
 void OcclusionStandIn_FillCullingFrame(const CameraCullRequest&, CullingFrame* frame) { frame->occlusionHandle = 0; }
 
+// The stand-in's occlusion data holds no lights, so a camera has no light
+// data of it to prepare.
 void OcclusionStandIn_PrepareLightData(RenderFrameScratch*, const CullingParameters&) {}
 
 ORRERY_HOOK_SLOT(OcclusionServiceHooks, g_occlusionServiceHooks, OcclusionService,

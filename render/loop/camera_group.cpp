@@ -17,10 +17,6 @@ void InitGroup(CameraGroup* group) {
     LabeledArray_Init(group->cameraIds, kCameraGroupLabel);
 }
 
-bool IsBackBuffer(const RenderSurface* surface) {
-    return g_cameraSurfaceQueries.isBackBuffer != nullptr && g_cameraSurfaceQueries.isBackBuffer(surface);
-}
-
 }  // namespace
 
 void CameraTargetKey_Build(Camera* camera, CameraTargetKey* key) {
@@ -31,7 +27,7 @@ void CameraTargetKey_Build(Camera* camera, CameraTargetKey* key) {
     key->customColorSurfaceCount = 0;
     for (int i = 0; i < kCameraMaxColorSurfaces; ++i) {
         key->colorSurfaces[i] = camera->colorSurfaces[i];
-        if (key->colorSurfaces[i] != nullptr && !IsBackBuffer(key->colorSurfaces[i]))
+        if (key->colorSurfaces[i] != nullptr && !Camera_IsBackBufferSurface(key->colorSurfaces[i]))
             ++key->customColorSurfaceCount;
     }
     key->depthSurface = camera->depthSurface;

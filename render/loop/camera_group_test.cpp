@@ -83,9 +83,7 @@ TEST_F(CameraGroups, ANotANumberViewportNeverJoins) {
 
 TEST_F(CameraGroups, CustomSurfacesAreCountedAgainstTheBackBuffer) {
     RenderSurface back{}, custom{};
-    static RenderSurface* backBuffer;
-    backBuffer = &back;
-    g_cameraSurfaceQueries.isBackBuffer = [](const RenderSurface* s) { return s == backBuffer; };
+    back.isDisplaySurface = 1;
     camera->colorSurfaces[0] = &back;
     camera->colorSurfaces[3] = &custom;
     CameraTargetKey key;

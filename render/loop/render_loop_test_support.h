@@ -72,7 +72,6 @@ protected:
             Camera_Destroy(extra);
         }
         for (auto& texture : textures_) Object_UnregisterInstance(texture.get());
-        g_cameraSurfaceQueries = {};
         RenderLoopCurrent = {0, nullptr, nullptr};
         CameraFixture::TearDown();
     }
