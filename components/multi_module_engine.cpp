@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
-#include "scripting/script_errors.h"
+#include "scripting/script_diagnostics.h"
 #include "services/frame/time_service.h"
 
 namespace orrery {
@@ -327,18 +328,18 @@ void ValueRecord(ModuleValueRecord256* record) {
 // the store unchanged: a negative count, and a count past the elements the
 // component can still take (its bound or the store's limit).
 void CheckedCommand(MultiModuleComponent* component, int32_t value, ScriptError* error) {
+    char message[128];
+    const uint64_t room = value < 0 ? 0 : ElementRoom(component);
     if (value < 0) {
-        if (error != nullptr) Script_MakeArgumentError(error, "The emit count %d is negative", value);
+        std::snprintf(message, sizeof message, "The emit count %d is negative", value);
+    } else if (static_cast<uint64_t>(value) > room) {
+        std::snprintf(message, sizeof message, "The emit count %d is more than the %llu elements the component can still take",
+                      value, static_cast<unsigned long long>(room));
+    } else {
+        Emit(component, value, nullptr, 0);
         return;
     }
-    const uint64_t room = ElementRoom(component);
-    if (static_cast<uint64_t>(value) > room) {
-        if (error != nullptr)
-            Script_MakeArgumentError(error, "The emit count %d is more than the %llu elements the component can still take",
-                                     value, static_cast<unsigned long long>(room));
-        return;
-    }
-    Emit(component, value, nullptr, 0);
+    if (error != nullptr) Script_MakeEngineError(error, message);
 }
 
 void PrepareState(MultiModuleSimulation* simulation) {
