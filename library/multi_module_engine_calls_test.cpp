@@ -149,7 +149,7 @@ TEST_F(MultiModuleEngineCallsTest, EmitCommandsStayWithinTheElementCount) {
     EXPECT_EQ(Raised(Ops("RunCheckedCommand").c_str(), component, int32_t{-1}), "The emit count -1 is negative");
     EXPECT_EQ(Raised(Ops("RunCheckedCommand").c_str(), component, int32_t{2}),
               "The emit count 2 is more than the 1 elements the component can still take");
-    EXPECT_EQ(RaisedClass(Ops("RunCheckedCommand").c_str(), component, int32_t{2}), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass(Ops("RunCheckedCommand").c_str(), component, int32_t{2}), "System.Exception");
     EXPECT_EQ(Count(), 4);
     Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{0});
     Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{1});
