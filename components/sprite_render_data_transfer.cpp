@@ -6,6 +6,7 @@
 #include "components/named_reference_transfer.h"
 #include "gfx/vertex_data_transfer.h"
 #include "serialize/streams/checked_array_read.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/transfer/transfer.h"
 #include "serialize/transfer/value_type_transfer.h"
 
@@ -112,6 +113,18 @@ void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
 
 }  // namespace
 
+// The fields after the vertex block: where the texture's rectangle lies and
+// how texture coordinates are made from it.
+template <class T>
+void SpriteRenderData_RectFields(SpriteDrawData& data, T& t) {
+    t.template FieldOf<ValueKind::Struct4x4V2>(kTextureRectName, data.pixelRect);
+    t.Field(kOffsetAName, data.rectOffset);
+    t.Field(kOffsetBName, data.secondaryOffset);
+    t.Field(kPackedSettingsName, data.renderFlags);
+    t.Field(kUvGroupName, data.texCoordMapping);
+    t.Field(kScaleValueName, data.texCoordScale);
+}
+
 // The render data's fields in stored order. Data of version 1 kept a vertex
 // list and 16-bit indices instead of the vertex block, and up to version 2
 // the skin entries lay apart: the checked reader upgrades both.
@@ -124,6 +137,9 @@ void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
     if constexpr (T::kReads || T::kBackEnd == TransferBackEnd::BinaryWrite)
         SharedVertexData_Unshare(&data.meshBlock);
     SharedVertexData* g = data.meshBlock;
+    // Only the JSON text is written of a record that has no block yet.
+    if constexpr (T::kBackEnd == TransferBackEnd::Json)
+        if (g == nullptr) return SpriteRenderData_RectFields(data, t);
     GeometrySubRanges_Field(t, kSubRangesName, g->subMeshes);
     bool fromVertexList = false;
     t.OnCheckedRead([&](CheckedFieldReader* r) {
@@ -137,12 +153,7 @@ void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
         if (stored <= 2) t.OnCheckedRead([&](CheckedFieldReader* r) { UpgradeSkinEntries(g, r); });
     }
     t.Align();
-    t.template FieldOf<ValueKind::Struct4x4V2>(kTextureRectName, data.pixelRect);
-    t.Field(kOffsetAName, data.rectOffset);
-    t.Field(kOffsetBName, data.secondaryOffset);
-    t.Field(kPackedSettingsName, data.renderFlags);
-    t.Field(kUvGroupName, data.texCoordMapping);
-    t.Field(kScaleValueName, data.texCoordScale);
+    SpriteRenderData_RectFields(data, t);
 }
 
 void SpriteRenderData_SchemaTree(SpriteDrawData* data, SchemaTreeWriter* w) {
@@ -161,6 +172,8 @@ void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* w) {
     BinaryWriteTransfer t{w};
     SpriteRenderData_Transfer(*data, t);
 }
+
+void SpriteRenderData_JsonWrite(SpriteDrawData* data, JsonWriteTransfer& t) { SpriteRenderData_Transfer(*data, t); }
 
 void SpriteRenderData_Remap(SpriteDrawData* data, RemapContext* context) {
     RemapTransfer t{context};

@@ -34,6 +34,10 @@ void SpriteRenderData_SchemaTree(SpriteDrawData* data, SchemaTreeWriter* writer)
 void SpriteRenderData_CheckedRead(SpriteDrawData* data, CheckedFieldReader* reader);
 void SpriteRenderData_BinaryRead(SpriteDrawData* data, BinaryStreamReader* reader);
 void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* writer);
+// The stored fields as members of a JSON record, the vertex block's counts
+// among them; a record without a vertex block writes none of the block's.
+struct JsonWriteTransfer;
+void SpriteRenderData_JsonWrite(SpriteDrawData* data, JsonWriteTransfer& t);
 
 // The references of the record: the two textures, then the named references
 // (whose remap leaves the touched byte clear); the geometry members hold

@@ -210,6 +210,7 @@ struct RenderDataCodec {
         SpriteRenderData_BinaryWrite(const_cast<SpriteDrawData*>(&v), w);
     }
     static void Remap(RemapContext* c, SpriteDrawData* v) { SpriteRenderData_Remap(v, c); }
+    static void Fields(SpriteDrawData& v, JsonWriteTransfer& t) { SpriteRenderData_JsonWrite(&v, t); }
 };
 
 }  // namespace

@@ -121,9 +121,9 @@ std::span<const EngineClass> Gfx_Classes() {
         {ScriptNotifiedRecord_Class(), nullptr},
         // The renderer base's record lies with the object model, its stored form here.
         {RendererComponent_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(RendererComponent, RendererComponent_Transfer)},
-        {TextureBase_Class(), nullptr},
+        {TextureBase_Class(), ORRERY_STORED_CLASS_ENTRIES(TextureBase, TextureBase_Transfer)},
         {ImageTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(ImageTexture, ImageTexture_Transfer)},
-        {GeneratedTexture_Class(), nullptr},
+        {GeneratedTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(GeneratedTexture, GeneratedTexture_Transfer)},
         {TextureClassC_Class(), ORRERY_STORED_CLASS_ENTRIES(TextureClassC, TextureClassC_Transfer)},
         {ResourceObject_Class(), ORRERY_STORED_CLASS_ENTRIES(ResourceObject, ResourceObject_Transfer)},
         {PackedSlotObject_Class(), nullptr},

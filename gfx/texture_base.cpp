@@ -16,8 +16,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS_NO_SETTINGS(TextureBase, ::orrery::RootClassDescriptor_Get(), 3070,
-                                "base of textures: each texture class's form stores its sampler with its own settings")
+ORRERY_ENGINE_CLASS(TextureBase, ::orrery::RootClassDescriptor_Get(), 3070, kClassStored)
 ORRERY_ENGINE_CLASS(ImageTexture, TextureBase_Class(), 3076, kClassStored)
 
 ImageTexture::ImageTexture(uint16_t label) : TextureBase(label) {

@@ -457,35 +457,9 @@ const std::map<std::string, const char*> kShapeNotWalked = {
     {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
 };
 
-// The sampler setters have no getter, and these classes' JSON text does
-// not change when they are called, though the other textures' does.
-constexpr const char* kSamplerNotInText = "no getter, and the JSON text does not change";
-
 // Values found lost that are still to be kept, with what the walk found;
 // "Class:Setter" where only that class loses it.
 const std::map<std::string, const char*> kStillLost = {
-    {"ImageTexture:Texture_SetAxisModeU", kSamplerNotInText},
-    {"ImageTexture:Texture_SetAxisModeV", kSamplerNotInText},
-    {"ImageTexture:Texture_SetAxisModeW", kSamplerNotInText},
-    {"ImageTexture:Texture_SetAxisModes", kSamplerNotInText},
-    {"ImageTexture:Texture_SetFloatSetting", kSamplerNotInText},
-    {"ImageTexture:Texture_SetModeA", kSamplerNotInText},
-    {"ImageTexture:Texture_SetModeB", kSamplerNotInText},
-    {"StreamTexture:Texture_SetAxisModeU", kSamplerNotInText},
-    {"StreamTexture:Texture_SetAxisModeV", kSamplerNotInText},
-    {"StreamTexture:Texture_SetAxisModeW", kSamplerNotInText},
-    {"StreamTexture:Texture_SetAxisModes", kSamplerNotInText},
-    {"StreamTexture:Texture_SetFloatSetting", kSamplerNotInText},
-    {"StreamTexture:Texture_SetModeA", kSamplerNotInText},
-    {"StreamTexture:Texture_SetModeB", kSamplerNotInText},
-    {"TextureClassC:Texture_SetAxisModeU", kSamplerNotInText},
-    {"TextureClassC:Texture_SetAxisModeV", kSamplerNotInText},
-    {"TextureClassC:Texture_SetAxisModeW", kSamplerNotInText},
-    {"TextureClassC:Texture_SetAxisModes", kSamplerNotInText},
-    {"TextureClassC:Texture_SetFloatSetting", kSamplerNotInText},
-    {"TextureClassC:Texture_SetModeA", kSamplerNotInText},
-    {"TextureClassC:Texture_SetModeB", kSamplerNotInText},
-    {"SpriteData_SetVertexCount", "kept by a copy and a load, but the JSON text does not change"},
 };
 
 // Classes declared to hold no settings whose instances accept setters that
@@ -497,8 +471,6 @@ const std::map<std::string, const char*> kSettersKeptElsewhere = {
 // Classes declared to hold no settings whose instances accept setters whose
 // values are lost: still to be stored, or made abstract where they are bases.
 const std::map<std::string, const char*> kStillWithoutSettings = {
-    {"TextureBase", "the sampler setters of every texture reach a bare base instance"},
-    {"GeneratedTexture", "the sampler setters of every texture reach it"},
 };
 
 // Classes whose instances a script does not make on their own, with the reason.

@@ -19,8 +19,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS_NO_SETTINGS(GeneratedTexture, ImageTexture_Class(), 3077,
-                                "a built-in texture, made by the engine from its kind at start-up")
+ORRERY_ENGINE_CLASS(GeneratedTexture, ImageTexture_Class(), 3077, kClassStored)
 
 TargetModePair DimensionDefaultTable[7];
 const uint8_t kDitherMatrix[16] = {0, 12, 3, 15, 8, 4, 11, 7, 2, 14, 1, 13, 10, 6, 9, 5};

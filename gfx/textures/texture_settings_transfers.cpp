@@ -1,9 +1,24 @@
 #include "gfx/textures/texture_settings_transfers.h"
 
+#include "gfx/textures/texture_transfer.h"
 #include "serialize/transfer/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {
+
+// A bare texture's only settings are its sampler block.
+template <class T>
+void TextureBase_Transfer(TextureBase& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    SamplerSettings6_Field(t, c.sampler);
+}
+
+// A built-in texture's texels are made again from its kind; what a script
+// may change on it is its sampler block.
+template <class T>
+void GeneratedTexture_Transfer(GeneratedTexture& c, T& t) {
+    TextureBase_Transfer(c, t);
+}
 
 template <class T>
 void ImageTexture_Transfer(ImageTexture& c, T& t) {
@@ -16,6 +31,7 @@ void ImageTexture_Transfer(ImageTexture& c, T& t) {
     t.Bool("storageFlag", c.storageFlag);
     t.Align();
     t.Field("creationFlags", c.creationFlags);
+    SamplerSettings6_Field(t, c.sampler);
     t.Field("pixels", c.pixels);
     t.Bool("readable", c.readableFlag);
     t.Align();
@@ -31,6 +47,8 @@ void StreamTexture_Transfer(StreamTexture& c, T& t) {
     t.Field("requestedRate", c.requestedRate);
     t.Field("areaSize", c.areaSize);
     t.Field("sourceName", c.sourceName);
+    t.Align();
+    SamplerSettings6_Field(t, c.sampler);
 }
 
 template <class T>
@@ -38,6 +56,7 @@ void TextureClassC_Transfer(TextureClassC& c, T& t) {
     t.Version(kTextureSettingsFormVersion);
     t.Field("sizeA", c.sizeA);
     t.Field("sizeB", c.sizeB);
+    SamplerSettings6_Field(t, c.sampler);
 }
 
 template <class T>
@@ -56,6 +75,8 @@ void ResourceObject_Transfer(ResourceObject& c, T& t) {
     PlainArray_Field(t, "levelOffsets", c.levelOffsets);
 }
 
+ORRERY_INSTANTIATE_TRANSFER(TextureBase, TextureBase_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(GeneratedTexture, GeneratedTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(ImageTexture, ImageTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(StreamTexture, StreamTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(TextureClassC, TextureClassC_Transfer);

@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint16_t kLabel = 58;
 
+ORRERY_PATTERN_ROUND_TRIP(TextureBase, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(GeneratedTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(ImageTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(StreamTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(TextureClassC, kLabel);
@@ -18,6 +20,6 @@ ORRERY_PATTERN_ROUND_TRIP(ResourceObject, kLabel);
 }  // namespace orrery
 
 namespace orrery::testing {
-using TextureSettingsForms = ::testing::Types<ImageTextureRoundTrip, StreamTextureRoundTrip, TextureClassCRoundTrip, ResourceObjectRoundTrip>;
+using TextureSettingsForms = ::testing::Types<TextureBaseRoundTrip, GeneratedTextureRoundTrip, ImageTextureRoundTrip, StreamTextureRoundTrip, TextureClassCRoundTrip, ResourceObjectRoundTrip>;
 INSTANTIATE_TYPED_TEST_SUITE_P(TextureSettings, TransferRoundTrip, TextureSettingsForms);
 }  // namespace orrery::testing
