@@ -73,5 +73,32 @@ TEST_F(CommandStreamCallsTest, ACommandTheStreamCannotGrowForIsDroppedWholeAndTh
     }
 }
 
+// A list's entry points read their first argument's field as a list only
+// while a list lives there: any other object a script passes is refused
+// before the field is used (or, for an object with no field, read).
+TEST_F(CommandStreamCallsTest, AnObjectThatHoldsNoListIsRefusedBeforeItIsRecordedInto) {
+    ScriptObject* released = NewList();
+    Call<void>("CommandStream_ReleaseScript", released);
+    const struct {
+        const char* what;
+        ScriptObject* self;
+        const char* raised;
+    } kCases[] = {
+        {"a managed object with no field", runtime->Keep(runtime->NewObject(runtime->objectClass())),
+         "System.ArgumentException"},
+        {"another engine object's wrapper", target, "System.NullReferenceException"},
+        {"a released list's wrapper", released, "System.NullReferenceException"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RaisedClass("RecordWordAScript", c.self, 0x7fffffffu), c.raised);
+        EXPECT_EQ(RaisedClass("CommandStream_GetSizeInBytesScript", c.self), c.raised);
+    }
+    // A live list records as before.
+    ScriptObject* list = NewList();
+    Call<void>("RecordWordAScript", list, 0x7fffffffu);
+    EXPECT_GT(Size(list), 0);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -82,6 +82,10 @@ bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
     return g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
 }
 
+EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object) {
+    return ManagedObject_IsEngineWrapper(object) ? ManagedToNativeObject(object) : nullptr;
+}
+
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, wrapper);

@@ -40,6 +40,11 @@ int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 // string's first field is its text). A runtime that names no wrapper base
 // class gets the benefit of the doubt.
 bool ManagedObject_IsEngineWrapper(ScriptObject* object);
+// The engine object a managed argument stands for: null for null, for the
+// wrapper of a destroyed object and for a managed object that is no
+// engine-object wrapper (its first field, if it has one, is no engine
+// object and is never read as one).
+EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object);
 
 // The wrappers of the objects the two ids name (null for 0 or an id that
 // no longer resolves) into the result pair through the barrier, the first

@@ -19,6 +19,12 @@ namespace {
 template <class T>
 T*& NativeSlot(ScriptObject* self) {
     Script_RequireObject(self, "self");
+    // A managed object too small to have a first field has no slot to read
+    // or write: it is no wrapper of a list or a registry.
+    if (g_scriptRuntime.ScriptRuntime_ClassInstanceSize != nullptr &&
+        ScriptRuntimeApi_ClassInstanceSize(ScriptRuntimeApi_ObjectClass(self)) <
+            kScriptFirstFieldOffset + sizeof(T*))
+        Script_RaiseArgumentError("The object passed as 'self' is not a wrapper of a native object");
     return *static_cast<T**>(ScriptObject_FirstField(self));
 }
 template <class T>
@@ -30,6 +36,8 @@ T* Native(ScriptObject* self) {
     // is no such object).
     if constexpr (HeldByScripts<T>) {
         if (!HeldObject_IsLive<T>(native)) Script_RaiseNullObject("self");
+    } else if constexpr (std::is_same_v<T, CommandStream>) {
+        if (!HeldObjects_IsLive(native, &kCommandStreamHeld)) Script_RaiseNullObject("self");
     }
     return native;
 }

@@ -4,6 +4,7 @@
 #include "gfx/targets/screen_manager.h"
 #include "platform/cursor.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 
@@ -12,7 +13,7 @@ void Cursor_SetImage(ScriptObject* image, const float* hotspot, int32_t mode) {
     ScriptText_HoldReference(&held, image);
     const float origin[2] = {0.0f, 0.0f};
     CursorImageCache* cache = CursorImageCache_Get();
-    CursorImageCache_Select(cache, held != nullptr ? ManagedToNativeObject(held) : nullptr,
+    CursorImageCache_Select(cache, ManagedArgument_ToNativeObject(held),
                             hotspot != nullptr ? hotspot : origin, mode);
     if (ScreenManager_Get()->cursorShown != 0)
         Platform_CursorMakeCurrent(static_cast<PlatformCursor*>(cache->currentRecord.handle));

@@ -13,6 +13,7 @@
 #include "objects/identity/change_notification.h"
 #include "render/textures/cube_texture.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -23,6 +24,8 @@ constexpr int32_t kPostCreateMode = 4;
 
 template <class T>
 T* Native(ScriptObject* wrapper, const char* argument, const char* className) {
+    if (wrapper != nullptr && !ManagedObject_IsEngineWrapper(wrapper))
+        Script_RaiseArgumentError("The object passed as '%s' is not a %s", argument, className);
     EngineObject* native = ManagedToNativeObject(wrapper);
     Script_RequireObject(native, argument);
     auto* typed = dynamic_cast<T*>(native);

@@ -7,6 +7,7 @@
 #include "render/camera/camera.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -38,6 +39,9 @@ const ListRecord* Record(const ListRecord* record) {
 }
 
 CommandController* Controller(ScriptObject* wrapper) {
+    // Only an engine-object wrapper's first field is an engine object.
+    if (wrapper != nullptr && !ManagedObject_IsEngineWrapper(wrapper))
+        Script_RaiseArgumentError("%s", kControllerNotAControllerMessage);
     EngineObject* native = ManagedToNativeObject(wrapper);
     Script_RequireObject(native, "controller");
     auto* controller = dynamic_cast<CommandController*>(native);

@@ -51,6 +51,7 @@ CommandStream* CommandStream_Create() {
     if (memory == nullptr) return nullptr;
     auto* list = static_cast<CommandStream*>(memory);
     CommandStream_Init(list, kCommandStreamLabel);
+    HeldObjects_Enter(list, &kCommandStreamHeld);
     return list;
 }
 
@@ -92,6 +93,7 @@ void CommandStream_Clear(CommandStream* list) { CommandStream_ClearContents(list
 void CommandStream_Release(CommandStream* list) {
     if (list == nullptr) return;
     if (list->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    HeldObjects_Leave(list);
     CommandStream_ClearContents(list);
     list->captureSet.~DenseHashSetU32();
     LabeledArray_FreeAndReset(list->fourthSideList);

@@ -29,6 +29,7 @@
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
 #include "gfx/property_block.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -85,6 +86,13 @@ public:
     RetainedObject(uint16_t label, uint32_t index) : RefCountedObject(label), index(index) {}
     uint32_t index;
 };
+
+// Scripts hold a list through the first field of its wrapper: the call path
+// reads that field as a list only while a list made by CommandStream_Create
+// lives at the address it holds (entered under this kind from creation to
+// the last release). Entry points that take a list by address still mark it
+// as an address, so null keeps the meaning each gives it.
+inline constexpr HeldKind kCommandStreamHeld{"command list"};
 
 struct CommandStream {
     MemoryLabel label;
