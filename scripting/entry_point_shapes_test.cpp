@@ -356,7 +356,8 @@ struct ShapeRoutines {
 constexpr HookField kShapeRoutineFields[] = {ORRERY_HOST_HOOK_FIELD(ShapeRoutines, plain, "the other layer's routine"),
                                              ORRERY_HOST_HOOK_FIELD(ShapeRoutines, paired, "the other layer's routine"),
                                              ORRERY_HOST_HOOK_FIELD(ShapeRoutines, holding, "the other layer's routine")};
-HookSlot<ShapeRoutines> g_routines{"ShapeRoutines", kShapeRoutineFields};
+constexpr HookFieldList<ShapeRoutines> kShapeRoutineFieldsList{kShapeRoutineFields};
+HookSlot<ShapeRoutines> g_routines{"ShapeRoutines", kShapeRoutineFieldsList};
 const HookSlot<ShapeRoutines>& ShapeRoutines::Installed() { return g_routines; }
 StandInRuntime* g_runtime = nullptr;
 struct HoldingSeen {

@@ -72,7 +72,7 @@ struct AnyField {
 };
 
 template <class Hooks, class... Taken>
-consteval size_t FieldCount() {
+constexpr size_t FieldCount() {
     if constexpr (requires { Hooks{Taken{}..., AnyField{}}; })
         return FieldCount<Hooks, Taken..., AnyField>();
     else
@@ -94,8 +94,11 @@ void HookFieldDeclaredTwice();
 template <class Hooks>
 class HookFieldList {
 public:
+    // Only ever evaluated while the program is built: a list is a constexpr
+    // variable (ORRERY_HOOK_SLOT makes one), and a conversion left to run
+    // time fails the link on the two functions above, which are never defined.
     template <size_t N>
-    consteval HookFieldList(const HookField (&fields)[N]) : fields_(fields) {
+    constexpr HookFieldList(const HookField (&fields)[N]) : fields_(fields) {
         static_assert(std::is_aggregate_v<Hooks>, "a hooks struct is a plain aggregate of its hooks");
         size_t declared = 0;
         for (size_t i = 0; i < N; ++i) {
@@ -114,9 +117,10 @@ private:
 
 // Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
 // (declared beside the struct), from the fields' entries.
-#define ORRERY_HOOK_SLOT(Hooks, slot, Prefix, ...)                          \
-    constexpr ::orrery::HookField k##Hooks##Fields[] = {__VA_ARGS__};       \
-    ::orrery::HookSlot<Hooks> slot{#Hooks, k##Hooks##Fields};               \
+#define ORRERY_HOOK_SLOT(Hooks, slot, Prefix, ...)                                      \
+    constexpr ::orrery::HookField k##Hooks##Fields[] = {__VA_ARGS__};                   \
+    constexpr ::orrery::HookFieldList<Hooks> k##Hooks##FieldList{k##Hooks##Fields};     \
+    ::orrery::HookSlot<Hooks> slot{#Hooks, k##Hooks##FieldList};                        \
     void Prefix##_InstallHooks(const Hooks& hooks) { slot.Install(hooks); } \
     void Prefix##_UninstallHooks() { slot.Uninstall(); }
 

@@ -11,7 +11,8 @@ struct SampleHooks {
 };
 constexpr HookField kSampleFields[] = {ORRERY_HOOK_FIELD(SampleHooks, poke),
                                        ORRERY_HOST_HOOK_FIELD(SampleHooks, count, "a host's count; zero without it")};
-HookSlot<SampleHooks> g_sampleHooks{"SampleHooks", kSampleFields};
+constexpr HookFieldList<SampleHooks> kSampleFieldsList{kSampleFields};
+HookSlot<SampleHooks> g_sampleHooks{"SampleHooks", kSampleFieldsList};
 
 // The build ties a declaration to its struct: an array of hooks is one
 // declared field of as many elements as it holds.
@@ -23,7 +24,8 @@ static_assert(hook_fields_detail::FieldCount<ArrayHooks>() == 4);
 constexpr HookField kArrayFields[] = {ORRERY_HOOK_FIELD(ArrayHooks, each),
                                       ORRERY_HOST_HOOK_FIELD(ArrayHooks, ready, "a host's; not ready without it")};
 static_assert(kArrayFields[0].elements == 3 && kArrayFields[1].elements == 1);
-HookSlot<ArrayHooks> g_arrayHooks{"ArrayHooks", kArrayFields};
+constexpr HookFieldList<ArrayHooks> kArrayFieldsList{kArrayFields};
+HookSlot<ArrayHooks> g_arrayHooks{"ArrayHooks", kArrayFieldsList};
 
 void Poke(int* value) { ++*value; }
 int Seven() { return 7; }
