@@ -38,6 +38,8 @@
 // fails only where a sanitizer watches, one ending in " release" only
 // where none does. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
 // rewrites the lines of the sets and shards that ran.
+// ORRERY_SWEEP_ONLY=<regex> sweeps only the entry points whose names it
+// finds (the lines of the others are left as they are).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -58,6 +60,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -732,9 +736,12 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     std::vector<Call> calls;
     std::set<std::string> swept;
     size_t index = 0;
+    std::optional<std::regex> only;
+    if (const char* pattern = std::getenv("ORRERY_SWEEP_ONLY")) only.emplace(pattern);
     for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
         for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
             if (BindingTable_FindRegistered(entry.name) != &entry) continue;
+            if (only && !std::regex_search(entry.name, *only)) continue;
             if (index++ % kShards != shard) continue;
             ASSERT_LE(entry.signature->resultSize, 1024u) << entry.name;
             Call call{&entry, {}};
@@ -743,6 +750,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
             calls.push_back(std::move(call));
         }
     }
+    if (calls.empty() && only) GTEST_SKIP() << "no entry point of this shard matches ORRERY_SWEEP_ONLY";
     ASSERT_FALSE(calls.empty());
     const std::vector<Failure> failures = Sweep(calls, set);
 
