@@ -196,19 +196,42 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
 };
 
-// Setters that take a managed array, or a record that holds an address (a
-// managed array, a text view, an object): the walk fills records of numbers
-// and passes single objects only; each is walked by the tests of its entry
-// points and its class's round-trip form.
+// Setters that take a managed array whose element class no getter of the
+// fresh instance answers (or one of a class only the script's own assembly
+// defines), or a record that holds an address (an array's elements, a
+// surface, an object): the walk fills records of numbers and makes arrays
+// only of the class a getter answers; each is walked by the tests of its
+// entry points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
+    "AudioMaskedSettingsComponent_SetObjectPairs",
+    "DispatchProgram_SetEnabledKeywordNames",
+    "DispatchProgram_SetEnabledKeywords",
+    "GridData_SetInstancePrototypes",
+    "GridData_SetLayerDescs",
+    "GridData_SetScatterPrototypes",
+    "Material_SetEnabledLocalSwitches",
+    "Material_SetNameList",
+    "NamedList_SetEnabledKeywordNames",
+    "NamedList_SetEnabledKeywords",
+    "SharedDataObject_SetArrayA",
+    "SharedDataObject_SetArrayAFromList",
+    "SharedDataObject_SetArrayB",
+    "SharedDataObject_SetArrayBFromList",
+    "SharedDataObject_SetArrayC",
+    "SharedDataObject_SetArrayCFromList",
+    "Vector3List_SetA",
+    "Vector3List_SetB",
+    "Renderer_SetSlotObjects",
+    "MeshLike_SetIndexDataManaged",
     "Texture_SetPixelData",
+    
     "Texture_SetPixelDataChecked",
     "Texture_SetPixelsSpan",
     "Texture_SetPixelsRegion",
     "Texture_SetPixelsFace",
     "Texture_SetPixelDataRaw",
     "MeshLike_SetIndexData",
-    "MeshLike_SetIndexDataManaged",
+    
     "MultiModule_SetRecordsFromList",
     "CellGrid_SetObjectsAtPositions",
     "GridData_SetValuesRegion",
@@ -217,9 +240,9 @@ const std::set<std::string> kManagedRecordSetters = {
     "GridData_SetCellMaskRegion",
     "SimBody_SetLinkArray0",
     "SimBody_SetLinkArray1",
-    "Vector3List_SetA",
-    "Vector3List_SetB",
-    "Renderer_SetSlotObjects",
+    
+    
+    
     "PassVariantCollection_SetVariantsReadState",
     "PassVariantCollection_SetObjectVariantLists",
     "SpriteData_SetRecords",
@@ -242,26 +265,26 @@ const std::set<std::string> kManagedRecordSetters = {
     "ItemSourceComponent_SetFromSettings",
     "Camera_SetTargetSurfaceArray",
     "Camera_SetTargetSurface",
-    "AudioMaskedSettingsComponent_SetObjectIds",
-    "AudioMaskedSettingsComponent_SetObjectPairs",
-    "AudioRangeComponent_SetEntryIds",
-    "DispatchProgram_SetEnabledKeywordNames",
-    "DispatchProgram_SetEnabledKeywords",
-    "GridData_SetInstancePrototypes",
-    "GridData_SetLayerDescs",
-    "GridData_SetLayerObjects",
-    "GridData_SetScatterPrototypes",
-    "Material_SetEnabledLocalSwitches",
-    "Material_SetNameList",
-    "NamedList_SetEnabledKeywordNames",
-    "NamedList_SetEnabledKeywords",
-    "SharedDataObject_SetArrayA",
-    "SharedDataObject_SetArrayAFromList",
-    "SharedDataObject_SetArrayB",
-    "SharedDataObject_SetArrayBFromList",
-    "SharedDataObject_SetArrayC",
-    "SharedDataObject_SetArrayCFromList",
-    "WeightedRenderer_SetReferenceList",
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
     "PolygonPathShapeComponent2D_SetPath",
     "PolygonPathShapeComponent2D_SetPathFromList",
     "ComputeProgram_SetFloats",
@@ -746,7 +769,7 @@ protected:
         const ScriptObject* raised =
             runtime->CallByName(p.get->name, words, result, result != nullptr ? p.get->signature->resultSize : 0)
                 .exception;
-        EXPECT_TRUE(raised == nullptr || probing) << p.get->name;
+        EXPECT_TRUE(raised == nullptr || probing) << p.get->name << ": " << StandInRuntime::ExceptionMessage(raised);
     }
     bool probing = false;
 
@@ -798,11 +821,36 @@ protected:
             if (object == nullptr) return "null";
             if (get->resultKind == BindingArgKind::EngineObject)
                 return "object " + std::to_string(reinterpret_cast<const EngineObject*>(object)->instanceId);
-            if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
-            const EngineObject* native = ManagedToNativeObject(object);
-            return native != nullptr ? "object " + std::to_string(native->instanceId) : "managed object";
+            return DescribeManaged(object);
         }
         return Hex(out, get->resultSize);
+    }
+
+    // A managed object as text that compares equal on a copy: a string by
+    // its text, an engine object's wrapper by the object, an array by its
+    // element class and each element.
+    std::string DescribeManaged(ScriptObject* object) {
+        if (object == nullptr) return "null";
+        if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
+        if (object->klass->kind == ScriptTypeKind::Array) {
+            ScriptClass* element = object->klass->elementClass;
+            const int32_t length = ScriptArray_RawLength(object);
+            const std::string kind = "array of " + StandInRuntime::ClassName(element);
+            arrayElements[kind] = element;
+            std::string text = kind + " [";
+            for (int32_t i = 0; i < length; ++i) {
+                if (element->IsReference())
+                    text += DescribeManaged(*ScriptArray_ReferenceSlot(object, static_cast<size_t>(i)));
+                else
+                    text += Hex(reinterpret_cast<const uint8_t*>(ScriptArray_Data(object)) +
+                                    static_cast<size_t>(i) * element->SlotSize(),
+                                element->SlotSize());
+                text += i + 1 < length ? ", " : "";
+            }
+            return text + "]";
+        }
+        const EngineObject* native = ManagedToNativeObject(object);
+        return native != nullptr ? "object " + std::to_string(native->instanceId) : "managed object";
     }
 
     // The values to try for the setter's argument, in order, given what a
@@ -831,7 +879,14 @@ protected:
         } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
             // An object a script holds: an entity, a component, or an object
             // of each stored class in turn, until the setter takes one.
-            for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
+            // A getter that answers an array tells the setter takes one of
+            // its element class: arrays of two of them.
+            const auto array = arrayElements.find(fresh.substr(0, fresh.find(" [")));
+            if (array == arrayElements.end()) {
+                for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
+            } else {
+                for (ScriptObject* made2 : ArraysOf(array->second)) made.push_back(Scalar(Word(made2)));
+            }
         } else if (set->kinds[at] == BindingArgKind::HeldObject) {
             for (int pattern = 0; pattern < 3; ++pattern)
                 if (void* value = MakeHeld(set->heldKinds[at], pattern)) made.push_back(Scalar(Word(value)));
@@ -1010,6 +1065,46 @@ protected:
         return heldByAScript;
     }
     std::vector<ScriptObject*> heldByAScript;
+
+    // The element classes of the arrays getters answered, by their text.
+    std::map<std::string, ScriptClass*> arrayElements;
+
+    // Managed arrays of two elements of the class, as a script fills them:
+    // numbers, texts, or objects a script holds that are of the class, each
+    // array unlike the others.
+    std::vector<ScriptObject*> ArraysOf(ScriptClass* element) {
+        std::vector<ScriptObject*> arrays;
+        const auto make = [&](auto fill) {
+            ScriptObject* array = runtime->Keep(runtime->NewArray(element, 2));
+            for (uint32_t i = 0; i < 2; ++i) fill(array, i);
+            arrays.push_back(array);
+        };
+        if (!element->IsReference()) {
+            for (uint8_t pattern = 1; pattern <= 2; ++pattern)
+                make([&](ScriptObject* array, uint32_t i) {
+                    uint8_t* at = reinterpret_cast<uint8_t*>(ScriptArray_Data(array)) + i * element->SlotSize();
+                    if (element == runtime->singleClass()) {
+                        const float value = 0.75f * static_cast<float>(pattern + i);
+                        std::memcpy(at, &value, sizeof value);
+                    } else {
+                        at[0] = static_cast<uint8_t>(pattern + i);
+                    }
+                });
+        } else if (element == runtime->stringClass()) {
+            make([&](ScriptObject* array, uint32_t i) {
+                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewString(i == 0 ? u"walked text" : u"second text"));
+            });
+        } else {
+            std::vector<ScriptObject*> fitting;
+            for (ScriptObject* object : HeldByAScript())
+                if (StandInRuntime::IsSubclassOf(object->klass, element)) fitting.push_back(object);
+            for (size_t k = 0; k < fitting.size(); ++k)
+                make([&](ScriptObject* array, uint32_t i) {
+                    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), fitting[(k + i) % fitting.size()]);
+                });
+        }
+        return arrays;
+    }
 
     // An object the class check accepts: one already made, or one of the
     // first registered class with a factory whose fresh instance it accepts.
