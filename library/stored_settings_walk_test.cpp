@@ -669,6 +669,8 @@ public:
         Value("");
     }
     const std::map<std::string, std::string>& fields() const { return fields_; }
+    // Keys an object writes more than once: a reader keeps only one of them.
+    const std::vector<std::string>& repeated() const { return repeated_; }
 
 private:
     void Skip() {
@@ -701,6 +703,7 @@ private:
                     ++at_;  // ':'
                     // A key written twice (a base's field and a subclass's of one name) is two fields.
                     std::string member = path + "." + key.substr(1, key.size() - 2);
+                    if (seen_.count(member) != 0) repeated_.push_back(member);
                     for (int repeat = 2; seen_.count(member) != 0; ++repeat)
                         member = path + "." + key.substr(1, key.size() - 2) + "#" + std::to_string(repeat);
                     seen_.insert(member);
@@ -722,6 +725,7 @@ private:
     size_t at_ = 0;
     std::map<std::string, std::string> fields_;
     std::set<std::string> seen_;
+    std::vector<std::string> repeated_;
 };
 
 std::vector<std::string> ChangedFields(const JsonFields& before, const JsonFields& after) {
@@ -1176,6 +1180,10 @@ protected:
     std::vector<Walked> SetAll(const std::string& className, const std::vector<Pair>& pairs, uint64_t target,
                                ScriptObject* object, uint64_t freshTarget) {
         std::vector<Walked> walked;
+        const JsonFields text(Json(object));
+        for (const std::string& key : text.repeated())
+            ADD_FAILURE() << className << ": its JSON text writes the key " << key
+                          << " more than once, and a reader keeps one of the values";
         for (const Pair& p : pairs) {
             const bool leftOut = kResetByACopy.count(p.setter) != 0;
             if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
