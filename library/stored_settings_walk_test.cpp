@@ -29,6 +29,7 @@
 #include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/component.h"
+#include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
@@ -321,7 +322,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "PropertySheet_SetCurve",
     "PropertySheet_SetGradient",
     "PropertySheet_SetBuffer",
-    "PropertySheet_SetEventNameText",
     "Controller_SetBool",
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
@@ -396,7 +396,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetLayerCount",
     "Controller_SetTrigger",
     "DirtyTracked_SetDirty",
-    "GameEntity_SetTagByName",
     "GridArea_SetBroadcast",
     "GridArea_SetDataVector",
     "GridArea_SetDisabledView",
@@ -875,9 +874,13 @@ protected:
                                                 : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
         } else if (((set->stringViews >> at) & 1) != 0) {
-            Made m;
-            m.text = u"walked text";
-            made.push_back(std::move(m));
+            // The walk's own text, then names a started library holds (a
+            // layer, a tag) that a setter taking a name may require.
+            for (const std::string& text : TextsOfAScript()) {
+                Made m;
+                m.text.assign(text.begin(), text.end());
+                made.push_back(std::move(m));
+            }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
         } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
@@ -1055,6 +1058,28 @@ protected:
         for (const auto& [kind, value] : madeHeld) Dispose(kind, value);
         madeHeld.clear();
         ScriptCallTest::TearDown();
+    }
+
+    // The texts a setter that takes one is tried with: one of the walk's own,
+    // the first named layer past the default one and the first tag past the
+    // untagged one.
+    static std::vector<std::string> TextsOfAScript() {
+        std::vector<std::string> texts = {"walked text"};
+        const TagLayerRegistry* registry = TagLayerRegistry_Get();
+        if (registry == nullptr) return texts;
+        for (uint32_t index = 1; index < 32; ++index) {
+            const ShortString& name = TagLayerRegistry_LayerName(registry, index);
+            if (ShortString_Size(name) == 0) continue;
+            texts.emplace_back(ShortString_CStr(name), ShortString_Size(name));
+            break;
+        }
+        for (uint32_t id = 1; id < 64; ++id) {
+            std::string name = TagLayerRegistry_TagName(registry, id);
+            if (name.empty()) continue;
+            texts.push_back(std::move(name));
+            break;
+        }
+        return texts;
     }
 
     // Wrappers of objects of different kinds, made once: an entity, its
