@@ -61,6 +61,7 @@ constexpr const char* kBufferBindingNotStored = "a bound GPU buffer is the run's
 
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
+    {"DirtyTracked_SetDirty", "run-time state: the component is marked dirty when its values change, and a load marks it"},
     {"Camera_SetLinkedObject", "the camera's stored form is its 34 given fields"},
     {"DispatchProgram_SetBuffer", kBufferBindingNotStored},
     {"DispatchProgram_SetConstantBuffer", kBufferBindingNotStored},
@@ -204,6 +205,7 @@ const std::map<std::string, const char*> kOtherTarget = {
 // only of the class a getter answers; each is walked by the tests of its
 // entry points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
+    "LightLike_SetExtraFloats",
     "AudioMaskedSettingsComponent_SetObjectPairs",
     "DispatchProgram_SetEnabledKeywordNames",
     "DispatchProgram_SetEnabledKeywords",
@@ -326,8 +328,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
     "Controller_SetInteger",
-    "CellGrid_SetCellMatrix",
-    "CellGrid_SetCellColour",
     "CellGrid_SetAnimationTime",
     "CellGrid_SetAnimationFrame",
     "CellGrid_SetAnimationFlags",
@@ -352,9 +352,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "DispatchProgram_SetBuiltinTexture",
     "GridData_SetPlacedInstance",
     "MediaPlaybackComponent_SetTrackEnabled",
-    "MediaPlaybackComponent_SetTrackFlag",
-    "MediaPlaybackComponent_SetTrackFloat",
-    "MediaPlaybackComponent_SetTrackReference",
     "MeshLike_SetSubmeshData",
     "PropertySheet_SetBool",
     "PropertySheet_SetFloat",
@@ -395,20 +392,16 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "ChainedComponent_SetOverrides",
     "Controller_SetLayerCount",
     "Controller_SetTrigger",
-    "DirtyTracked_SetDirty",
     "GridArea_SetBroadcast",
     "GridArea_SetDataVector",
-    "GridArea_SetDisabledView",
     "GridData_SetEditedPairValues",
     "GridData_SetEditedValues",
     "LayerRangeRenderer_SetBackLayerById",
     "LayerRangeRenderer_SetFrontLayerById",
     "LevelMask_SetLevel",
-    "LightLike_SetExtraFloats",
     "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
     "MediaPlaybackComponent_SetLoopFlag",
-    "MediaPlaybackComponent_SetTrackCount",
     "ObjectRefComponent_SetTarget",
     "RenderTexture_SetBindMultisampled",
     "RenderTexture_SetFlagBit16",
@@ -430,7 +423,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimBody_SetSceneObjectFlag",
     "SimBody_SetSceneObjectScalar",
     "SimJoint_SetFlag",
-    "SimJoint_SetVectorB",
     "SimLimitJoint_SetLimitVectorA",
     "SimLimitJoint_SetLimitVectorB",
     "SimLimitJoint_SetLimitVectorC",
@@ -865,9 +857,14 @@ protected:
             uint64_t freshValue = 0;
             for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
                 freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
-            // A bool flipped first: a default of true is set false.
-            for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
-                made.push_back(Scalar(v));
+            // A bool flipped first: a default of true is set false. Without
+            // a getter to read, 0 comes first, as an index may need it.
+            if (fresh.empty()) {
+                for (uint64_t v : {0, 1, 2, 3}) made.push_back(Scalar(v));
+            } else {
+                for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
+                    made.push_back(Scalar(v));
+            }
         } else if (set->kinds[at] == BindingArgKind::Floating) {
             for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
                 made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
@@ -1209,7 +1206,14 @@ protected:
         for (const std::string& key : text.repeated())
             ADD_FAILURE() << className << ": its JSON text writes the key " << key
                           << " more than once, and a reader keeps one of the values";
-        for (const Pair& p : pairs) {
+        // A setter no value changes is tried again once the others have run:
+        // it may need what they set (a mode, a count, a cell).
+        std::vector<const Pair*> pending;
+        for (const Pair& p : pairs) pending.push_back(&p);
+        for (int pass = 0; pass < 2; ++pass) {
+        std::vector<const Pair*> retry;
+        for (const Pair* each : pending) {
+            const Pair& p = *each;
             const bool leftOut = kResetByACopy.count(p.setter) != 0;
             if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
             // Tried all the same: one that takes a value now is walked instead.
@@ -1247,6 +1251,10 @@ protected:
                 if (changed) break;
             }
             probing = false;
+            if (!changed && pass == 0) {
+                retry.push_back(each);
+                continue;
+            }
             if (listedNotTaken) {
                 if (changed)
                     ADD_FAILURE() << className << ": " << p.setter
@@ -1266,6 +1274,8 @@ protected:
             walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
             if (walked.back().fields.empty())
                 ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
+        }
+        pending = std::move(retry);
         }
         for (Walked& w : walked)
             if (w.pair->get != nullptr && !w.leftOut) w.expected = Read(*w.pair, target);
