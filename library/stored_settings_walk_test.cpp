@@ -315,11 +315,14 @@ const std::set<std::string> kManagedRecordSetters = {
     "MeshLike_SetBindMatrices",                 "DerivedRT_SetRecordArray",
 };
 
-// Setters whose value a fresh instance does not take from the walk: each
-// takes it only while the instance is live in its world or simulation, or
-// once it has what it acts on (an asset, a track, a layer the table holds).
-// "Class:Setter" where only that class's instances take none. Each is tried
-// all the same, and fails once it takes a value.
+// Setters whose value a fresh instance does not take from the walk, even
+// once every other setter has run: each takes it only while the instance is
+// live in its world or simulation (nothing a script calls makes a simulated
+// body live here), or once it has what only an asset or loaded data gives
+// it (a sheet's properties, a controller's parameters, a rig, a program's
+// kernels, a layer the table holds, a sound). "Class:Setter" where only that
+// class's instances take none. Each is tried all the same, and fails once
+// it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
     "PropertySheet_SetCurve",
     "PropertySheet_SetGradient",
