@@ -251,8 +251,6 @@ const std::set<std::string> kManagedRecordSetters = {
     "SpriteData_SetRecords",
     "SpriteData_SetChannel",
     "Sprite_SetOutlinePath",
-    "PointStrip_SetPointsRaw",
-    "RingStrip_SetPointsRaw",
     "ShapeListShapeComponent2D_SetShape",
     "MeshLike_SetIndices16",
     "MeshLike_SetIndices32",
@@ -369,7 +367,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "PropertySheet_SetVector4",
     "Renderer_SetSubrange",
     "RigAsset_SetSetting",
-    "RingStrip_SetPoint",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
     "SimBody_SetLiveScalar",
@@ -493,7 +490,28 @@ struct Layout {
     std::vector<uint32_t> values;
     int32_t out = -1;  // the getter's out argument, -1 when it returns what it reads
     const char* why = nullptr;  // why the walk cannot call the pair
+    // Addresses of arrays whose count is another argument, as the entry
+    // points' lines record them: the setter is given two elements, the
+    // getter room for as many as fit the walk's buffer.
+    struct Counted {
+        uint32_t address, count, elementBytes;
+    };
+    std::vector<Counted> setCounted, getCounted;
 };
+
+std::vector<Layout::Counted> CountedOf(const BindingSignature* s) {
+    std::vector<Layout::Counted> counted;
+    for (uint32_t k = 0; k < s->counted->size; ++k)
+        counted.push_back({s->counted->address[k], s->counted->count[k], s->counted->elementBytes[k]});
+    return counted;
+}
+bool IsCountedPart(const std::vector<Layout::Counted>& counted, uint32_t at) {
+    for (const Layout::Counted& c : counted)
+        if (c.address == at || c.count == at) return true;
+    return false;
+}
+// The walk passes two elements of a counted array and reads back as many as fit its buffer.
+constexpr uint32_t kCountedElements = 2;
 
 bool IsString(const BindingSignature* s, uint32_t at) { return ((s->stringViews >> at) & 1) != 0; }
 bool IsAddress(BindingArgKind kind) { return kind == BindingArgKind::Pointer || kind == BindingArgKind::Value; }
@@ -546,13 +564,30 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
         return layout;
     };
     std::vector<bool> isKey(set->argumentCount, false);
+    layout.setCounted = CountedOf(set);
+    for (const Layout::Counted& c : layout.setCounted)
+        if (c.elementBytes == 0 || c.elementBytes * kCountedElements > kResultBytes)
+            return fail("takes an array of elements the walk does not size");
     if (getter != nullptr) {
         const BindingSignature* get = getter->signature;
+        layout.getCounted = CountedOf(get);
+        // A getter that takes the setter's array and count at their places fills the array.
+        for (const Layout::Counted& c : layout.setCounted)
+            if (get->counted->size == 0 && c.address < get->argumentCount && c.count < get->argumentCount &&
+                SameShape(set, c.address, get, c.address) && SameShape(set, c.count, get, c.count))
+                layout.getCounted.push_back(c);
+        for (const Layout::Counted& c : layout.getCounted)
+            if (c.elementBytes == 0 || c.elementBytes > kResultBytes)
+                return fail("its getter answers in a shape the walk does not read");
         if (get->resultSize == 0) {
             for (uint32_t i = layout.first; i < get->argumentCount; ++i)
-                if (get->kinds[i] != BindingArgKind::Integer && get->kinds[i] != BindingArgKind::Floating)
+                if (get->kinds[i] != BindingArgKind::Integer && get->kinds[i] != BindingArgKind::Floating &&
+                    !IsCountedPart(layout.getCounted, i))
                     layout.out = static_cast<int32_t>(i);
-            if (layout.out < 0) return fail("its getter answers in a shape the walk does not read");
+            if (layout.out < 0 && layout.getCounted.empty())
+                return fail("its getter answers in a shape the walk does not read");
+        }
+        if (get->resultSize == 0 && layout.out >= 0) {
             const uint32_t out = static_cast<uint32_t>(layout.out);
             const bool readable =
                 (IsAddress(get->kinds[out]) &&
@@ -567,7 +602,7 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
             return fail("its getter answers in a shape the walk does not read");
         }
         for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
-            if (static_cast<int32_t>(i) == layout.out) continue;
+            if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
             if (i >= set->argumentCount || !SameShape(set, i, get, i))
                 return fail("its getter answers in a shape the walk does not read");
             isKey[i] = true;
@@ -576,6 +611,13 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
     }
     for (uint32_t i = layout.first; i < set->argumentCount; ++i) {
         if (isKey[i]) continue;
+        bool countedAddress = false;
+        for (const Layout::Counted& c : layout.setCounted) countedAddress = countedAddress || c.address == i;
+        if (countedAddress) {
+            layout.values.push_back(i);
+            continue;
+        }
+        if (IsCountedPart(layout.setCounted, i)) continue;  // the count: kCountedElements
         if (const char* why = WhyNotMade(set, i)) return fail(why);
         // An untyped address is filled only where the getter reads one back.
         if (IsAddress(set->kinds[i]) && !IsString(set, i) && set->recordBytes[i] == 0 &&
@@ -777,6 +819,22 @@ protected:
         std::vector<uint64_t> words(get->argumentCount, 0);
         if (layout.first == 1) words[0] = target;
         for (uint32_t at : layout.keys) words[at] = KeyWord(p.set->signature, at);
+        // Arrays the getter fills: what they hold leads the text.
+        std::vector<std::vector<uint8_t>> arrays;
+        for (const Layout::Counted& c : layout.getCounted) {
+            arrays.emplace_back(kResultBytes, 0);
+            words[c.address] = Word(arrays.back().data());
+            words[c.count] = kResultBytes / c.elementBytes;
+        }
+        std::string filled;
+        const auto withArrays = [&](std::string text) {
+            for (const std::vector<uint8_t>& array : arrays) filled += Hex(array.data(), array.size()) + " ";
+            return filled + text;
+        };
+        if (layout.out < 0 && get->resultSize == 0) {
+            Get(p, words, nullptr);
+            return withArrays("");
+        }
         if (layout.out >= 0) {
             const uint32_t out = static_cast<uint32_t>(layout.out);
             if (get->kinds[out] == BindingArgKind::HeldObject) {
@@ -787,19 +845,19 @@ protected:
                 Get(p, words, nullptr);
                 const std::string text = "held " + Describe(kind, value);
                 Dispose(kind, value);
-                return text;
+                return withArrays(text);
             }
             if (IsString(get, out)) {
                 ScriptStringView view{};
                 words[out] = Word(&view);
                 Get(p, words, nullptr);
-                return "text " + TakeText(&view);
+                return withArrays("text " + TakeText(&view));
             }
             // An address of one element may stand for several (a matrix as a float*): room for them.
             std::vector<uint8_t> bytes(kResultBytes, 0);
             words[out] = Word(bytes.data());
             Get(p, words, nullptr);
-            return Hex(bytes.data(), bytes.size());
+            return withArrays(Hex(bytes.data(), bytes.size()));
         }
         uint8_t out[kResultBytes] = {};
         Get(p, words, out);
@@ -807,10 +865,10 @@ protected:
             // A held object a getter returns is the script's copy, described and let go.
             void* value = nullptr;
             std::memcpy(&value, out, sizeof value);
-            if (value == nullptr) return "null";
+            if (value == nullptr) return withArrays("null");
             const std::string text = "held " + Describe(get->resultHeldKind, value);
             Dispose(get->resultHeldKind, value);
-            return text;
+            return withArrays(text);
         }
         if (get->resultKind == BindingArgKind::ManagedObject || get->resultKind == BindingArgKind::EngineObject) {
             uint64_t word = 0;
@@ -819,9 +877,9 @@ protected:
             if (object == nullptr) return "null";
             if (get->resultKind == BindingArgKind::EngineObject)
                 return "object " + std::to_string(reinterpret_cast<const EngineObject*>(object)->instanceId);
-            return DescribeManaged(object);
+            return withArrays(DescribeManaged(object));
         }
-        return Hex(out, get->resultSize);
+        return withArrays(Hex(out, get->resultSize));
     }
 
     // A managed object as text that compares equal on a copy: a string by
@@ -898,7 +956,9 @@ protected:
             for (int pattern = 0; pattern < 3; ++pattern)
                 if (void* value = MakeHeld(set->heldKinds[at], pattern)) made.push_back(Scalar(Word(value)));
         } else {
-            const uint32_t bytes = set->recordBytes[at];
+            uint32_t bytes = set->recordBytes[at];
+            for (const Layout::Counted& c : CountedOf(set))
+                if (c.address == at) bytes = c.elementBytes * kCountedElements;
             for (int pattern = 0; pattern < 4; ++pattern) {
                 Made m;
                 m.record.resize(std::max<size_t>(bytes, kResultBytes));
@@ -1168,6 +1228,7 @@ protected:
         for (uint32_t at : p.layout.keys) words[at] = KeyWord(s, at);
         for (size_t v = 0; v < p.layout.values.size(); ++v)
             words[p.layout.values[v]] = values[v][round % values[v].size()].word;
+        for (const Layout::Counted& c : p.layout.setCounted) words[c.count] = kCountedElements;
         const ScriptObject* raised = runtime->CallByName(p.set->name, words, nullptr, 0).exception;
         (void)raised;  // a refused value is tried with the next one
     }
