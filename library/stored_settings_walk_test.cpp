@@ -207,14 +207,12 @@ const std::map<std::string, const char*> kOtherTarget = {
 const std::set<std::string> kManagedRecordSetters = {
     "LightLike_SetExtraFloats",
     "AudioMaskedSettingsComponent_SetObjectPairs",
-    "DispatchProgram_SetEnabledKeywordNames",
     "DispatchProgram_SetEnabledKeywords",
     "GridData_SetInstancePrototypes",
     "GridData_SetLayerDescs",
     "GridData_SetScatterPrototypes",
     "Material_SetEnabledLocalSwitches",
     "Material_SetNameList",
-    "NamedList_SetEnabledKeywordNames",
     "NamedList_SetEnabledKeywords",
     "SharedDataObject_SetArrayA",
     "SharedDataObject_SetArrayAFromList",
@@ -318,10 +316,12 @@ const std::set<std::string> kManagedRecordSetters = {
 // live in its world or simulation (nothing a script calls makes a simulated
 // body live here), or once it has what only an asset or loaded data gives
 // it (a sheet's properties, a controller's parameters, a rig, a program's
-// kernels, a layer the table holds, a sound). "Class:Setter" where only that
-// class's instances take none. Each is tried all the same, and fails once
-// it takes a value.
+// kernels or keywords, a layer the table holds, a sound). "Class:Setter"
+// where only that class's instances take none. Each is tried all the same,
+// and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
+    "DispatchProgram_SetEnabledKeywordNames",
+    "NamedList_SetEnabledKeywordNames",
     "PropertySheet_SetCurve",
     "PropertySheet_SetGradient",
     "PropertySheet_SetBuffer",
