@@ -57,18 +57,21 @@ constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of
 
 // A program binds a GPU buffer by its device handle for the run; its stored
 // form holds the textures and objects it binds.
-constexpr const char* kBufferBindingNotStored = "a bound GPU buffer is the run's: the program stores no buffer";
+constexpr const char* kBufferBindingNotStored =
+    "a bound GPU buffer is the run's: the program stores no buffer";
 
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
-    {"DirtyTracked_SetDirty", "run-time state: the component is marked dirty when its values change, and a load marks it"},
+    {"DirtyTracked_SetDirty",
+     "run-time state: the component is marked dirty when its values change, and a load marks it"},
     {"Camera_SetLinkedObject", "the camera's stored form is its 34 given fields"},
     {"DispatchProgram_SetBuffer", kBufferBindingNotStored},
     {"DispatchProgram_SetConstantBuffer", kBufferBindingNotStored},
     {"ComputeProgram_SetBuffer", kBufferBindingNotStored},
     {"ComputeProgram_SetConstantBuffer", kBufferBindingNotStored},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
-    {"SimBody_SetAxisBlock", "the axis record's last word is reserved: the stored form keeps its seven values"},
+    {"SimBody_SetAxisBlock",
+     "the axis record's last word is reserved: the stored form keeps its seven values"},
     {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_quad", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_valueA", kModuleCurvesLeftOut},
@@ -170,21 +173,26 @@ const std::map<std::string, const char*> kNotStored = {
      "into no space has no body"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
-    {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
+    {"Renderer_SetSwitchC",
+     "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
     {"RenderTexture_SetDescriptor",
-     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor"},
+     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its "
+     "descriptor"},
     {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
 };
 
 // Values a class's stored form leaves out that a copy and a load start
 // afresh: each reads what a new instance reads there, with the reason.
 const std::map<std::string, const char*> kResetByACopy = {
-    {"Renderer_SetPropertySheet", "the renderer's base settings hold no property sheet: a copy starts with none"},
-    {"Renderer_SetSlotPropertySheet", "the renderer's base settings hold no property sheet: a copy starts with none"},
+    {"Renderer_SetPropertySheet",
+     "the renderer's base settings hold no property sheet: a copy starts with none"},
+    {"Renderer_SetSlotPropertySheet",
+     "the renderer's base settings hold no property sheet: a copy starts with none"},
     {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
     {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
     {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
-    {"LightLike_SetRenderingLayers", "the light's stored form is its 28 given fields; the masks lie after them"},
+    {"LightLike_SetRenderingLayers",
+     "the light's stored form is its 28 given fields; the masks lie after them"},
     {"BoxProbe_SetAssignedTexture", "run-time state: the realtime texture follows the probe's stored fields"},
     {"Orrery.MultiModuleComponent::set_position",
      "run-time state: the position lies in the runtime state block, which a copy starts afresh"},
@@ -225,14 +233,12 @@ const std::set<std::string> kManagedRecordSetters = {
     "Renderer_SetSlotObjects",
     "MeshLike_SetIndexDataManaged",
     "Texture_SetPixelData",
-    
     "Texture_SetPixelDataChecked",
     "Texture_SetPixelsSpan",
     "Texture_SetPixelsRegion",
     "Texture_SetPixelsFace",
     "Texture_SetPixelDataRaw",
     "MeshLike_SetIndexData",
-    
     "MultiModule_SetRecordsFromList",
     "CellGrid_SetObjectsAtPositions",
     "GridData_SetValuesRegion",
@@ -241,9 +247,6 @@ const std::set<std::string> kManagedRecordSetters = {
     "GridData_SetCellMaskRegion",
     "SimBody_SetLinkArray0",
     "SimBody_SetLinkArray1",
-    
-    
-    
     "PassVariantCollection_SetVariantsReadState",
     "PassVariantCollection_SetObjectVariantLists",
     "SpriteData_SetRecords",
@@ -264,26 +267,6 @@ const std::set<std::string> kManagedRecordSetters = {
     "ItemSourceComponent_SetFromSettings",
     "Camera_SetTargetSurfaceArray",
     "Camera_SetTargetSurface",
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
     "PolygonPathShapeComponent2D_SetPath",
     "PolygonPathShapeComponent2D_SetPathFromList",
     "ComputeProgram_SetFloats",
@@ -294,21 +277,26 @@ const std::set<std::string> kManagedRecordSetters = {
     "DispatchProgram_SetInts",
     "DispatchProgram_SetVectorArray",
     "DispatchProgram_SetMatrixArray",
-    "AudioMaskedSettingsComponent_SetEntriesA", "AudioMaskedSettingsComponent_SetEntriesB",
-    "AudioMaskedSettingsComponent_SetEntriesC", "AudioMaskedSettingsComponent_SetEntriesD",
-               "RecordArray_Set",
-                
-    "ColourSource_SetObjectSource2",            "GridArea_SetSharedSettings",
-    "PolygonPathShapeComponent2D_SetPoints",    
-                      
-    "RingStrip_SetPoints",                      
-                  "PointStrip_SetPoints",
-                        "Camera_SetLayerDistances",
-               "ColourSource_SetObjectSource1",
-    "ColourSource_SetFloatList",                "ByteList_SetA",
-    "ByteList_SetB",                            "EdgeChainShapeComponent2D_SetPointsFromArray",
-    "ShapeListShapeComponent2D_SetFromGroup",   "FaceSettings_SetPairArrayA",
-    "MeshLike_SetBindMatrices",                 "DerivedRT_SetRecordArray",
+    "AudioMaskedSettingsComponent_SetEntriesA",
+    "AudioMaskedSettingsComponent_SetEntriesB",
+    "AudioMaskedSettingsComponent_SetEntriesC",
+    "AudioMaskedSettingsComponent_SetEntriesD",
+    "RecordArray_Set",
+    "ColourSource_SetObjectSource2",
+    "GridArea_SetSharedSettings",
+    "PolygonPathShapeComponent2D_SetPoints",
+    "RingStrip_SetPoints",
+    "PointStrip_SetPoints",
+    "Camera_SetLayerDistances",
+    "ColourSource_SetObjectSource1",
+    "ColourSource_SetFloatList",
+    "ByteList_SetA",
+    "ByteList_SetB",
+    "EdgeChainShapeComponent2D_SetPointsFromArray",
+    "ShapeListShapeComponent2D_SetFromGroup",
+    "FaceSettings_SetPairArrayA",
+    "MeshLike_SetBindMatrices",
+    "DerivedRT_SetRecordArray",
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
@@ -488,7 +476,7 @@ struct Layout {
     uint32_t first = 1;  // 0 for entry points with no target
     std::vector<uint32_t> keys;
     std::vector<uint32_t> values;
-    int32_t out = -1;  // the getter's out argument, -1 when it returns what it reads
+    int32_t out = -1;           // the getter's out argument, -1 when it returns what it reads
     const char* why = nullptr;  // why the walk cannot call the pair
     // Addresses of arrays whose count is another argument, as the entry
     // points' lines record them: the setter is given two elements, the
@@ -514,7 +502,9 @@ bool IsCountedPart(const std::vector<Layout::Counted>& counted, uint32_t at) {
 constexpr uint32_t kCountedElements = 2;
 
 bool IsString(const BindingSignature* s, uint32_t at) { return ((s->stringViews >> at) & 1) != 0; }
-bool IsAddress(BindingArgKind kind) { return kind == BindingArgKind::Pointer || kind == BindingArgKind::Value; }
+bool IsAddress(BindingArgKind kind) {
+    return kind == BindingArgKind::Pointer || kind == BindingArgKind::Value;
+}
 bool SameShape(const BindingSignature* a, uint32_t i, const BindingSignature* b, uint32_t j) {
     return a->kinds[i] == b->kinds[j] && a->sizes[i] == b->sizes[j] && IsString(a, i) == IsString(b, j) &&
            a->recordBytes[i] == b->recordBytes[j] && a->heldKinds[i] == b->heldKinds[j];
@@ -530,8 +520,9 @@ const BindingEntry* MakerOf(const HeldKind* kind) {
             if (s->resultHeldKind != kind || BindingTable_FindRegistered(entry.name) != &entry) continue;
             bool plain = true;
             for (uint32_t i = 0; i < s->argumentCount; ++i)
-                plain = plain && (s->kinds[i] == BindingArgKind::Integer || s->kinds[i] == BindingArgKind::Floating ||
-                                  (IsAddress(s->kinds[i]) && s->recordBytes[i] <= kResultBytes));
+                plain = plain &&
+                        (s->kinds[i] == BindingArgKind::Integer || s->kinds[i] == BindingArgKind::Floating ||
+                         (IsAddress(s->kinds[i]) && s->recordBytes[i] <= kResultBytes));
             if (plain) return &entry;
         }
     return nullptr;
@@ -550,7 +541,8 @@ const char* WhyNotMade(const BindingSignature* s, uint32_t at) {
             if (!IsString(s, at) && s->recordBytes[at] > kResultBytes) return "takes an oversized address";
             return nullptr;
         case BindingArgKind::HeldObject:
-            return MakerOf(s->heldKinds[at]) != nullptr ? nullptr : "takes a held object no entry point makes";
+            return MakerOf(s->heldKinds[at]) != nullptr ? nullptr
+                                                        : "takes a held object no entry point makes";
     }
     return "takes a value of a kind the walk does not make";
 }
@@ -633,7 +625,7 @@ struct Pair {
     std::string setter;
     const BindingEntry* set;
     const BindingEntry* get;  // null: the setter is held to the JSON fields it changes
-    uint32_t first = 1;  // 0: the entry points take no target
+    uint32_t first = 1;       // 0: the entry points take no target
     Layout layout = LayoutOf(set, get, first);
 };
 
@@ -809,7 +801,8 @@ protected:
         const ScriptObject* raised =
             runtime->CallByName(p.get->name, words, result, result != nullptr ? p.get->signature->resultSize : 0)
                 .exception;
-        EXPECT_TRUE(raised == nullptr || probing) << p.get->name << ": " << StandInRuntime::ExceptionMessage(raised);
+        EXPECT_TRUE(raised == nullptr || probing)
+            << p.get->name << ": " << StandInRuntime::ExceptionMessage(raised);
     }
     bool probing = false;
 
@@ -923,7 +916,8 @@ protected:
             if (fresh.empty()) {
                 for (uint64_t v : {0, 1, 2, 3}) made.push_back(Scalar(v));
             } else {
-                for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
+                for (uint64_t v :
+                     {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
                     made.push_back(Scalar(v));
             }
         } else if (set->kinds[at] == BindingArgKind::Floating) {
@@ -950,7 +944,7 @@ protected:
             if (array == arrayElements.end()) {
                 for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
             } else {
-                for (ScriptObject* made2 : ArraysOf(array->second)) made.push_back(Scalar(Word(made2)));
+                for (ScriptObject* filled : ArraysOf(array->second)) made.push_back(Scalar(Word(filled)));
             }
         } else if (set->kinds[at] == BindingArgKind::HeldObject) {
             for (int pattern = 0; pattern < 3; ++pattern)
@@ -1053,7 +1047,8 @@ protected:
             }
         }
         void* made = nullptr;
-        if (runtime->CallByName(maker->name, words, &made, sizeof made).exception != nullptr || made == nullptr)
+        if (runtime->CallByName(maker->name, words, &made, sizeof made).exception != nullptr ||
+            made == nullptr)
             return nullptr;
         madeHeld.push_back({kind, made});
         if (pattern < 0) return made;
@@ -1171,7 +1166,8 @@ protected:
         if (!element->IsReference()) {
             for (uint8_t pattern = 1; pattern <= 2; ++pattern)
                 make([&](ScriptObject* array, uint32_t i) {
-                    uint8_t* at = reinterpret_cast<uint8_t*>(ScriptArray_Data(array)) + i * element->SlotSize();
+                    uint8_t* at =
+                        reinterpret_cast<uint8_t*>(ScriptArray_Data(array)) + i * element->SlotSize();
                     if (element == runtime->singleClass()) {
                         const float value = 0.75f * static_cast<float>(pattern + i);
                         std::memcpy(at, &value, sizeof value);
@@ -1181,7 +1177,8 @@ protected:
                 });
         } else if (element == runtime->stringClass()) {
             make([&](ScriptObject* array, uint32_t i) {
-                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewString(i == 0 ? u"walked text" : u"second text"));
+                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i),
+                                 runtime->NewString(i == 0 ? u"walked text" : u"second text"));
             });
         } else {
             std::vector<ScriptObject*> fitting;
@@ -1275,71 +1272,73 @@ protected:
         std::vector<const Pair*> pending;
         for (const Pair& p : pairs) pending.push_back(&p);
         for (int pass = 0; pass < 2; ++pass) {
-        std::vector<const Pair*> retry;
-        for (const Pair* each : pending) {
-            const Pair& p = *each;
-            const bool leftOut = kResetByACopy.count(p.setter) != 0;
-            if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
-            // Tried all the same: one that takes a value now is walked instead.
-            const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
-                                  kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
-            const bool listedNotTaken = notTaken && p.layout.why == nullptr;
-            probing = listedNotTaken;
-            if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
-                kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
-                (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
-                kStillLost.count(className + ":" + p.setter) != 0)
-                continue;
-            if (const char* why = p.layout.why) {
-                ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
-                continue;
-            }
-            const std::string fresh = p.get != nullptr ? Read(p, freshTarget) : std::string();
-            const std::string current = p.get != nullptr ? Read(p, target) : std::string();
-            const JsonFields before(Json(object));
-            bool changed = false;
-            std::vector<std::vector<Made>> values;
-            const size_t rounds = ValuesFor(p, fresh, values);
-            if (rounds == 0) {
-                ADD_FAILURE() << className << ": the walk has no value for an argument of " << p.setter;
-                continue;
-            }
-            for (size_t round = 0; round < rounds; ++round) {
-                Set(p, target, values, round);
-                if (p.get == nullptr) {
-                    changed = !ChangedFields(before, JsonFields(Json(object))).empty();
-                } else {
-                    const std::string now = Read(p, target);
-                    changed = now != fresh && now != current;
+            std::vector<const Pair*> retry;
+            for (const Pair* each : pending) {
+                const Pair& p = *each;
+                const bool leftOut = kResetByACopy.count(p.setter) != 0;
+                if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
+                // Tried all the same: one that takes a value now is walked instead.
+                const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
+                                      kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
+                const bool listedNotTaken = notTaken && p.layout.why == nullptr;
+                probing = listedNotTaken;
+                if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
+                    kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
+                    (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
+                    kStillLost.count(className + ":" + p.setter) != 0)
+                    continue;
+                if (const char* why = p.layout.why) {
+                    ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
+                    continue;
                 }
-                if (changed) break;
+                const std::string fresh = p.get != nullptr ? Read(p, freshTarget) : std::string();
+                const std::string current = p.get != nullptr ? Read(p, target) : std::string();
+                const JsonFields before(Json(object));
+                bool changed = false;
+                std::vector<std::vector<Made>> values;
+                const size_t rounds = ValuesFor(p, fresh, values);
+                if (rounds == 0) {
+                    ADD_FAILURE() << className << ": the walk has no value for an argument of " << p.setter;
+                    continue;
+                }
+                for (size_t round = 0; round < rounds; ++round) {
+                    Set(p, target, values, round);
+                    if (p.get == nullptr) {
+                        changed = !ChangedFields(before, JsonFields(Json(object))).empty();
+                    } else {
+                        const std::string now = Read(p, target);
+                        changed = now != fresh && now != current;
+                    }
+                    if (changed) break;
+                }
+                probing = false;
+                if (!changed && pass == 0) {
+                    retry.push_back(each);
+                    continue;
+                }
+                if (listedNotTaken) {
+                    if (changed)
+                        ADD_FAILURE()
+                            << className << ": " << p.setter
+                            << " is listed as taking no value on a fresh instance, yet takes one: walk it";
+                    continue;
+                }
+                if (!changed) {
+                    if (leftOut) continue;
+                    ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
+                                  << (p.get != nullptr ? std::string(p.get->name)
+                                                       : std::string("the JSON text"));
+                    continue;
+                }
+                if (leftOut) {
+                    walked.push_back({&p, fresh, {}, true});
+                    continue;
+                }
+                walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
+                if (walked.back().fields.empty())
+                    ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
             }
-            probing = false;
-            if (!changed && pass == 0) {
-                retry.push_back(each);
-                continue;
-            }
-            if (listedNotTaken) {
-                if (changed)
-                    ADD_FAILURE() << className << ": " << p.setter
-                                  << " is listed as taking no value on a fresh instance, yet takes one: walk it";
-                continue;
-            }
-            if (!changed) {
-                if (leftOut) continue;
-                ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
-                              << (p.get != nullptr ? std::string(p.get->name) : std::string("the JSON text"));
-                continue;
-            }
-            if (leftOut) {
-                walked.push_back({&p, fresh, {}, true});
-                continue;
-            }
-            walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
-            if (walked.back().fields.empty())
-                ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
-        }
-        pending = std::move(retry);
+            pending = std::move(retry);
         }
         for (Walked& w : walked)
             if (w.pair->get != nullptr && !w.leftOut) w.expected = Read(*w.pair, target);
@@ -1589,14 +1588,16 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
                 bool changed = false;
                 for (size_t round = 0; round < rounds && !changed; ++round) {
                     Set(p, 0, values, round);
-                    changed = p.get != nullptr ? Read(p, 0) != fresh
-                                               : !ChangedFields(before, JsonFields(StoredJson(global))).empty();
+                    changed = p.get != nullptr
+                                  ? Read(p, 0) != fresh
+                                  : !ChangedFields(before, JsonFields(StoredJson(global))).empty();
                 }
                 probing = false;
                 if (notTaken) {
                     if (changed)
-                        ADD_FAILURE() << prefix << ": " << name
-                                      << " is listed as taking no value on a fresh block, yet takes one: walk it";
+                        ADD_FAILURE()
+                            << prefix << ": " << name
+                            << " is listed as taking no value on a fresh block, yet takes one: walk it";
                     continue;
                 }
                 if (!changed) {
@@ -1634,14 +1635,15 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
             block.makeGlobal(other);
             for (const Static& w : walked) {
                 if (w.pair.get != nullptr) {
-                    EXPECT_EQ(Read(w.pair, 0), w.expected) << prefix << ": " << w.pair.setter << " is not kept by " << how;
+                    EXPECT_EQ(Read(w.pair, 0), w.expected)
+                        << prefix << ": " << w.pair.setter << " is not kept by " << how;
                 }
                 for (const std::string& field : w.fields) {
                     const auto want = originalText.fields().find(field);
                     const auto got = otherText.fields().find(field);
                     EXPECT_TRUE(got != otherText.fields().end() && got->second == want->second)
-                        << prefix << ": the JSON field " << field << " that " << w.pair.setter << " writes is not kept by "
-                        << how;
+                        << prefix << ": the JSON field " << field << " that " << w.pair.setter
+                        << " writes is not kept by " << how;
                 }
             }
         }
