@@ -439,7 +439,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
-    {"ChainedComponent_SetText", "its getter answers a text by value, in a record the walk does not read"},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
@@ -854,6 +853,14 @@ protected:
         }
         uint8_t out[kResultBytes] = {};
         Get(p, words, out);
+        // A getter beside a setter of one text that answers a record the
+        // size of a text view answers the text in it.
+        if (get->resultKind == BindingArgKind::Value && get->resultSize == sizeof(ScriptStringView) &&
+            layout.values.size() == 1 && IsString(p.set->signature, layout.values.front())) {
+            ScriptStringView view{};
+            std::memcpy(&view, out, sizeof view);
+            return withArrays("text " + TakeText(&view));
+        }
         if (get->resultKind == BindingArgKind::HeldObject) {
             // A held object a getter returns is the script's copy, described and let go.
             void* value = nullptr;
