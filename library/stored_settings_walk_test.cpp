@@ -319,7 +319,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetInteger",
     "CellGrid_SetAnimationTime",
     "CellGrid_SetAnimationFrame",
-    "CellGrid_SetAnimationFlags",
     "ComputeProgram_SetTexture",
     "ComputeProgram_SetTextureElement",
     "ComputeProgram_SetKernelResource",
@@ -468,9 +467,9 @@ uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer)
 // How a pair's arguments are filled. The setter's arguments the getter
 // takes at the same place and of the same shape are keys (an index, a cell
 // position, a parameter's name): the walk gives each one fixed value, index 0
-// or a zeroed record. Every other argument is a value the walk varies. The
-// getter leaves what it reads behind an out address (the last one that is
-// not a number) or returns it.
+// or the record it passes first as a value. Every other argument is a value
+// the walk varies. The getter leaves what it reads behind an out address (the
+// last one that is not a number) or returns it.
 struct Layout {
     uint32_t first = 1;  // 0 for entry points with no target
     std::vector<uint32_t> keys;
@@ -984,8 +983,8 @@ protected:
         return made;
     }
 
-    // The fixed value of a key argument: index 0, a zeroed record, the
-    // walk's text, an object of the argument's class.
+    // The fixed value of a key argument: index 0, the first record the walk
+    // passes as a value, the walk's text, an object of the argument's class.
     uint64_t KeyWord(const BindingSignature* s, uint32_t at) {
         const auto [found, added] = keys.try_emplace({s, at});
         Made& key = found->second;
@@ -1010,7 +1009,9 @@ protected:
                     key.view = {key.text.data(), static_cast<int32_t>(key.text.size())};
                     key.word = Word(&key.view);
                 } else {
-                    key.record.assign(std::max<size_t>(s->recordBytes[at], kResultBytes), 0);
+                    // The record the walk passes first where it is a value
+                    // (a cell at 1, 1, 1), so a key meets what a setter made there.
+                    key.record = std::move(Candidates(s, at, "").front().record);
                     key.word = Word(key.record.data());
                 }
                 break;
