@@ -317,7 +317,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
     "Controller_SetInteger",
-    "CellGrid_SetAnimationTime",
     "CellGrid_SetAnimationFrame",
     "ComputeProgram_SetTexture",
     "ComputeProgram_SetTextureElement",
@@ -339,7 +338,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "DispatchProgram_SetBufferHandle",
     "DispatchProgram_SetBuiltinTexture",
     "GridData_SetPlacedInstance",
-    "MediaPlaybackComponent_SetTrackEnabled",
     "MeshLike_SetSubmeshData",
     "PropertySheet_SetBool",
     "PropertySheet_SetFloat",
@@ -373,7 +371,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetRootPosition",
     "Body_SetRootRotation",
     "Camera_SetKeyedValue",
-    "Camera_SetResolutionScaling",
     "CellLayout_SetLayoutBlock",
     "ChainedComponent_SetLayerByName",
     "ChainedComponent_SetOverrides",
@@ -405,8 +402,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimBody_SetCountFirst",
     "SimBody_SetCountSecond",
     "SimBody_SetLinkScalar2",
-    "SimBody_SetPointVectorAuto",
-    "SimBody_SetPositiveVectorAuto",
     "SimBody_SetSceneObjectFlag",
     "SimBody_SetSceneObjectScalar",
     "SimJoint_SetFlag",
@@ -1315,7 +1310,11 @@ protected:
                         changed = !ChangedFields(before, JsonFields(Json(object))).empty();
                     } else {
                         const std::string now = Read(p, target);
-                        changed = now != fresh && now != current;
+                        // A getter that reads a derived value (the setting
+                        // as the device allows it) may not move: the JSON
+                        // field the setter wrote is walked then.
+                        changed = (now != fresh && now != current) ||
+                                  !ChangedFields(before, JsonFields(Json(object))).empty();
                     }
                     if (changed) break;
                 }
