@@ -888,6 +888,11 @@ void BM_Frame_Render(benchmark::State& state) {
     for (int warm = 0; warm < 3; ++warm) table->runFrame(1.0 / 60.0);
     for (auto _ : state) benchmark::DoNotOptimize(table->runFrame(1.0 / 60.0));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+    // What a frame built for each renderer, as the library counts it.
+    OrreryFrameStats stats{};
+    stats.size = sizeof stats;
+    table->lastFrameStats(&stats);
+    state.counters["bytes_per_renderer"] = static_cast<double>(stats.drawRecordBytes) / static_cast<double>(n);
     table->shutdown();
 }
 BENCHMARK(BM_Frame_Render)->Arg(1000)->Arg(10000)->Arg(100000);
