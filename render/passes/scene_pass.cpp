@@ -266,9 +266,9 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     if (scratch == nullptr || scratch->visibleLists.count == 0) return;
     const VisibleIndexList& visible = scratch->visibleLists[0];
     if (visible.indices == nullptr || visible.count <= 0) return;
-    // The instance id behind each renderer is read while its source is at
-    // hand: once the items are made, a large scene's sources have left the
-    // cache.
+    // The instance id behind each renderer is the publication's, read in
+    // the order of the visible records: the components lie wherever they
+    // were made.
     std::vector<MeshRendererRecord>& renderers = draw->renderers;
     std::vector<int32_t>& instanceIds = draw->instanceIds;
     renderers.reserve(static_cast<size_t>(visible.count));
@@ -290,7 +290,7 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         ResolveMaterials(source->SceneDrawSource_Renderer(), &draw->side, &record);
         renderers.push_back(record);
-        instanceIds.push_back(source->SceneDrawSource_InstanceId());
+        instanceIds.push_back(SceneDrawSources_RecordInstanceId(static_cast<uint64_t>(visible.indices[i])));
     }
     if (renderers.empty()) return;
     DrawItemList& list = draw->drawItems;
