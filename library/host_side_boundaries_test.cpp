@@ -257,7 +257,7 @@ protected:
     void CameraFrame() {
         ASSERT_NE(AddComponent<Camera>(Eye(), "Camera"), nullptr);
         table->runFrame(0.02);
-        OrreryFrameStats stats{sizeof stats, 0, 0, 0};
+        OrreryFrameStats stats{sizeof stats, 0, 0, 0, 0};
         table->lastFrameStats(&stats);
         EXPECT_EQ(stats.camerasRendered, 1);
         std::string dump(table->dumpFrame(stats.deviceFrame, nullptr, 0), '\0');
