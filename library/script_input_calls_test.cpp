@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bindings/nodes/graph_command_bindings.h"
 #include "core/lockfree/handle_entry_pool.h"
+#include "gfx/resource_view_registry.h"
 #include "library/script_call_test_support.h"
 #include "navigation/nav_path.h"
+#include "nodes/command_graph.h"
 
 namespace orrery {
 namespace {
@@ -102,6 +105,63 @@ TEST_F(ScriptInputCallsTest, ForgedAndStaleHandleRecordsAreRefusedUnread) {
     EXPECT_FALSE(NodeHandle_IsValid(forged));
     EXPECT_FALSE(NodeHandle_IsValid(stale));
     HandleEntryPool_Destroy(&pool);
+}
+
+// Graph and data-block handles point at pool entries: one a script built
+// with an address no pool made, one with every bit set, and one whose graph
+// was disposed (its entries freed) are each answered as invalid without the
+// entry being read; a live one still works.
+TEST_F(ScriptInputCallsTest, GraphAndDataBlockHandlesNamingNoPoolEntryAreAnsweredAsInvalid) {
+    const GraphEntryHandle graph = Call<GraphEntryHandle>("Graph_Create");
+    const GraphEntryHandle block = Call<GraphEntryHandle>("CommandBlock_Create", &graph);
+    const GraphEntryHandle disposed = Call<GraphEntryHandle>("Graph_Create");
+    const GraphEntryHandle disposedBlock = Call<GraphEntryHandle>("CommandBlock_Create", &disposed);
+    Call<void>("Graph_Dispose", &disposed);
+    const GraphEntryHandle forged{reinterpret_cast<GraphHandleEntry*>(uintptr_t{0xDEADBEEF}), 1};
+    const GraphEntryHandle allOnes{reinterpret_cast<GraphHandleEntry*>(~uintptr_t{0}), -1};
+    // An address inside a live pool's entry, not on its start.
+    const GraphEntryHandle inside{reinterpret_cast<GraphHandleEntry*>(reinterpret_cast<uintptr_t>(block.entry) + 8),
+                                  block.version};
+    const std::string invalidGraph = std::string("System.ArgumentException: ") + kGraphHandleError;
+    const std::string invalidBlock = std::string("System.ArgumentException: ") + kGraphInvalidHandleError;
+    const struct {
+        const char* what;
+        const GraphEntryHandle* graph;
+        const GraphEntryHandle* block;
+    } cases[] = {
+        {"an address no pool made", &forged, &forged},
+        {"every bit set", &allOnes, &allOnes},
+        {"a disposed graph's entries", &disposed, &disposedBlock},
+        {"inside an entry", &inside, &inside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HostRaised("Graph_GetOutputCount", {Word(c.graph)}, 4), invalidGraph);
+        EXPECT_EQ(HostRaised("CommandBlock_Create", {Word(c.graph)}, 16), invalidGraph);
+        EXPECT_EQ(HostRaised("CommandBlock_Complete", {Word(&graph), Word(c.block)}), invalidBlock);
+    }
+    EXPECT_EQ(Call<int32_t>("Graph_GetOutputCount", &graph), 0);
+    Call<void>("CommandBlock_Complete", &graph, &block);
+    Call<void>("Graph_Dispose", &graph);
+
+    const DataBlockDescriptor descriptor{4, 0, 8, 0, 0};
+    BlockHandle live{};
+    Call<void>("DataBlock_Create", &descriptor, static_cast<const ExternalMemory*>(nullptr), &live);
+    ASSERT_TRUE(BlockHandle_IsValid(live));
+    const BlockHandle forgedBlock{reinterpret_cast<ResourceViewEntry*>(uintptr_t{0xDEADBEEF}), 1};
+    const BlockHandle allOnesBlock{reinterpret_cast<ResourceViewEntry*>(~uintptr_t{0}), ~0u};
+    const BlockHandle staleBlock{live.entry, live.version + 1};
+    for (const BlockHandle* handle : {&forgedBlock, &allOnesBlock, &staleBlock}) {
+        EXPECT_EQ(Call<uint32_t>("BlockHandle_GetA", handle), 0u);
+        EXPECT_TRUE(Call<bool>("BlockHandle_IsNone", handle));
+        EXPECT_EQ(Call<void*>("BlockHandle_ElementPointer", handle, uint32_t{0}), nullptr);
+        Call<void>("BlockHandle_SetFlag", handle, true);
+        Call<void>("BlockHandle_Release", handle);
+    }
+    EXPECT_FALSE(Call<bool>("BlockHandle_GetFlag", &live));
+    EXPECT_EQ(Call<uint32_t>("BlockHandle_GetA", &live), 4u);
+    Call<void>("BlockHandle_Release", &live);
+    EXPECT_FALSE(BlockHandle_IsValid(live));
 }
 
 // Counts past what the engine could ever hold are refused before anything
