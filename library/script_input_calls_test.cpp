@@ -13,6 +13,8 @@
 
 #include "bindings/nodes/graph_command_bindings.h"
 #include "core/lockfree/handle_entry_pool.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_data.h"
 #include "gfx/resource_view_registry.h"
 #include "library/script_call_test_support.h"
 #include "navigation/nav_path.h"
@@ -162,6 +164,45 @@ TEST_F(ScriptInputCallsTest, GraphAndDataBlockHandlesNamingNoPoolEntryAreAnswere
     EXPECT_EQ(Call<uint32_t>("BlockHandle_GetA", &live), 4u);
     Call<void>("BlockHandle_Release", &live);
     EXPECT_FALSE(BlockHandle_IsValid(live));
+}
+
+// Vertex data blocks a script holds by address: after their last release a
+// call on one is refused as destroyed, and an array naming one is refused
+// before any of its blocks is released or read.
+TEST_F(ScriptInputCallsTest, VertexDataBlocksAfterTheirLastReleaseAreRefused) {
+    SharedVertexData* blocks[2] = {};
+    Call<void>("MeshData_AllocateArray", blocks, int32_t{2});
+    ASSERT_NE(blocks[0], nullptr);
+    ASSERT_NE(blocks[1], nullptr);
+    SharedVertexData* released = blocks[0];
+    SharedVertexData* live = blocks[1];
+    Call<void>("MeshData_ReleaseArray", &released, int32_t{1});
+    SubmeshDescriptor descriptor{};
+    const struct {
+        const char* entryPoint;
+        std::vector<uint64_t> extra;
+        size_t resultSize;
+        const char* liveAnswer;  // what the same call on the live block gives
+    } cases[] = {
+        {"MeshData_SubmeshCount", {}, 4, ""},
+        {"VertexLayout_VertexCount", {}, 4, ""},
+        {"MeshData_GetSubmesh", {0, Word(&descriptor)}, 0, "System.ArgumentException: Submesh index 0 is out of range"},
+        {"MeshData_LodIndexCount", {0, 0}, 4, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint64_t> words{Word(released)};
+        words.insert(words.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(HostRaised(c.entryPoint, words, c.resultSize), Destroyed(c.entryPoint)) << c.entryPoint;
+        words[0] = Word(live);
+        EXPECT_EQ(HostRaised(c.entryPoint, words, c.resultSize), c.liveAnswer) << c.entryPoint;
+    }
+    // The live block is not released when a block after it is refused.
+    SharedVertexData* both[2] = {live, released};
+    EXPECT_EQ(HostRaised("MeshData_ReleaseArray", {Word(both), 2}),
+              "System.NullReferenceException: Object reference not set to an instance of an object (argument "
+              "'blocks[1]')");
+    EXPECT_EQ(Call<uint32_t>("MeshData_SubmeshCount", live), 0u);
+    Call<void>("MeshData_ReleaseArray", &live, int32_t{1});
 }
 
 // Counts past what the engine could ever hold are refused before anything
