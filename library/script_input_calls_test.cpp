@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,43 @@ TEST_F(ScriptInputCallsTest, VertexDataBlocksAfterTheirLastReleaseAreRefused) {
               "'blocks[1]')");
     EXPECT_EQ(Call<uint32_t>("MeshData_SubmeshCount", live), 0u);
     Call<void>("MeshData_ReleaseArray", &live, int32_t{1});
+}
+
+// A record a script filled itself, every byte 0xFF or repeating forged
+// handle records, where an object of a kind scripts hold by address or a
+// record of callbacks is wanted: the address names no live object, and a
+// callback address is no code, so each call is refused before anything is
+// read or called.
+TEST_F(ScriptInputCallsTest, RecordsAScriptFilledItselfAreRefusedUnread) {
+    alignas(16) unsigned char allOnes[256];
+    std::memset(allOnes, 0xFF, sizeof allOnes);
+    alignas(16) unsigned char forged[256];
+    const uint64_t record[2] = {0xDEADBEEF, 0x0000000100000001};
+    for (size_t at = 0; at < sizeof forged; at += sizeof record) std::memcpy(forged + at, record, sizeof record);
+    const struct {
+        const char* entryPoint;
+        std::vector<uint64_t> after;  // the words after the record's address
+        size_t resultSize;
+        const char* error;
+    } cases[] = {
+        {"KeywordSpace_GetNames", {}, 8, "System.NullReferenceException"},
+        {"LinkedValue_SetValue", {0x3FF0000000000000}, 0, "System.NullReferenceException"},
+        {"CompactPropertyRow_GetInt", {3}, 4, "System.NullReferenceException"},
+        {"PropertyRowRecord_GetRowFloat", {}, 4, "System.NullReferenceException"},
+        {"MeshData_SubmeshCount", {}, 4, "System.NullReferenceException"},
+        {"CallbackObjectA_GetValue1", {}, 4, "System.ArgumentException"},
+        {"CallbackObjectA_Start", {}, 1, "System.ArgumentException"},
+        {"CallbackObjectB_SetFloat", {0x3F800000}, 1, "System.ArgumentException"},
+        {"CallbackObjectB_CreateList", {}, 8, "System.ArgumentException"},
+    };
+    for (const unsigned char* block : {static_cast<const unsigned char*>(allOnes), static_cast<const unsigned char*>(forged)}) {
+        for (const auto& c : cases) {
+            std::vector<uint64_t> words{Word(block)};
+            words.insert(words.end(), c.after.begin(), c.after.end());
+            const std::string raised = HostRaised(c.entryPoint, words, c.resultSize);
+            EXPECT_EQ(raised.substr(0, raised.find(':')), c.error) << c.entryPoint << ": " << raised;
+        }
+    }
 }
 
 // Counts past what the engine could ever hold are refused before anything
