@@ -102,6 +102,7 @@ struct SceneDraw : PassItemList {
     ~SceneDraw() {
         Empty();
         DrawItemList_Clear(&drawItems, false);
+        LabeledArray_FreeAndReset(drawItems.pending);
     }
     // Gives back everything the items hold; the buffers stay.
     void Empty() {
@@ -111,6 +112,7 @@ struct SceneDraw : PassItemList {
         shadowSources = nullptr;
         SceneLights_Release(&lights);
         DrawItemList_Clear(&drawItems, true);
+        drawItems.pending.count = 0;  // nothing of one camera's draw reaches the next
         FrameAllocator_Rewind(&allocator);
         FrameAllocator_Rewind(&sheetMemory);
         side.Rewind();
