@@ -9,8 +9,8 @@ namespace orrery {
 void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot) {
     guard->slot = slot;
     ScriptObject* wrapper = nullptr;
-    if (slot != nullptr) ScriptSlot_Store(&wrapper, *slot);
-    guard->native = ManagedToNativeObject(wrapper);
+    ManagedRecordField_Load(&wrapper, slot);
+    guard->native = ManagedArgument_ToNativeObject(wrapper);
     guard->active = true;
 }
 

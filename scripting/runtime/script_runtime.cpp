@@ -411,6 +411,9 @@ struct StandInRuntimeTable {
         return type->kind == ScriptTypeKind::Array && type->rank == 1 ? type->elementClass : nullptr;
     }
     static int64_t BytesAfter(const void* address) { return R().BytesAfter(address); }
+    static int32_t IsLiveObject(const void* address) {
+        return R().IsLive(static_cast<const ScriptObject*>(address)) ? 1 : 0;
+    }
     static void ApplyIntOption(int32_t value) { R().option_ = value; }
     static int32_t QueryOption() { return R().option_; }
 };
@@ -468,6 +471,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_FieldType = &T::FieldType;
     api.ScriptRuntime_TypeElementClass = &T::TypeElementClass;
     api.ScriptRuntime_BytesAfter = &T::BytesAfter;
+    api.ScriptRuntime_IsLiveObject = &T::IsLiveObject;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
     api.ScriptRuntime_QueryOption = &T::QueryOption;
     // The two optional actions are left out: the engine must cope without them.
