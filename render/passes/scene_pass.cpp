@@ -102,6 +102,7 @@ struct SceneDraw : PassItemList {
     ~SceneDraw() {
         Empty();
         DrawItemList_Clear(&drawItems, false);
+        LabeledArray_FreeAndReset(drawItems.pending);
     }
     // Gives back everything the items hold; the buffers stay.
     void Empty() {
@@ -111,6 +112,7 @@ struct SceneDraw : PassItemList {
         shadowSources = nullptr;
         SceneLights_Release(&lights);
         DrawItemList_Clear(&drawItems, true);
+        drawItems.pending.count = 0;  // nothing of one camera's draw reaches the next
         FrameAllocator_Rewind(&allocator);
         FrameAllocator_Rewind(&sheetMemory);
         side.Rewind();
@@ -204,7 +206,24 @@ uint8_t* ViewCopy(LabeledArray<T>& to, const LabeledArray<T>& from, uint8_t* at)
     return at + Rounded16(from.count * sizeof(T));
 }
 
+template <class T>
+bool SameArray(const LabeledArray<T>& a, const LabeledArray<T>& b) {
+    return a.count == b.count && (a.count == 0 || std::memcmp(a.data, b.data, a.count * sizeof(T)) == 0);
+}
+
+// Whether the kept copy holds what the source holds now.
+bool SameValues(const PropertySheet& kept, const PropertySheet& source) {
+    return kept.enabled == source.enabled && kept.reserved == source.reserved && SameArray(kept.names, source.names) &&
+           SameArray(kept.entries, source.entries) && SameArray(kept.data, source.data) &&
+           std::memcmp(kept.kindStart, source.kindStart, sizeof kept.kindStart) == 0 &&
+           std::memcmp(kept.dataStart, source.dataStart, sizeof kept.dataStart) == 0;
+}
+
+// Renderers made alike lie next to each other in the visible records and
+// draw with the same values: a source whose sheet holds what the last kept
+// copy holds shares that copy, which the draws only read.
 const PropertySheet* KeepSheet(SceneDraw* draw, const PropertySheet& source) {
+    if (!draw->sheets.empty() && SameValues(*draw->sheets.back(), source)) return draw->sheets.back();
     const size_t bytes = Rounded16(sizeof(PropertySheet)) + Rounded16(source.names.count * sizeof(int32_t)) +
                          Rounded16(source.entries.count * sizeof(uint64_t)) + Rounded16(source.data.count);
     auto* at = static_cast<uint8_t*>(FrameAllocator_Allocate(&draw->sheetMemory, bytes, 16));
