@@ -18,7 +18,8 @@
 // sign bit alone) and INT32_MAX (what a 32-bit count can say, in a wider
 // one too), and with the record the call works on (a first address) a
 // block filled with 0xFF or with forged handle records (an address no pool
-// made, its version 1). A live target is
+// made, its version 1; not for a string view, which the runtime makes over
+// its own string's characters). A live target is
 // an engine object of the class the entry point takes, an object of the
 // held kind it takes (made by an entry point the registry says returns that
 // kind, tried in a child first) or, for a managed-object first argument,
@@ -38,11 +39,12 @@
 // fails only where a sanitizer watches, one ending in " release" only
 // where none does. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
 // rewrites the lines of the sets and shards that ran.
-// ORRERY_SWEEP_ONLY=<regex> sweeps only the entry points whose names it
+// ORRERY_SWEEP_ONLY=<extended regular expression> sweeps only the entry points whose names it
 // finds (the lines of the others are left as they are).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <regex.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,7 +63,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -212,6 +213,11 @@ bool SetApplies(const BindingSignature& signature, ArgumentSet set) {
         if (kind == BindingArgKind::Integer && integerSet) return true;
     }
     // The record sets: the first argument is the record the call works on.
+    // A string view is no record a script builds: the runtime makes it over
+    // the characters of one of its strings, so no view of a script's names
+    // an address no string has (one of 0xFF bytes, with its negative length,
+    // is still sent).
+    if (set == ArgumentSet::ForgedHandles && (signature.stringViews & 1) != 0) return false;
     return FillsRecords(set) && signature.argumentCount > 0 &&
            (signature.kinds[0] == BindingArgKind::Pointer || signature.kinds[0] == BindingArgKind::Value);
 }
@@ -736,12 +742,23 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     std::vector<Call> calls;
     std::set<std::string> swept;
     size_t index = 0;
-    std::optional<std::regex> only;
-    if (const char* pattern = std::getenv("ORRERY_SWEEP_ONLY")) only.emplace(pattern);
+    // POSIX extended expressions: the standard library's regex does not
+    // build warning-free under the sanitizer preset's optimiser.
+    std::optional<regex_t> only;
+    if (const char* pattern = std::getenv("ORRERY_SWEEP_ONLY")) {
+        only.emplace();
+        ASSERT_EQ(::regcomp(&*only, pattern, REG_EXTENDED | REG_NOSUB), 0) << "ORRERY_SWEEP_ONLY: " << pattern;
+    }
+    struct FreeOnExit {
+        std::optional<regex_t>& only;
+        ~FreeOnExit() {
+            if (only) ::regfree(&*only);
+        }
+    } freeOnExit{only};
     for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
         for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
             if (BindingTable_FindRegistered(entry.name) != &entry) continue;
-            if (only && !std::regex_search(entry.name, *only)) continue;
+            if (only && ::regexec(&*only, entry.name, 0, nullptr, 0) != 0) continue;
             if (index++ % kShards != shard) continue;
             ASSERT_LE(entry.signature->resultSize, 1024u) << entry.name;
             Call call{&entry, {}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
@@ -581,10 +582,11 @@ namespace {
 
 TEST(FrameExportTable, NothingToReadBeforeInitialise) {
     const OrreryExportTable* table = orrery_GetExportTable();
-    OrreryFrameStats stats{sizeof stats, 7, 7, 7};
+    OrreryFrameStats stats{sizeof stats, 7, 7, 7, 7};
     table->lastFrameStats(&stats);
     EXPECT_EQ(stats.camerasRendered, 0);
     EXPECT_EQ(stats.deviceFrame, 0u);
+    EXPECT_EQ(stats.drawRecordBytes, 0u);
     char buffer[4] = "xyz";
     EXPECT_EQ(table->dumpFrame(0, buffer, sizeof buffer), 0u);
     EXPECT_STREQ(buffer, "");
@@ -830,6 +832,48 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
     table->runFrame(0.02);
     EXPECT_TRUE(DrawDepths(next).empty());
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// A frame tells the host how many bytes of draw records its cameras built:
+// none without a renderer in view, the same for each renderer a camera
+// draws, for each camera that draws it, and as much again in the next frame
+// (the draws' memory is kept, the count is the frame's own).
+TEST_F(SceneRendererDrawTest, AFrameCountsTheDrawRecordsOfEachRendererItDraws) {
+    Camera* eye = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(eye, nullptr);
+    eye->clearFlags = 2;
+    auto recordBytes = [&] {
+        table->runFrame(0.02);
+        OrreryFrameStats stats{};
+        stats.size = sizeof stats;
+        table->lastFrameStats(&stats);
+        return stats.drawRecordBytes;
+    };
+    NewRenderer(u"behind", -10.0f);
+    EXPECT_EQ(recordBytes(), 0u);
+    NewRenderer(u"first", 10.0f);
+    NewRenderer(u"second", 12.0f);
+    const uint64_t two = recordBytes();
+    EXPECT_GT(two, 0u);
+    EXPECT_EQ(recordBytes(), two);
+    NewRenderer(u"third", 14.0f);
+    NewRenderer(u"fourth", 16.0f);
+    const uint64_t four = recordBytes();
+    EXPECT_EQ(four, 2 * two);
+    Camera* second = NewCamera(u"second eye", 1.0f);
+    ASSERT_NE(second, nullptr);
+    second->clearFlags = 2;
+    EXPECT_EQ(recordBytes(), 2 * four);
+    EXPECT_EQ(recordBytes(), 2 * four);
+    // A host that knows only the fields before the count gets only those.
+    struct {
+        OrreryFrameStats known;
+    } shorter{};
+    shorter.known.size = offsetof(OrreryFrameStats, drawRecordBytes);
+    shorter.known.drawRecordBytes = 7;
+    table->lastFrameStats(&shorter.known);
+    EXPECT_EQ(shorter.known.drawRecordBytes, 7u);
+    EXPECT_EQ(shorter.known.camerasRendered, 2);
 }
 
 // The camera's extra textures draw the items its scene draws: a camera that

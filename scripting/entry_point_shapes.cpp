@@ -5,6 +5,7 @@
 #include <string>
 
 #include "objects/identity/instance_id_map.h"
+#include "platform/code_address.h"
 #include "scripting/utf16_text.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
@@ -29,6 +30,11 @@ void ScriptText_SetResult(ScriptStringView* out, const char* text) {
 
 void ScriptText_SetResult(ScriptStringView* out, const ShortString& text) {
     ScriptText_SetResult(out, ShortString_CStr(text));
+}
+
+void Script_RequireCodeOrNull(const void* address) {
+    if (address != nullptr && !Platform_IsCodeAddress(address))
+        Script_RaiseArgumentError("The callback address %p is no function", address);
 }
 
 void Script_RaiseArgumentError(const char* format, ...) {

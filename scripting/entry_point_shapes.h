@@ -227,6 +227,10 @@ inline constexpr auto& Script_SetSelfField = entry_point_shapes_internal::Access
 // never return.
 [[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void Script_RaiseException(const char* message);
+// A function address in a record a script built: null passes (the entry
+// point says what a missing one means); any other must lie in a loaded
+// module's code, or the call is the argument error and nothing is called.
+void Script_RequireCodeOrNull(const void* address);
 
 // Settings that end in matrices, bounds or a simulation refuse what would
 // poison them, with the argument error naming the argument; the state is
