@@ -171,10 +171,10 @@ protected:
         ScriptSlot_Store(&orphan, static_cast<ScriptObject*>(host->newObject("MultiModuleComponent")));
         ASSERT_EQ(ManagedToNativeObject(orphan), nullptr);
         std::vector<ForgedReference> words = ForgedReferences();
-        words.push_back({"null", nullptr});
-        words.push_back({"a wrapper without its object", orphan});
-        words.push_back({"another class's wrapper", runtime->Keep(NewEntity(u"not a component"))});
-        for (const auto& [what, wrapper] : words) {
+        words.push_back({"null", nullptr, false});
+        words.push_back({"a wrapper without its object", orphan, true});
+        words.push_back({"another class's wrapper", runtime->Keep(NewEntity(u"not a component")), true});
+        for (const auto& [what, wrapper, live] : words) {
             SCOPED_TRACE(what);
             for (const BindingEntry& entry : table) {
                 ModuleAccessor missing{};

@@ -182,6 +182,7 @@ protected:
     struct ForgedReference {
         const char* what;
         ScriptObject* word;
+        bool live;  // a live object, only of another class than the field's
     };
     std::vector<ForgedReference> ForgedReferences() {
         ScriptObject* collected = runtime->NewObject(runtime->objectClass());  // in no root
@@ -189,12 +190,12 @@ protected:
         ScriptObject* text = runtime->Keep(runtime->NewString(u"not a wrapper"));
         ScriptObject* plain = runtime->Keep(runtime->NewObject(runtime->objectClass()));
         auto* inside = reinterpret_cast<ScriptObject*>(reinterpret_cast<char*>(text) + 8);
-        return {{"a collected object", collected},
-                {"an address inside a string", inside},
-                {"a string", text},
-                {"a plain object", plain},
-                {"all ones", reinterpret_cast<ScriptObject*>(~uintptr_t{0})},
-                {"a made-up address", reinterpret_cast<ScriptObject*>(uintptr_t{0xDEADBEEF})}};
+        return {{"a collected object", collected, false},
+                {"an address inside a string", inside, false},
+                {"a string", text, true},
+                {"a plain object", plain, true},
+                {"all ones", reinterpret_cast<ScriptObject*>(~uintptr_t{0}), false},
+                {"a made-up address", reinterpret_cast<ScriptObject*>(uintptr_t{0xDEADBEEF}), false}};
     }
     // The colour value types pixel reads make arrays of (four floats, four
     // bytes), defined once for the runtime.

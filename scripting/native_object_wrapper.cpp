@@ -76,7 +76,8 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
 }
 
 bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
-    if (object == nullptr) return false;
+    // A word that names no live managed object has no class to ask about.
+    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
     ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
     if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
     return g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
@@ -84,6 +85,12 @@ bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
 
 EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object) {
     return ManagedObject_IsEngineWrapper(object) ? ManagedToNativeObject(object) : nullptr;
+}
+
+EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field) {
+    ScriptObject* wrapper = nullptr;
+    ManagedRecordField_Load(&wrapper, field);
+    return ManagedArgument_ToNativeObject(wrapper);
 }
 
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {

@@ -45,6 +45,9 @@ bool ManagedObject_IsEngineWrapper(ScriptObject* object);
 // engine-object wrapper (its first field, if it has one, is no engine
 // object and is never read as one).
 EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object);
+// The same for a reference field of a record a script built (null for a
+// null field address): a word that names no live managed object reads as null.
+EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field);
 
 // The wrappers of the objects the two ids name (null for 0 or an id that
 // no longer resolves) into the result pair through the barrier, the first

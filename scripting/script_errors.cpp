@@ -244,8 +244,10 @@ ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
 
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
                          const ScriptArgDescriptor* argument) {
+    // A word that names no live managed object is refused as null: its class
+    // is never read.
     ScriptObject* value = nullptr;
-    ScriptSlot_Store(&value, *address);
+    ManagedRecordField_Load(&value, address);
     if (value == nullptr) {
         ScriptError built{};
         ScriptRefPair_Assign(error, Script_MakeNullReferenceError(&built, argument));

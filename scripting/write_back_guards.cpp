@@ -8,9 +8,7 @@ namespace orrery {
 
 void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot) {
     guard->slot = slot;
-    ScriptObject* wrapper = nullptr;
-    ManagedRecordField_Load(&wrapper, slot);
-    guard->native = ManagedArgument_ToNativeObject(wrapper);
+    guard->native = ManagedRecordField_ToNativeObject(slot);
     guard->active = true;
 }
 

@@ -387,7 +387,13 @@ struct StandInRuntimeTable {
     static const char* MethodName(ScriptMethod* method) {
         return method == nullptr ? "" : method->name.c_str();
     }
-    static const char* FieldName(ScriptField* field) { return field == nullptr ? "" : field->name.c_str(); }
+    // A field handle is checked as the type and method handles are: a word
+    // that names no field of this runtime has no name.
+    static const char* FieldName(ScriptField* field) {
+        return R().IsEntity(field) && *reinterpret_cast<ScriptEntityKind*>(field) == ScriptEntityKind::Field
+                   ? field->name.c_str()
+                   : "";
+    }
     // Instance fields of the chain, the root base's first; the iterator is
     // the field handed out last.
     static ScriptField* ClassNextField(ScriptClass* klass, void** iterator) {
