@@ -891,12 +891,18 @@ TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
 }
 
 TEST_F(AudioCallsTest, EntryHandlesAreLiveOnlyAtTheirExactVersionWithAPayload) {
-    HandleEntry entry{};
+    HandleEntryPool pool;
+    HandleEntryPool_Init(&pool, 1);
+    HandleEntry& entry = *HandleEntryPool_Acquire(&pool);
     int payload = 0;
     entry.version.store(6);
     entry.target.store(&payload);
-    HandleEntry empty{};
+    HandleEntry& empty = *HandleEntryPool_Acquire(&pool);
     empty.version.store(6);
+    // Versions and payload as a pool's entry has them, at an address no pool made.
+    HandleEntry unknown{};
+    unknown.version.store(6);
+    unknown.target.store(&payload);
     const struct {
         const char* what;
         EntryHandle handle;
@@ -907,10 +913,13 @@ TEST_F(AudioCallsTest, EntryHandlesAreLiveOnlyAtTheirExactVersionWithAPayload) {
         {"older version", {&entry, 4}, false},
         {"no payload", {&empty, 6}, false},
         {"null entry", {nullptr, 0}, false},
+        {"an entry no pool made", {&unknown, 6}, false},
+        {"a forged address", {reinterpret_cast<HandleEntry*>(uintptr_t{0xDEADBEEF}), 1}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Call<bool>("AudioEntryHandle_IsValid", &c.handle), c.valid) << c.what;
     EXPECT_FALSE(Call<bool>("AudioEntryHandle_IsValid", static_cast<const EntryHandle*>(nullptr)));
+    HandleEntryPool_Destroy(&pool);
 }
 
 TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {

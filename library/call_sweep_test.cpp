@@ -18,8 +18,8 @@
 // sign bit alone) and INT32_MAX (what a 32-bit count can say, in a wider
 // one too), and with the record the call works on (a first address) a
 // block filled with 0xFF or with forged handle records (an address no pool
-// made, its version 1; not for a string view, which the runtime makes over
-// its own string's characters). A live target is
+// made, its version 1; not for a string view or an array's span, which the
+// runtime makes over its own string or array). A live target is
 // an engine object of the class the entry point takes, an object of the
 // held kind it takes (made by an entry point the registry says returns that
 // kind, tried in a child first) or, for a managed-object first argument,
@@ -213,11 +213,12 @@ bool SetApplies(const BindingSignature& signature, ArgumentSet set) {
         if (kind == BindingArgKind::Integer && integerSet) return true;
     }
     // The record sets: the first argument is the record the call works on.
-    // A string view is no record a script builds: the runtime makes it over
-    // the characters of one of its strings, so no view of a script's names
-    // an address no string has (one of 0xFF bytes, with its negative length,
-    // is still sent).
-    if (set == ArgumentSet::ForgedHandles && (signature.stringViews & 1) != 0) return false;
+    // A string view or an array's span is no record a script builds: the
+    // runtime makes it over the characters of one of its strings or the
+    // elements of one of its arrays, so no view of a script's names an
+    // address no string or array has (one of 0xFF bytes, with its negative
+    // length, is still sent).
+    if (set == ArgumentSet::ForgedHandles && ((signature.stringViews | signature.arraySpans) & 1) != 0) return false;
     return FillsRecords(set) && signature.argumentCount > 0 &&
            (signature.kinds[0] == BindingArgKind::Pointer || signature.kinds[0] == BindingArgKind::Value);
 }

@@ -27,6 +27,8 @@
 
 namespace orrery {
 
+struct ScriptArraySpan;
+
 using BindingHook = void (*)(const char* name, void* function);
 
 extern LabeledArray<BindingHook> BindingHookList;
@@ -143,6 +145,9 @@ struct BindingSignature {
     bool (*const* argumentIsOfClass)(const EngineObject* object);
     // How the result travels, when there is one (resultSize > 0).
     BindingArgKind resultKind;
+    // Bit i set where argument i is the span of a managed array the runtime
+    // passes for an array the entry point only reads.
+    uint64_t arraySpans;
 };
 
 namespace binding_detail {
@@ -331,17 +336,22 @@ constexpr BindingArgKind ResultKindOf() {
 template <class... A>
 inline constexpr std::array<uint32_t, sizeof...(A)> kRecordBytes = {RecordBytesOf<std::decay_t<A>>()...};
 
-template <class... A>
-constexpr uint64_t StringViewMask() {
+// The arguments that are addresses of a View.
+template <class View, class... A>
+constexpr uint64_t AddressOfMask() {
     uint64_t mask = 0;
     size_t i = 0;
-    ((mask |= std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>, ScriptStringView> &&
+    ((mask |= std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>, View> &&
                       std::is_pointer_v<std::decay_t<A>>
                   ? uint64_t{1} << i
                   : 0,
       ++i),
      ...);
     return mask;
+}
+template <class... A>
+constexpr uint64_t StringViewMask() {
+    return AddressOfMask<ScriptStringView, A...>();
 }
 
 template <class A>
@@ -551,6 +561,7 @@ inline constexpr BindingSignature kSignature = {
     StringViewMask<A...>(),
     kArgumentClasses<A...>.data(),
     ResultKindOf<R>(),
+    AddressOfMask<ScriptArraySpan, A...>(),
 };
 
 // The mask of the argument indices named, each of which must be a record or
