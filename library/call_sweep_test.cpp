@@ -18,8 +18,10 @@
 // sign bit alone) and INT32_MAX (what a 32-bit count can say, in a wider
 // one too), and with the record the call works on (a first address) a
 // block filled with 0xFF or with forged handle records (an address no pool
-// made, its version 1; not for a string view or an array's span, which the
-// runtime makes over its own string or array). A live target is
+// made, its version 1; not for an array's span, which the runtime makes
+// over its own array); where that first argument is a string, its text is
+// made of those bytes (a script chooses a string's text, not where the
+// runtime keeps it). A live target is
 // an engine object of the class the entry point takes, an object of the
 // held kind it takes (made by an entry point the registry says returns that
 // kind, tried in a child first) or, for a managed-object first argument,
@@ -94,6 +96,9 @@ constexpr size_t kShards = 4;
 // Room for whatever a pointer argument points at: a record, a string view,
 // a handle record, an out value.
 constexpr size_t kScratchBytes = 4096;
+// The characters of the string a record set passes where a string is the
+// first argument.
+constexpr size_t kStringUnits = 64;
 
 enum class ArgumentSet {
     NullTarget,
@@ -213,12 +218,11 @@ bool SetApplies(const BindingSignature& signature, ArgumentSet set) {
         if (kind == BindingArgKind::Integer && integerSet) return true;
     }
     // The record sets: the first argument is the record the call works on.
-    // A string view or an array's span is no record a script builds: the
-    // runtime makes it over the characters of one of its strings or the
-    // elements of one of its arrays, so no view of a script's names an
-    // address no string or array has (one of 0xFF bytes, with its negative
-    // length, is still sent).
-    if (set == ArgumentSet::ForgedHandles && ((signature.stringViews | signature.arraySpans) & 1) != 0) return false;
+    // An array's span is no record a script builds: the runtime makes it
+    // over the elements of one of its arrays, so no span of a script's names
+    // an address no array has (one of 0xFF bytes, with its negative length,
+    // is still sent). A first string gets the set's bytes as its text.
+    if (set == ArgumentSet::ForgedHandles && (signature.arraySpans & 1) != 0) return false;
     return FillsRecords(set) && signature.argumentCount > 0 &&
            (signature.kinds[0] == BindingArgKind::Pointer || signature.kinds[0] == BindingArgKind::Value);
 }
@@ -320,6 +324,13 @@ protected:
         freed = Word(block);
         std::free(block);
         const ArgumentSet set = std::get<0>(GetParam());
+        if (FillsRecords(set)) {
+            // The text a string argument holds in the record sets: the
+            // set's bytes, as characters of a managed string.
+            std::u16string text(kStringUnits, u'\0');
+            FillBlock(reinterpret_cast<unsigned char*>(text.data()), text.size() * sizeof(char16_t), set);
+            setText = runtime->Keep(runtime->NewString(text));
+        }
         if (HasLiveTarget(set)) {
             MakeLiveTargets();
             MakeHeldTargets();
@@ -714,6 +725,16 @@ protected:
                     FillBlock(reinterpret_cast<unsigned char*>(arrays[a]) + kScriptArrayDataOffset, kScratchBytes,
                               a == 0 ? set : ArgumentSet::NullObjects);
                 const Call& call = calls[i];
+                // A string argument is what the runtime makes of a managed
+                // string: a script picks its text, never where its
+                // characters are, so the set fills the text.
+                const BindingSignature& signature = *call.entry->signature;
+                if (setText != nullptr && (signature.stringViews & 1) != 0 && !call.words.empty() &&
+                    call.words[0] == Word(blocks)) {
+                    const ScriptStringView view{StandInRuntime::StringView(setText).data(),
+                                                static_cast<int32_t>(kStringUnits)};
+                    std::memcpy(blocks, &view, sizeof view);
+                }
                 const uint32_t resultSize = call.entry->signature->resultSize;
                 host->callEntryPoint(call.entry->name, call.words.data(), call.words.size(),
                                      resultSize != 0 ? result : nullptr, resultSize);
@@ -733,6 +754,7 @@ protected:
     std::vector<HeldTarget> held;
     std::vector<std::pair<const void*, const HeldKind*>> destroyedHeld;
     ScriptObject* plainManaged = nullptr;
+    ScriptObject* setText = nullptr;
     std::vector<uint64_t> scratch;
     ScriptObject* arrays[8] = {};
 };

@@ -175,7 +175,7 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TransferHub_Create),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(TransferHub_Destroy, 0),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(TransferHub_Destroy),
     ORRERY_SCRIPT_ENTRY(TransferHub_Post),
     ORRERY_SCRIPT_ENTRY(TransferChannel_GetStatus),
     ORRERY_SCRIPT_ENTRY(TransferChannel_GetCounters),
