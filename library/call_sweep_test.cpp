@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <regex.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,7 +62,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -736,12 +736,23 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     std::vector<Call> calls;
     std::set<std::string> swept;
     size_t index = 0;
-    std::optional<std::regex> only;
-    if (const char* pattern = std::getenv("ORRERY_SWEEP_ONLY")) only.emplace(pattern);
+    // A POSIX extended expression: the standard library's own regex trips
+    // the optimiser's uninitialised-use warning in the sanitizer build.
+    struct Pattern {
+        regex_t compiled{};
+        bool set = false;
+        ~Pattern() {
+            if (set) regfree(&compiled);
+        }
+    } only;
+    if (const char* pattern = std::getenv("ORRERY_SWEEP_ONLY")) {
+        ASSERT_EQ(regcomp(&only.compiled, pattern, REG_EXTENDED | REG_NOSUB), 0) << "ORRERY_SWEEP_ONLY=" << pattern;
+        only.set = true;
+    }
     for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
         for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
             if (BindingTable_FindRegistered(entry.name) != &entry) continue;
-            if (only && !std::regex_search(entry.name, *only)) continue;
+            if (only.set && regexec(&only.compiled, entry.name, 0, nullptr, 0) != 0) continue;
             if (index++ % kShards != shard) continue;
             ASSERT_LE(entry.signature->resultSize, 1024u) << entry.name;
             Call call{&entry, {}};
@@ -750,7 +761,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
             calls.push_back(std::move(call));
         }
     }
-    if (calls.empty() && only) GTEST_SKIP() << "no entry point of this shard matches ORRERY_SWEEP_ONLY";
+    if (calls.empty() && only.set) GTEST_SKIP() << "no entry point of this shard matches ORRERY_SWEEP_ONLY";
     ASSERT_FALSE(calls.empty());
     const std::vector<Failure> failures = Sweep(calls, set);
 
