@@ -769,6 +769,22 @@ TEST_F(AudioComponentCallsTest, EmitterPropertiesKeepTheirClampedValues) {
     EXPECT_TRUE(Call<bool>("AudioEmitter_GetFlagK", emitter));
 }
 
+// A level is clamped into its range; NaN is in no range and would pass the
+// clamp's comparisons: it is refused and the level kept.
+TEST_F(AudioComponentCallsTest, ANaNLevelIsRefusedAndTheLevelKept) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto refused = [&](auto* target, const char* setter, const char* getter, float kept) {
+        SCOPED_TRACE(setter);
+        Call<void>(setter, target, kept);
+        EXPECT_EQ(RaisedClass(setter, target, nan), "System.ArgumentException");
+        EXPECT_EQ(Call<float>(getter, target), kept);
+    };
+    auto* emitter = New<AudioEmitter>();
+    refused(emitter, "AudioEmitter_SetLevelA", "AudioEmitter_GetLevelA", 0.25f);
+    refused(emitter, "AudioEmitter_SetLevelB", "AudioEmitter_GetLevelB", 0.5f);
+    refused(New<AudioRangeComponent>(), "AudioRangeComponent_SetLevelValue", "AudioRangeComponent_GetLevelValue", -3.0f);
+}
+
 TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) {
     auto* emitter = New<AudioEmitter>();
     auto* single = New<SingleCurveComponent>();
