@@ -790,7 +790,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
             calls.push_back(std::move(call));
         }
     }
-    if (calls.empty() && only.set) GTEST_SKIP() << "no entry point of this shard matches ORRERY_SWEEP_ONLY";
+    if (calls.empty() && only) GTEST_SKIP() << "no entry point of this shard matches ORRERY_SWEEP_ONLY";
     ASSERT_FALSE(calls.empty());
     const std::vector<Failure> failures = Sweep(calls, set);
 
