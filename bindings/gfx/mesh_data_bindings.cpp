@@ -130,9 +130,13 @@ uint8_t* VertexLayout_StreamOffset(SharedVertexData* block, int32_t stream) {
     return block->vertexBytes.data + VertexChannelTable_Stream(block->channelTable, stream).offset;
 }
 
+// Two 32-bit numbers multiply without overflow in 64 unsigned bits; a
+// product past what the signed result holds (no real stream is that large)
+// reads as the largest.
 int64_t VertexLayout_StreamSize(const SharedVertexData* block, int32_t stream) {
     if (!InStreamTable(stream)) return 0;
-    return int64_t{VertexChannelTable_Stream(block->channelTable, stream).stride} * block->vertexCount;
+    const uint64_t bytes = uint64_t{VertexChannelTable_Stream(block->channelTable, stream).stride} * block->vertexCount;
+    return bytes > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
 uint32_t VertexLayout_StreamStride(const SharedVertexData* block, int32_t stream) {
