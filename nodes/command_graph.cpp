@@ -1,5 +1,6 @@
 #include "nodes/command_graph.h"
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -24,6 +25,8 @@ struct KnownChunks {
     std::shared_mutex lock;
     std::map<uintptr_t, uintptr_t, std::less<uintptr_t>, BookkeepingAllocator<std::pair<const uintptr_t, uintptr_t>>>
         ends;
+    // Chunks forgotten so far (changed under the exclusive lock).
+    std::atomic<uint64_t> forgotten{0};
 };
 KnownChunks& Known() {
     alignas(KnownChunks) static unsigned char storage[sizeof(KnownChunks)];
@@ -31,6 +34,15 @@ KnownChunks& Known() {
     return *known;
 }
 constexpr size_t kChunkBytes = kEntriesPerChunk * sizeof(GraphHandleEntry);
+
+// The chunk the calling thread found last: a script's calls on one graph
+// name entries of the same few chunks, and a hit needs neither the lock nor
+// the map while no chunk has been forgotten since it was found.
+struct KnownChunkHit {
+    uintptr_t start = 0;
+    uint64_t forgotten = ~uint64_t{0};  // never a count: no chunk yet
+};
+thread_local KnownChunkHit t_knownChunk;
 
 // The graphs by slot, and the entries their handles point at. Made on first
 // use; graphs are created and disposed on the main thread.
@@ -103,11 +115,16 @@ bool GraphHandleEntry_IsKnown(const GraphHandleEntry* entry) {
     if (entry == &g_sentinelEntry) return true;
     const auto address = reinterpret_cast<uintptr_t>(entry);
     KnownChunks& known = Known();
+    const KnownChunkHit hit = t_knownChunk;
+    if (address - hit.start < kChunkBytes && hit.forgotten == known.forgotten.load(std::memory_order_acquire))
+        return (address - hit.start) % sizeof(GraphHandleEntry) == 0;
     std::shared_lock lock(known.lock);
     auto after = known.ends.upper_bound(address);
     if (after == known.ends.begin()) return false;
     const auto [start, end] = *std::prev(after);
-    return address < end && (address - start) % sizeof(GraphHandleEntry) == 0;
+    if (address >= end) return false;
+    t_knownChunk = {start, known.forgotten.load(std::memory_order_relaxed)};
+    return (address - start) % sizeof(GraphHandleEntry) == 0;
 }
 
 void GraphEntryPool_Destroy(GraphEntryPool* pool) {
@@ -115,6 +132,7 @@ void GraphEntryPool_Destroy(GraphEntryPool* pool) {
         KnownChunks& known = Known();
         std::unique_lock lock(known.lock);
         for (GraphHandleEntry* chunk : pool->chunks) known.ends.erase(reinterpret_cast<uintptr_t>(chunk));
+        known.forgotten.fetch_add(1, std::memory_order_release);
     }
     for (GraphHandleEntry* chunk : pool->chunks) MemoryLabel_Release(chunk, kGraphCommandLabel, kFile, __LINE__);
     LabeledArray_FreeAndReset(pool->chunks);

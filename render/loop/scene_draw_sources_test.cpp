@@ -18,8 +18,11 @@ public:
     SharedVertexData* mesh_;
 };
 
+// The sources outlive the list's reset, which marks each as out of it.
 struct PublishedSources : ::testing::Test {
     void TearDown() override { SceneDrawSources_Reset(); }
+    SharedVertexData mesh{};
+    FakeSource a{-10, &mesh}, empty{-12, nullptr}, b{-14, &mesh}, c{-16, &mesh};
 };
 
 // Each record of the publication names its source's instance id as it stood
@@ -27,8 +30,6 @@ struct PublishedSources : ::testing::Test {
 // make no record, a source that left the list names none, and an index past
 // the records or a group published by someone else names none either.
 TEST_F(PublishedSources, EachRecordNamesItsSourcesInstanceIdAsPublished) {
-    SharedVertexData mesh{};
-    FakeSource a(-10, &mesh), empty(-12, nullptr), b(-14, &mesh), c(-16, &mesh);
     for (FakeSource* s : {&a, &empty, &b, &c}) SceneDrawSources_Add(s);
     SceneDrawSources_Publish();
     ASSERT_EQ(g_sceneRenderers.count, 3u);

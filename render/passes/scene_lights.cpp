@@ -118,7 +118,9 @@ void CullAndBuild(Camera* camera, const CullingParameters& culling, LightSetting
 
 void SceneLights_Prepare(Camera* camera, const RenderFrameScratch* scratch, SceneLightSet* set) {
     LightSetupList_Init(&set->setup, kSceneLightLabel);
-    LabeledArray_Init(set->objectLists, kSceneLightLabel);
+    // A set used before keeps its lists' storage for this camera's objects.
+    if (set->objectLists.data == nullptr) LabeledArray_Init(set->objectLists, kSceneLightLabel);
+    set->objectLists.count = 0;
     set->passLights.clear();
     const auto forEachLight = g_renderComponentHooks->forEachLight;
     if (camera == nullptr || scratch == nullptr || forEachLight == nullptr) return;
@@ -223,8 +225,13 @@ void SceneLights_Release(SceneLightSet* set) {
     }
     set->passLights.clear();
     LightSetupList_Free(&set->setup);
-    LabeledArray_FreeAndReset(set->objectLists);
+    set->objectLists.count = 0;
     set->list = nullptr;
+}
+
+void SceneLights_Free(SceneLightSet* set) {
+    SceneLights_Release(set);
+    LabeledArray_FreeAndReset(set->objectLists);
 }
 
 }  // namespace orrery

@@ -44,7 +44,10 @@ void SceneLights_Prepare(Camera* camera, const RenderFrameScratch* scratch, Scen
 // The main pass's light assignment: `user` is the SceneLightSet, `record`
 // the index of the item in its list.
 bool SceneLights_Assign(uint32_t record, MainPassObjectLights* out, void* user);
-// Gives the references on the lights back.
+// Gives the references on the lights back; the per-object lists keep their
+// storage for the set's next use.
 void SceneLights_Release(SceneLightSet* set);
+// Releases the set and frees what it keeps.
+void SceneLights_Free(SceneLightSet* set);
 
 }  // namespace orrery

@@ -101,6 +101,7 @@ struct SceneDraw : PassItemList {
     }
     ~SceneDraw() {
         Empty();
+        SceneLights_Free(&lights);
         DrawItemList_Clear(&drawItems, false);
         LabeledArray_FreeAndReset(drawItems.pending);
     }
