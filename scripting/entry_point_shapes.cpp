@@ -93,7 +93,9 @@ ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, co
 
 ScriptClass* TypeArgument(ScriptObject** local, ScriptObject* typeObject) {
     ScriptText_HoldReference(local, typeObject);
-    if (*local == nullptr) return nullptr;
+    // Only an object with a field can hold a type; the runtime then says
+    // whether what it holds is one.
+    if (!ManagedObject_HasFirstField(*local, sizeof(uintptr_t))) return nullptr;
     const uintptr_t firstField =
         *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(*local) + kScriptFirstFieldOffset);
     return ScriptRuntimeApi_TypeFromValue(firstField);

@@ -289,7 +289,7 @@ auto* Script_ConstructForWrapper(ScriptObject* managed, Create&& create,
                                  int32_t setUpMode = kScriptConstructSetUpMode) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     auto* native = std::forward<Create>(create)();
     Object_RegisterNewInstance(native);
     EngineObject_SetUp(native);

@@ -54,8 +54,20 @@ void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit
     FatalError(&error);
 }
 
+// Any object may come where an array is expected; only an array has a
+// length to read.
+void ManagedArray_RequireArray(ScriptObject* object) {
+    if (object == nullptr || g_scriptRuntime.ScriptRuntime_ArrayElementClass == nullptr ||
+        g_scriptRuntime.ScriptRuntime_ArrayElementClass(object) != nullptr)
+        return;
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "An array was expected where another object was passed");
+    FatalError(&error);
+}
+
 uint32_t ManagedArray_CheckedLength(ScriptObject* array, uint32_t elementSize) {
     if (array == nullptr) return 0;
+    ManagedArray_RequireArray(array);
     const int32_t length = ScriptArray_RawLength(array);
     if (length < 0) ManagedArray_RaiseBadLength("Managed array", length, 0);
     const uint32_t actualSize = g_scriptRuntime.ScriptRuntime_ArrayElementSize(array);

@@ -255,7 +255,9 @@ bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
     ScriptClass* expected = nullptr;
     Script_FindClass(&expected, argument->image, argument->nameSpace, argument->className);
     ScriptClass* actual = ScriptRuntimeApi_ObjectClass(value);
-    if (expected != nullptr && !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
+    // A class the runtime does not know has no objects: whatever came is of
+    // another class, and its fields are not the ones the caller reads.
+    if (expected == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
         ScriptError built{};
         Script_MakeArgumentError(&built, "Argument '%s' must be a %s, not a %s", argument->name,
                                  argument->className, ScriptRuntimeApi_TypeName(actual));

@@ -93,7 +93,7 @@ template <class T, size_t Bytes>
 void Create(ScriptObject* managed) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     void* memory = MemoryLabel_Allocate(Bytes, 8, kScriptCreateLabel, __FILE__, __LINE__);
     T* object = new (memory) T(kScriptCreateLabel);
     Object_RegisterNewInstance(object);

@@ -155,7 +155,7 @@ void Create58(ScriptObject* managed) {
     ScriptSlot_Store(&first, managed);
     ScriptSlot_Store(&second, first);
     ScriptSlot_Store(&self, second);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     T* object = Make();
     Object_RegisterNewInstance(object);
     object->SetUp();

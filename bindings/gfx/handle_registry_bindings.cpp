@@ -377,7 +377,7 @@ BindingTable HandleRegistryBindings() {
         ORRERY_ENTRY_POINT(BackendHandle_ForwardReleaseGeometry),
         ORRERY_ENTRY_POINT(BackendHandle_ForwardRemoveBatch),
         ORRERY_ENTRY_POINT(BackendHandle_ForwardQueueRequest),
-        ORRERY_ENTRY_POINT(BackendHandle_ForwardAddBatch),
+        ORRERY_ENTRY_POINT_WITH(BackendHandle_ForwardAddBatch, ArrayCount<2, 3>{}),
         ORRERY_ENTRY_POINT(BackendHandle_ForwardAddWindowedBatch),
         ORRERY_ENTRY_POINT(DeviceKindClass_Get),
         ORRERY_SCRIPT_ENTRY(HandleRegistry_Create),

@@ -33,7 +33,7 @@ Shader* ShaderArgument(ScriptObject* wrapper) {
 // the native material is made, then bound to it.
 template <class Create>
 void BindCreated(ScriptObject* self, Create&& create) {
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     ScriptObject* held = nullptr;
     ScriptText_HoldReference(&held, self);
     Material* native = create();

@@ -163,6 +163,7 @@ void NavSettings_GetAgentTypeNameUtf16(int32_t id, ScriptStringView* out) {
 }
 
 void NavDataAsset_CreateFromScript(ScriptObject* self, int32_t value) {
+    ManagedObject_RequireWrapperToBind(self, "self");
     NavDataAsset* asset = NavDataAsset_CreateForScript(value);
     ScriptObject* slot = nullptr;
     NativeObject_BindWrapper(&slot, self, asset);

@@ -53,7 +53,8 @@ struct TextArgument {
 void ManagedBinding_Attach(void* native, ScriptObject* managed) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, managed);
-    if (local != nullptr) *static_cast<void**>(ScriptObject_FirstField(local)) = native;
+    if (local != nullptr && ManagedObject_HasFirstField(local, sizeof(void*)))
+        *static_cast<void**>(ScriptObject_FirstField(local)) = native;
 }
 
 ScriptObject* WrapperOf(EngineObject* object) {

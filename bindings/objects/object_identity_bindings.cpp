@@ -69,7 +69,7 @@ ScriptObject* QueryArray(ScriptObject* type, int32_t mode, int32_t x, int32_t y)
 }
 
 void CreateForManaged(ScriptObject* self, const char* name) {
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     ScriptClass* klass = ScriptRuntimeApi_ObjectClass(self);
     const ClassRecord* record = klass != nullptr && RuntimeTypeRegistry_Get() != nullptr
                                     ? RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(),

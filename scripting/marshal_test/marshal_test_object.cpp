@@ -47,6 +47,18 @@ EngineObject* WrapperNative(ScriptObject* const* slot) {
     return ManagedToNativeObject(wrapper);
 }
 
+// The native struct a struct wrapper holds in its first field: it is no
+// engine object, and any other managed object holds none.
+const void* StructWrapperNative(ScriptObject* const* slot) {
+    ScriptObject* wrapper = nullptr;
+    ScriptSlot_Store(&wrapper, slot != nullptr ? *slot : nullptr);
+    if (wrapper == nullptr || !ManagedObject_HasFirstField(wrapper, sizeof(void*)) ||
+        !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(wrapper),
+                                                         MarshalTest_RequireClass(kMarshalTestStructWrapperClass)))
+        return nullptr;
+    return *static_cast<void* const*>(ScriptObject_FirstField(wrapper));
+}
+
 // The first fields of a managed array's wrappers (null for a null wrapper),
 // label 77, unchecked.
 void WrapperFields(LabeledArray<void*>* out, ScriptObject* array) {
@@ -227,7 +239,7 @@ void MarshalTest_CheckObjectIdArray(ScriptObject* array) {
 
 void MarshalTest_CheckStructByRef(ScriptObject** slot) {
     ScriptErrorRecord error{};
-    const auto* native = reinterpret_cast<const MarshalTestNativeStruct*>(WrapperNative(slot));
+    const auto* native = static_cast<const MarshalTestNativeStruct*>(StructWrapperNative(slot));
     MarshalTest_CheckNotNull("struct by ref", native, &error);
     if (!ScriptError_IsPending(error) && !marshalTestChecksDisabled) {
         MarshalTest_CheckInt("struct by ref value", 1, native->value, &error);

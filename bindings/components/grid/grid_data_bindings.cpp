@@ -319,6 +319,7 @@ float Operation9(Data* data) { return GridHeights_Operation9(&data->heights); }
 void Create(ScriptObject* wrapper) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, wrapper);
+    ManagedObject_RequireWrapperToBind(local, "self");
     void* memory = MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, kGridDataCreateLine);
     GridData* data = GridData_Construct(memory, kGridDataLabel);
     Object_RegisterNewInstance(data);
