@@ -101,5 +101,29 @@ TEST_F(ForgedReferenceCallsTest, AReferenceThatNamesNoLiveObjectOfItsClassAnswer
     }
 }
 
+// An array factory record names the function the call is to make its array
+// with: an address that is no code is refused before anything is called, and
+// a record without a function makes no array.
+TEST_F(ForgedReferenceCallsTest, AFactoryRecordsFunctionIsCalledOnlyWhenItIsCode) {
+    static int data = 0;
+    struct FactoryRecord {
+        uintptr_t context;
+        const void* function;
+        uintptr_t secondContext;
+    };
+    const void* const notCode[] = {reinterpret_cast<const void*>(uintptr_t{0xDEADBEEF}),
+                                   reinterpret_cast<const void*>(~uintptr_t{0}), &data};
+    for (const char* name : {"Orrery.MarshalTest::ArrayFromFactory1D", "Orrery.MarshalTest::ArrayFromFactory2D",
+                             "Orrery.MarshalTest::ArrayFromFactory3D"}) {
+        for (const void* function : notCode) {
+            const FactoryRecord record{1, function, 2};
+            EXPECT_EQ(RaisedClass<ScriptObject*>(name, &record), "System.ArgumentException")
+                << name << " " << function;
+        }
+        const FactoryRecord none{1, nullptr, 2};
+        EXPECT_EQ(Call<ScriptObject*>(name, &none), nullptr) << name;
+    }
+}
+
 }  // namespace
 }  // namespace orrery

@@ -67,13 +67,13 @@ int32_t MarshalTest_RefObjectReturn42(ScriptObject** slot, ScriptObject* second)
 void MarshalTest_AcceptObject(ScriptObject* object) {
     ScriptObject* kept = nullptr;
     ScriptSlot_Store(&kept, object);
-    WrapperWriteBack guard{nullptr, ManagedToNativeObject(kept), false};
+    WrapperWriteBack guard{nullptr, ManagedArgument_ToNativeObject(kept), false};
 }
 
 uint8_t MarshalTest_AcceptObjectReturnTrue(void*, ScriptObject* object) {
     ScriptObject* kept = nullptr;
     ScriptSlot_Store(&kept, object);
-    WrapperWriteBack guard{nullptr, ManagedToNativeObject(kept), false};
+    WrapperWriteBack guard{nullptr, ManagedArgument_ToNativeObject(kept), false};
     return 1;
 }
 

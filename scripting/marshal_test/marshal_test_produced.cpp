@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scripting/entry_point_shapes.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 
 namespace orrery {
@@ -89,22 +90,32 @@ void MarshalTest_FactoryFill1D(void* elements) {
 void MarshalTest_FactoryFill2D(void* elements) { std::memcpy(elements, kFill2D, sizeof kFill2D); }
 void MarshalTest_FactoryFill3D(void* elements) { std::memcpy(elements, kFill3D, sizeof kFill3D); }
 
+namespace {
+// A factory record is script data: its function is called only when its
+// address lies in loaded code (else the argument error); none is no call.
+bool Factory_IsCallable(const ScriptArrayFactory* factory) {
+    if (factory == nullptr || factory->function == nullptr) return false;
+    Script_RequireCodeOrNull(factory->function);
+    return true;
+}
+}  // namespace
+
 ScriptObject* MarshalTest_ArrayFromFactory1D(const ScriptArrayFactory* factory) {
-    if (factory == nullptr || factory->function == nullptr) return nullptr;
+    if (!Factory_IsCallable(factory)) return nullptr;
     uint8_t result = 0;
     auto fn = reinterpret_cast<ScriptArrayFactoryFn1D>(factory->function);
     return fn(factory->context, factory->secondContext, 2, &MarshalTest_FactoryFill1D, &result);
 }
 
 ScriptObject* MarshalTest_ArrayFromFactory2D(const ScriptArrayFactory* factory) {
-    if (factory == nullptr || factory->function == nullptr) return nullptr;
+    if (!Factory_IsCallable(factory)) return nullptr;
     uint8_t result = 0;
     auto fn = reinterpret_cast<ScriptArrayFactoryFn2D>(factory->function);
     return fn(factory->context, factory->secondContext, 2, 2, &MarshalTest_FactoryFill2D, &result);
 }
 
 ScriptObject* MarshalTest_ArrayFromFactory3D(const ScriptArrayFactory* factory) {
-    if (factory == nullptr || factory->function == nullptr) return nullptr;
+    if (!Factory_IsCallable(factory)) return nullptr;
     uint8_t result = 0;
     auto fn = reinterpret_cast<ScriptArrayFactoryFn3D>(factory->function);
     return fn(factory->context, factory->secondContext, 2, 2, 2, &MarshalTest_FactoryFill3D, &result);

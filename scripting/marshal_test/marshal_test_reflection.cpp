@@ -147,8 +147,11 @@ void NameResult(Utf16TextSpan* result, const char* name) {
 uintptr_t FirstWord(ScriptObject* object, size_t field) {
     if (object == nullptr) return 0;
     const char* at = static_cast<char*>(ScriptObject_FirstField(object)) + 8 * field;
-    const int64_t room = ScriptRuntimeApi_BytesAfter(at);
-    if (room >= 0 && room < static_cast<int64_t>(sizeof(uintptr_t))) return 0;
+    // Measured from the object's start: past its end no managed object holds
+    // the word (a runtime that cannot tell answers -1 there too).
+    const int64_t room = ScriptRuntimeApi_BytesAfter(object);
+    if (room >= 0 && room < (at - reinterpret_cast<const char*>(object)) + static_cast<int64_t>(sizeof(uintptr_t)))
+        return 0;
     uintptr_t word = 0;
     std::memcpy(&word, at, sizeof word);
     return word;
