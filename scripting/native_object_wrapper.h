@@ -36,8 +36,9 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 
 // Whether a managed object is an engine-object wrapper, whose first field is
-// a native object: false for null and for any other managed object (a
-// string's first field is its text). A runtime that names no wrapper base
+// a native object: false for null, for a word that names no live managed
+// object and for any other managed object (a string's first field is its
+// text). A runtime that names no wrapper base
 // class gets the benefit of the doubt.
 bool ManagedObject_IsEngineWrapper(ScriptObject* object);
 // Whether a managed object has at least `bytes` of fields from its first
