@@ -329,7 +329,7 @@ void ObjectGroupManager_MoveObject(ScriptObject* object, const ObjectGroupHandle
         } else if (group->state == kObjectGroupUnloading) {
             *fault = ObjectGroupFault::GroupUnloading;
         } else {
-            ObjectGroup_MoveObject(ManagedToNativeObject(held), group, fault);
+            ObjectGroup_MoveObject(ManagedArgument_ToNativeObject(held), group, fault);
         }
     });
 }
@@ -346,7 +346,7 @@ void ObjectGroupManager_MoveToGroup(ScriptObject* object, int32_t options, const
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
     WithFault([&](ObjectGroupFault* fault) {
-        ObjectGroupManager_MoveEx(ManagedToNativeObject(held), options, handle->id, fault);
+        ObjectGroupManager_MoveEx(ManagedArgument_ToNativeObject(held), options, handle->id, fault);
     });
 }
 
