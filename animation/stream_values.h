@@ -12,6 +12,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "math/transform_tree.h"
+#include "objects/identity/held_objects.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
@@ -141,6 +142,26 @@ struct StreamContext {
     const StreamInput* input;
 };
 static_assert(offsetof(StreamContext, bindings) == 32);
+
+// A pass lends its context to the script jobs it runs for as long as they
+// run: scripts hold the context by address, and only one a pass lent names
+// a pass (every pointer in any other is unknown memory).
+inline constexpr HeldKind kStreamContextHeld{"stream context"};
+class StreamContextLoan {
+public:
+    explicit StreamContextLoan(const StreamContext* context) : context_(context) {
+        HeldObjects_Enter(context_, &kStreamContextHeld);
+    }
+    StreamContextLoan(const StreamContextLoan&) = delete;
+    StreamContextLoan& operator=(const StreamContextLoan&) = delete;
+    ~StreamContextLoan() { HeldObjects_Leave(context_); }
+
+private:
+    const StreamContext* context_;
+};
+inline bool StreamContext_IsLent(const StreamContext* context) {
+    return HeldObjects_IsLive(context, &kStreamContextHeld);
+}
 
 // stamp 0: never bound; 1: resolved and invalid; else the context stamp the
 // slot was resolved at.

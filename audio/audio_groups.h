@@ -28,7 +28,7 @@ struct EntryHandle {
 static_assert(sizeof(EntryHandle) == 16);
 
 inline bool EntryHandle_IsValid(const EntryHandle& handle) {
-    return handle.entry != nullptr &&
+    return handle.entry != nullptr && HandleEntry_IsKnown(handle.entry) &&
            handle.entry->version.load(std::memory_order_acquire) == static_cast<uint32_t>(handle.version) &&
            handle.entry->target.load(std::memory_order_acquire) != nullptr;
 }

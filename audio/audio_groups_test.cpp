@@ -11,7 +11,11 @@ namespace {
 using testing::AudioTest;
 
 TEST(EntryHandleTest, VersionMustMatchExactlyAndThePayloadBeSet) {
-    HandleEntry entry{};
+    HandleEntryPool pool;
+    HandleEntryPool_Init(&pool, 1);
+    HandleEntry* acquired = HandleEntryPool_Acquire(&pool);
+    ASSERT_NE(acquired, nullptr);
+    HandleEntry& entry = *acquired;
     int payload = 0;
     entry.version.store(4);
     EXPECT_FALSE(EntryHandle_IsValid(EntryHandle{&entry, 4}));  // no payload
@@ -19,6 +23,12 @@ TEST(EntryHandleTest, VersionMustMatchExactlyAndThePayloadBeSet) {
     EXPECT_TRUE(EntryHandle_IsValid(EntryHandle{&entry, 4}));
     EXPECT_FALSE(EntryHandle_IsValid(EntryHandle{&entry, 5}));  // bit 0 counts here
     EXPECT_FALSE(EntryHandle_IsValid(EntryHandle{nullptr, 0}));
+    // The same version and payload at an address no pool made.
+    HandleEntry unknown{};
+    unknown.version.store(4);
+    unknown.target.store(&payload);
+    EXPECT_FALSE(EntryHandle_IsValid(EntryHandle{&unknown, 4}));
+    HandleEntryPool_Destroy(&pool);
 }
 
 class AudioGroupsTest : public AudioTest {};

@@ -35,6 +35,7 @@
 #include "services/jobs/job_queue.h"
 #include "render/passes/renderer_cull_jobs.h"
 #include "services/jobs/job_system.h"
+#include "bench/bench_sprite_scene.h"
 #include "library/export_table.h"
 #include "scripting/native_object_wrapper.h"
 #include "render/camera/camera.h"
@@ -794,102 +795,13 @@ ORRERY_BENCH_PAIR(SortRecords, MovedItemPass, StdSort, ->Arg(100000));
 
 namespace frame {
 
-// Entry points as a script calls them: one word per argument, objects as
-// their managed wrappers (the call path resolves them to native ones).
-template <class R = void*>
-R CallEntry(const OrreryScriptHost* host, const char* name, std::initializer_list<uint64_t> arguments) {
-    const std::vector<uint64_t> words(arguments);
-    if constexpr (std::is_void_v<R>) {
-        host->callEntryPoint(name, words.data(), words.size(), nullptr, 0);
-    } else {
-        R result{};
-        host->callEntryPoint(name, words.data(), words.size(), &result, sizeof result);
-        return result;
-    }
-}
-template <class T>
-uint64_t Word(T* pointer) {
-    return reinterpret_cast<uint64_t>(pointer);
-}
-
-// A named entity at the position, made through the entry points.
-void* NewEntity(const OrreryScriptHost* host, const std::u16string& name, const float position[3]) {
-    void* entity = host->newObject("GameEntity");
-    const struct {
-        const char16_t* data;
-        int32_t length;
-    } text{name.data(), static_cast<int32_t>(name.size())};
-    CallEntry<void>(host, "GameEntity_CreateWithName", {Word(entity), Word(&text)});
-    void* transform = CallEntry(host, "GameEntity_GetTransform", {Word(entity)});
-    CallEntry<void>(host, "Transform_SetLocalPosition", {Word(transform), Word(position)});
-    return entity;
-}
-
 // One frame of the started library on its recording device (keeping its
-// last two frames, as shipped) for one camera over N sprite renderers made
-// through the entry points, a tenth of them behind it, and one directional
-// light that casts shadows: the renderers are culled, those in view drawn
-// into the light's shadow map and then as the items of the camera's main
-// pass.
-void BM_Frame_Render(benchmark::State& state) {
-    const OrreryExportTable* table = orrery_GetExportTable();
-    if (table->initialise(nullptr) != ORRERY_OK) {
-        state.SkipWithError("the library did not start");
-        return;
-    }
-    const OrreryScriptHost* host = table->attachScriptRuntime();
-    const float origin[3] = {0.0f, 0.0f, 0.0f};
-    void* eye = NewEntity(host, u"camera", origin);
-    if (CallEntry(host, "GameEntity_AddComponent", {Word(eye), Word(host->typeOf("Camera"))}) == nullptr) {
-        state.SkipWithError("no camera");
-        table->shutdown();
-        return;
-    }
-    // A directional light over the scene that casts shadows.
-    void* sun = CallEntry(host, "GameEntity_AddComponent",
-                          {Word(NewEntity(host, u"sun", origin)), Word(host->typeOf("LightComponent"))});
-    if (sun == nullptr) {
-        state.SkipWithError("no light");
-        table->shutdown();
-        return;
-    }
-    CallEntry<void>(host, "LightLike_SetKind", {Word(sun), uint64_t{1}});
-    CallEntry<void>(host, "LightLike_SetShadowKind", {Word(sun), uint64_t{1}});
-    const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
-    const float pixelsPerUnit = 64.0f;
-    uint32_t ppu = 0;
-    std::memcpy(&ppu, &pixelsPerUnit, sizeof ppu);
-    void* sprite = CallEntry(host, "Sprite_CreateQuick", {Word(rect), Word(pivot), uint64_t{ppu}, 0});
-    const float corners[4][2] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
-    const uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
-    const struct {
-        const void* data;
-        int32_t count;
-    } vertices{corners, 4}, indices{triangles, 6};
-    if (!CallEntry<bool>(host, "Sprite_ReplaceGeometry", {Word(sprite), Word(&vertices), Word(&indices)})) {
-        state.SkipWithError("no sprite");
-        table->shutdown();
-        return;
-    }
-    const size_t n = static_cast<size_t>(state.range(0));
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> across(-50.0f, 50.0f), ahead(5.0f, 500.0f);
-    void* rendererType = host->typeOf("SpriteDrawComponent");
-    for (size_t i = 0; i < n; ++i) {
-        const float z = i % 10 == 0 ? -ahead(random) : ahead(random);
-        const float at[3] = {across(random), across(random), z};
-        void* entity = NewEntity(host, u"tile", at);
-        void* renderer = CallEntry(host, "GameEntity_AddComponent", {Word(entity), Word(rendererType)});
-        CallEntry<void>(host, "SpriteDraw_SetSprite", {Word(renderer), Word(sprite)});
-    }
-    // Frames in steady state: the first frames of a started library grow
-    // every per-frame buffer and fill the device's kept frames, and at the
-    // largest size a repetition times only a frame or two.
-    for (int warm = 0; warm < 3; ++warm) table->runFrame(1.0 / 60.0);
-    for (auto _ : state) benchmark::DoNotOptimize(table->runFrame(1.0 / 60.0));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
-    table->shutdown();
-}
+// last two frames, as shipped) for the host's sprites scene with one camera
+// over N sprite renderers made through the entry points, a tenth of them
+// behind it, and one directional light that casts shadows: the renderers
+// are culled, those in view drawn into the light's shadow map and then as
+// the items of the camera's main pass.
+void BM_Frame_Render(benchmark::State& state) { TimeSpriteSceneFrames(state, 1, "bytes_per_renderer"); }
 BENCHMARK(BM_Frame_Render)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace frame

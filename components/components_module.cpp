@@ -56,6 +56,7 @@
 #include "components/renderer_flag_floats.h"
 #include "gfx/render_settings_asset.h"
 #include "math/transform_component.h"
+#include "objects/entities/draw_order_group.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/overlay/marker_component.h"
@@ -235,6 +236,8 @@ bool Components_Install() {
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
     MarkerLight_InstallHooks({LightMarkerEntry, &g_lightComponentClassRange});
     SplashSprite_InstallHooks({&PrepareSplashSprite});
+    // A probe grid volume's automatic bounds cover its hierarchy's renderers.
+    ProbeGridRenderer_InstallHooks({&ProbeGridRenderer_Read, &g_renderableClassRange});
     // The render settings' shared byte goes to every light.
     ClassInstances_SetApplyPass(&LightComponents_ApplySharedByte);
     RectLayoutService_InstallHooks({&RectLayoutSystem_Refresh, &RectLayoutSystem_Recompute});
@@ -264,6 +267,7 @@ void Components_Uninstall() {
     SkyBackground_UninstallHooks();
     MarkerLight_UninstallHooks();
     SplashSprite_UninstallHooks();
+    ProbeGridRenderer_UninstallHooks();
     ClassInstances_SetApplyPass(nullptr);
     EngineClasses_Unregister(Components_Classes());
 }

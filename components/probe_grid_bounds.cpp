@@ -2,16 +2,20 @@
 
 #include "components/probe_grid_volume.h"
 #include "math/box_utils.h"
+#include "math/renderer_type_table.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
 #include "objects/entities/game_entity.h"
+#include "objects/entities/renderer_component.h"
 #include "objects/value_operations.h"
 
 namespace orrery {
-namespace {
 
-ClassIndexRange g_renderers{0, 0};
-bool (*g_read)(Component*, ProbeGridRendererData*) = nullptr;
+ORRERY_HOOK_SLOT(ProbeGridRendererHooks, g_probeGridRendererHooks, ProbeGridRenderer,
+                 ORRERY_HOOK_FIELD(ProbeGridRendererHooks, read),
+                 ORRERY_HOOK_FIELD(ProbeGridRendererHooks, rendererClasses))
+
+namespace {
 
 bool OwnerActive(const TransformComponent* t) {
     return t->owner != nullptr && GameEntity_IsActiveCached(t->owner);
@@ -20,13 +24,15 @@ bool OwnerActive(const TransformComponent* t) {
 // Each qualifying renderer of the owner, in component-list order.
 template <class Visit>
 bool ForEachRenderer(TransformComponent* t, Visit visit) {
-    if (g_read == nullptr) return false;
+    // Checked still: the walk's own tests run it without the components module.
+    const ProbeGridRendererHooks& hooks = g_probeGridRendererHooks.Get();
+    if (hooks.read == nullptr || hooks.rendererClasses == nullptr) return false;
     for (const ComponentEntry& e : t->owner->components) {
-        if (!ClassIndexRange_Contains(g_renderers, e.classIndex) || e.component == nullptr) continue;
+        if (!ClassIndexRange_Contains(*hooks.rendererClasses, e.classIndex) || e.component == nullptr) continue;
         Component* c = e.component;
         if (c->owner == nullptr || !GameEntity_IsActiveCached(c->owner)) continue;
         ProbeGridRendererData data{};
-        if (!g_read(c, &data)) continue;
+        if (!hooks.read(c, &data)) continue;
         if ((data.state & kProbeGridRendererStateMask) != kProbeGridRendererStateDrawn) continue;
         if (visit(data)) return true;
     }
@@ -54,10 +60,21 @@ bool IsInvalid(const MinMaxBox* box) { return !Aabb_DiffersFromInvalid(box); }
 
 }  // namespace
 
-void ProbeGridVolume_SetRendererReader(ClassIndexRange renderers,
-                                       bool (*read)(Component* renderer, ProbeGridRendererData* out)) {
-    g_renderers = renderers;
-    g_read = read;
+bool ProbeGridRenderer_Read(Component* component, ProbeGridRendererData* out) {
+    auto* renderer = static_cast<RendererComponent*>(component);
+    const TransformComponent* transform =
+        renderer->owner != nullptr ? GameEntity_TransformComponent(renderer->owner) : nullptr;
+    if (transform == nullptr || transform->transform.tree == nullptr) return false;
+    float world[6], local[6];
+    if (!RendererComponent_GetBounds(renderer, 0, world) || !RendererComponent_GetBounds(renderer, 1, local))
+        return false;
+    out->state = renderer->rendererFlags;
+    out->worldBounds = {{world[0], world[1], world[2]}, {world[3], world[4], world[5]}};
+    out->localBounds = {{local[0], local[1], local[2]}, {local[3], local[4], local[5]}};
+    RendererComponent_GetMatrix(renderer, false, &out->localToWorld);
+    // A renderer lit from probes keeps the cell it was last found in there.
+    out->probeCellIndex = renderer->fieldAfterRecord;
+    return true;
 }
 
 void ProbeGridVolume_AccumulateWorldBounds(TransformComponent* transform, MinMaxBox* box) {
@@ -68,7 +85,15 @@ void ProbeGridVolume_AccumulateWorldBounds(TransformComponent* transform, MinMax
         Extend(box, {c.x - e.x, c.y - e.y, c.z - e.z});
         Extend(box, {c.x + e.x, c.y + e.y, c.z + e.z});
     };
-    Walk(transform, visit);
+    // Children run first through this same step, so in a hierarchy without
+    // renderers the deepest transform of the first branch gives the unit box.
+    if (OwnerActive(transform)) {
+        ForEachRenderer(transform, [&](const ProbeGridRendererData& d) {
+            visit(d);
+            return false;
+        });
+        for (TransformComponent* child : transform->children) ProbeGridVolume_AccumulateWorldBounds(child, box);
+    }
     if (!IsInvalid(box) || transform->transform.tree == nullptr) return;
     TransformTree_CompletePendingFence(transform->transform.tree);
     Float4 p;

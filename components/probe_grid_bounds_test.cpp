@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "components/probe_grid_volume.h"
 #include "math/transform_component.h"
@@ -24,6 +25,8 @@ struct ProbeGridBoundsTest : ::testing::Test {
     TransformComponent parent{2}, child{2};
     Component rendererA{2}, rendererB{2};
     std::map<const Component*, ProbeGridRendererData> data;
+    static constexpr ClassIndexRange kRenderers{kRendererClass, 1};
+    std::optional<ScopedHooks<ProbeGridRendererHooks>> renderers;
 
     void SetUp() override {
         nodes.local[0].position = {3, 0, 0, 0};
@@ -34,15 +37,17 @@ struct ProbeGridBoundsTest : ::testing::Test {
         parentOwner.activeCache = childOwner.activeCache = 1;
         LabeledArray_PushBack(parent.children, &child);
         g_data = &data;
-        ProbeGridVolume_SetRendererReader({kRendererClass, 1}, [](Component* c, ProbeGridRendererData* out) {
-            const auto found = g_data->find(c);
-            if (found == g_data->end()) return false;
-            *out = found->second;
-            return true;
-        });
+        renderers.emplace(g_probeGridRendererHooks,
+                          ProbeGridRendererHooks{[](Component* c, ProbeGridRendererData* out) {
+                                                     const auto found = g_data->find(c);
+                                                     if (found == g_data->end()) return false;
+                                                     *out = found->second;
+                                                     return true;
+                                                 },
+                                                 &kRenderers});
     }
     void TearDown() override {
-        ProbeGridVolume_SetRendererReader({0, 0}, nullptr);
+        renderers.reset();
         LabeledArray_FreeAndReset(parent.children);
         for (GameEntity* e : {&parentOwner, &childOwner}) LabeledArray_FreeAndReset(e->components);
         parent.owner = child.owner = nullptr;

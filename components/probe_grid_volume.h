@@ -17,6 +17,7 @@
 #include "serialize/streams/binary_stream_writer.h"
 #include "serialize/streams/checked_field_reader.h"
 #include "serialize/transfer/schema_tree_writer.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -175,10 +176,21 @@ inline constexpr float MinBoundsExtentSq = 1e-10f;
 inline constexpr float LocalFallbackCenter[3] = {0.0f, 0.0f, 0.0f};
 inline constexpr float LocalFallbackExtents[3] = {0.5f, 0.5f, 0.5f};
 
-// The renderer class family and the reader of a renderer's data (false:
-// nothing to read); installed by the module that owns renderers.
-void ProbeGridVolume_SetRendererReader(ClassIndexRange renderers,
-                                       bool (*read)(Component* renderer, ProbeGridRendererData* out));
+// The reader of a renderer's data (false: nothing to read) and the renderer
+// class range (the class registry's own, so it follows the numbering of a
+// later start-up); the components module installs both.
+struct ProbeGridRendererHooks {
+    bool (*read)(Component* renderer, ProbeGridRendererData* out);
+    const ClassIndexRange* rendererClasses;
+};
+extern HookSlot<ProbeGridRendererHooks> g_probeGridRendererHooks;
+void ProbeGridRenderer_InstallHooks(const ProbeGridRendererHooks& hooks);
+void ProbeGridRenderer_UninstallHooks();
+// What the walk reads of a renderer component: its drawn state, its two
+// bounds blocks brought up to date through the renderer type table, its
+// local-to-world matrix and its cached probe cell. False for a renderer
+// without a transform hierarchy, whose bounds cannot be brought up to date.
+bool ProbeGridRenderer_Read(Component* renderer, ProbeGridRendererData* out);
 
 // The box starts invalid (kInvalidBoxMin / kInvalidBoxMax). Renderers of
 // active owners whose world extents are not negligible extend it, children

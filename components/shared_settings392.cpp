@@ -13,6 +13,7 @@ SharedSettings392* SharedSettings392_Create(MemoryLabel label) {
     block->header.label = label;
     block->header.count.store(1, std::memory_order_relaxed);
     LabeledArray_Init(block->entries, label);
+    HeldObject_Enter(block);
     return block;
 }
 
@@ -48,6 +49,7 @@ SharedSettings392* SharedSettings392_MakeUnique(SharedSettings392* block) {
     }
     copy->wideSetting = block->wideSetting;
     copy->lastSetting = block->lastSetting;
+    HeldObject_Enter(copy);
     SharedSettings392_Release(block);
     return copy;
 }
@@ -57,6 +59,7 @@ void SharedSettings392_Release(SharedSettings392* block) {
     if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     LabeledArray_FreeAndReset(block->entries);
     for (int i = kSharedSettingsModuleCount; i-- > 0;) ModuleValue_Destroy(SharedSettings392_Module(block, i));
+    HeldObject_Leave(block);
     const MemoryLabel label = block->header.label;
     block->~SharedSettings392();
     MemoryLabel_Release(block, label, __FILE__, kSharedSettingsFreeLine);

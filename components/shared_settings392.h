@@ -13,6 +13,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/memory/memory_label.h"
 #include "core/memory/ref_counted.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/module_value.h"
 
 namespace orrery {
@@ -23,7 +24,12 @@ struct SharedSettingsEntry {
 };
 static_assert(sizeof(SharedSettingsEntry) == 16);
 
+// A block lives from its making to its last release; a script's owner
+// record names one by address, and only a live one is read.
+inline constexpr HeldKind kSharedSettings392Held{"shared settings block"};
+
 struct SharedSettings392 {
+    static constexpr const HeldKind& kHeldByScripts = kSharedSettings392Held;
     RefCountedHeader header;
     int32_t intSetting;
     float floats[4];

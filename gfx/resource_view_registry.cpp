@@ -6,6 +6,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/texture_base.h"
+#include "objects/identity/held_objects.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 
@@ -20,6 +21,11 @@ constexpr ResourceKindHolder kDataBlockKind{kResourceEntryDataBlock};
 constexpr ResourceKindHolder kViewKind{kResourceEntryView};
 
 ResourceViewRegistry g_registry;
+
+// Every entry the registry made stays entered (entries are never freed), so
+// a handle a script built with any other address is answered as invalid
+// without being read.
+constexpr HeldKind kResourceViewEntryHeld{"resource view entry"};
 
 void Unlink(ResourceViewEntry* entry) {
     if (entry->previousNext == nullptr) return;
@@ -67,6 +73,7 @@ ResourceViewEntry* ResourceViewRegistry_NewEntry(ResourceViewRegistry* registry)
                                             kDataBlockLabel, __FILE__, __LINE__);
         entry = new (memory) ResourceViewEntry();
         GpuBufferBlock_Construct(&entry->block);
+        HeldObjects_Enter(entry, &kResourceViewEntryHeld);
     }
     ResetFields(entry);
     return entry;
@@ -160,7 +167,8 @@ BlockHandle ResourceViewRegistry_CreateDataBlock(ResourceViewRegistry* registry,
 }
 
 bool BlockHandle_IsValid(const BlockHandle& handle) {
-    return handle.entry != nullptr && handle.entry->version == handle.version;
+    return handle.entry != nullptr && HeldObjects_IsLive(handle.entry, &kResourceViewEntryHeld) &&
+           handle.entry->version == handle.version;
 }
 
 int32_t ResourceViewEntry_Kind(const ResourceViewEntry* entry) {

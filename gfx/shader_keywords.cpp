@@ -34,9 +34,11 @@ KeywordSpace::KeywordSpace() : nameIndex(kKeywordSpaceLabel) {
     LabeledArray_Init(localIndices, kKeywordSpaceLabel);
     LabeledArray_Init(globalIndices, kKeywordSpaceLabel);
     std::fill(std::begin(globalTable), std::end(globalTable), kKeywordIndexNone);
+    HeldObject_Enter(this);
 }
 
 KeywordSpace::~KeywordSpace() {
+    HeldObject_Leave(this);
     OwningArray_Destroy(names);
     LabeledArray_FreeAndReset(localIndices);
     LabeledArray_FreeAndReset(globalIndices);

@@ -20,6 +20,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "gfx/switch_registry.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -36,7 +37,12 @@ inline constexpr uint32_t kLocalBuiltinKeywordLimit = 4;
 inline constexpr MemoryLabel kKeywordNameLabel = 75;
 inline constexpr MemoryLabel kKeywordSpaceLabel = 77;
 
+// Scripts hold a program's space by address: it is entered as held while
+// it lives, so one that is gone, or an address that never was one, is
+// refused before it is read.
+inline constexpr HeldKind kKeywordSpaceHeld{"keyword space"};
 struct KeywordSpace {
+    static constexpr const HeldKind& kHeldByScripts = kKeywordSpaceHeld;
     KeywordSpace();
     ~KeywordSpace();
     KeywordSpace(const KeywordSpace&) = delete;

@@ -1,5 +1,8 @@
 #include "host/default_scene.h"
 
+#include "host/frame_dump_file.h"
+#include "host/sprite_scene.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -676,24 +679,6 @@ private:
 // The scene's own frame count and length.
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The device's calls of one frame, one per line, into the file.
-bool WriteFrameDump(const OrreryExportTable& table, uint64_t deviceFrame, const std::string& path,
-                    std::FILE* err) {
-    std::string dump(table.dumpFrame(deviceFrame, nullptr, 0), '\0');
-    table.dumpFrame(deviceFrame, dump.data(), dump.size() + 1);
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        std::fprintf(err, "orrery-host: cannot write the frame dump to %s\n", path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(dump.data(), 1, dump.size(), file) == dump.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(err, "orrery-host: writing the frame dump to %s failed\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, EntryPoints& e,
              const HostOptions& options, std::FILE* out, std::FILE* err) {
     Scene scene(host, e);
@@ -853,7 +838,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
             std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
             return 1;
         }
-        if (frame == options.dumpFrame && !WriteFrameDump(table, stats.deviceFrame, options.dumpPath, err))
+        if (frame == options.dumpFrame && !FrameDumpFile_Write(table, stats.deviceFrame, options.dumpPath, err))
             return 1;
     }
     int due = 0;
@@ -1243,30 +1228,20 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 }  // namespace
 
 int DefaultScene_Run(const OrreryExportTable& table, const HostOptions& options, std::FILE* out, std::FILE* err) {
-    const int status = table.initialise(nullptr);
-    if (status != ORRERY_OK) {
-        std::fprintf(err, "orrery-host: the engine failed to start (status %d)\n", status);
-        return 1;
-    }
-    int result = 1;
-    const OrreryScriptHost* host = table.attachScriptRuntime();
-    const std::string missing = FindAll(table);
-    if (host == nullptr || host->tableSize < sizeof(OrreryScriptHost)) {
-        std::fprintf(err, "orrery-host: the engine has no managed runtime to attach\n");
-    } else if (!missing.empty()) {
-        std::fprintf(err, "orrery-host: the engine lacks the entry points %s\n", missing.c_str());
-    } else {
-        EntryPoints e(*host);
+    return HostScene_Run(table, out, err, [&](const OrreryScriptHost& host) {
+        const std::string missing = FindAll(table);
+        if (!missing.empty()) {
+            std::fprintf(err, "orrery-host: the engine lacks the entry points %s\n", missing.c_str());
+            return 1;
+        }
+        EntryPoints e(host);
         try {
-            result = RunScene(table, *host, e, options, out, err);
+            return RunScene(table, host, e, options, out, err);
         } catch (const RaisedError& error) {
             std::fprintf(err, "orrery-host: an entry point raised a script error: %s\n", error.text.c_str());
-            result = 1;
+            return 1;
         }
-    }
-    table.shutdown();
-    std::fputs("shut down\n", out);
-    return result;
+    });
 }
 
 }  // namespace orrery

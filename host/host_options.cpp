@@ -6,9 +6,11 @@
 namespace orrery {
 
 const char* HostOptions_Usage() {
-    return "usage: orrery-host [--library PATH] [--scene NAME] [--frames N] [--dump-frame K PATH] [--describe] [--help]\n"
+    return "usage: orrery-host [--library PATH] [--scene NAME] [--sprites N] [--frames N] [--dump-frame K PATH] "
+           "[--describe] [--help]\n"
            "  --library PATH       the engine library to load (default: liborrery.so beside orrery-host)\n"
-           "  --scene NAME         the scene to run (default: default)\n"
+           "  --scene NAME         the scene to run: default, or sprites (many sprites, two cameras)\n"
+           "  --sprites N          the sprites scene's sprites, 1 to 100000 (default: 1000)\n"
            "  --frames N           frames to run, 1 to 100000 (default: the scene's own count)\n"
            "  --dump-frame K PATH  write the graphics device's calls of frame K (from 1) to PATH\n"
            "  --describe           start the library, print what it registered and the hooks a host may give, "
@@ -17,22 +19,24 @@ const char* HostOptions_Usage() {
 
 namespace {
 
-// A whole decimal number in [1, kHostMaxFrames], or 0.
-int FrameNumber(std::string_view text) {
+// A whole decimal number in [1, largest], or 0.
+int CountIn(std::string_view text, int largest) {
     int value = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (status != std::errc() || end != text.data() + text.size() || value < 1 || value > kHostMaxFrames) return 0;
+    if (status != std::errc() || end != text.data() + text.size() || value < 1 || value > largest) return 0;
     return value;
 }
+int FrameNumber(std::string_view text) { return CountIn(text, kHostMaxFrames); }
 
 }  // namespace
 
 bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, std::string* error) {
     *options = HostOptions{};
+    bool spritesGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr) break;
         const std::string_view arg(argv[i]);
-        const bool takesValue = arg == "--library" || arg == "--scene" || arg == "--frames";
+        const bool takesValue = arg == "--library" || arg == "--scene" || arg == "--frames" || arg == "--sprites";
         if (arg == "--help" || arg == "-h") {
             options->help = true;
         } else if (arg == "--describe") {
@@ -68,6 +72,13 @@ bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, 
                     *error = std::string("bad frame count '").append(value).append("' after --frames");
                     return false;
                 }
+            } else if (arg == "--sprites") {
+                options->sprites = CountIn(value, kHostMaxSprites);
+                spritesGiven = true;
+                if (options->sprites == 0) {
+                    *error = std::string("bad sprite count '").append(value).append("' after --sprites");
+                    return false;
+                }
             } else {
                 (arg == "--library" ? options->libraryPath : options->scene) = value;
             }
@@ -82,8 +93,12 @@ bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, 
                                        : std::to_string(kDefaultSceneFrames) + " frames the scene runs");
         return false;
     }
-    if (options->scene != "default") {
-        *error = "unknown scene '" + options->scene + "' (known: default)";
+    if (options->scene != "default" && options->scene != "sprites") {
+        *error = "unknown scene '" + options->scene + "' (known: default, sprites)";
+        return false;
+    }
+    if (spritesGiven && options->scene != "sprites") {
+        *error = "--sprites sizes the sprites scene only";
         return false;
     }
     return true;

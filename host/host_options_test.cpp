@@ -16,6 +16,8 @@ struct ParseCase {
     int frames = 0;
     int dumpFrame = 0;
     const char* dumpPath = "";
+    const char* scene = "default";
+    int sprites = kDefaultSceneSprites;
 };
 
 TEST(HostOptions, ParsesTableOfCommandLines) {
@@ -28,6 +30,14 @@ TEST(HostOptions, ParsesTableOfCommandLines) {
         {{"--library"}, false, "", false, "missing value after --library"},
         {{"--library", ""}, false, "", false, "empty value after --library"},
         {{"--scene", "castle"}, false, "", false, "unknown scene 'castle'"},
+        {{"--scene", "sprites"}, true, "", false, "", 0, 0, "", "sprites"},
+        {{"--sprites", "10000", "--scene", "sprites"}, true, "", false, "", 0, 0, "", "sprites", 10000},
+        {{"--scene", "sprites", "--sprites", "100000"}, true, "", false, "", 0, 0, "", "sprites", 100000},
+        {{"--scene", "sprites", "--sprites", "100001"}, false, "", false, "bad sprite count '100001'"},
+        {{"--scene", "sprites", "--sprites", "0"}, false, "", false, "bad sprite count '0'"},
+        {{"--scene", "sprites", "--sprites", "1e3"}, false, "", false, "bad sprite count '1e3'"},
+        {{"--scene", "sprites", "--sprites"}, false, "", false, "missing value after --sprites"},
+        {{"--sprites", "5"}, false, "", false, "--sprites sizes the sprites scene only"},
         {{"--frobnicate"}, false, "", false, "unknown option '--frobnicate'"},
         {{"--frames", "3"}, true, "", false, "", 3},
         {{"--dump-frame", "2", "out.txt"}, true, "", false, "", 0, 2, "out.txt"},
@@ -57,6 +67,8 @@ TEST(HostOptions, ParsesTableOfCommandLines) {
             EXPECT_EQ(options.frames, c.frames);
             EXPECT_EQ(options.dumpFrame, c.dumpFrame);
             EXPECT_EQ(options.dumpPath, c.dumpPath);
+            EXPECT_EQ(options.scene, c.scene);
+            EXPECT_EQ(options.sprites, c.sprites);
         } else {
             EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         }

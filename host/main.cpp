@@ -9,6 +9,7 @@
 
 #include "host/default_scene.h"
 #include "host/host_options.h"
+#include "host/sprite_scene.h"
 #include "library/export_table.h"
 
 namespace {
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
         return started == ORRERY_OK ? 0 : 1;
     }
     std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
-    const int result = orrery::DefaultScene_Run(*table, options, stdout, stderr);
+    const int result = options.scene == "sprites" ? orrery::SpriteScene_Run(*table, options, stdout, stderr)
+                                                  : orrery::DefaultScene_Run(*table, options, stdout, stderr);
     dlclose(library);
     return result;
 }

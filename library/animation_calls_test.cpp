@@ -1829,6 +1829,7 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     entries[1].slot = 1;
     const BindingTables tables{entries, 0, 2, nullptr, 0, 0, nullptr, 0, 0};
     const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables, nullptr};
+    const StreamContextLoan loan(&context);
 
     ParamRef refs[] = {{40, 0, 0, 5}, {40, 1, 1, 11}, {40, 0, 0, 9}, {0, 0, 0, 5}};
     const float values[] = {1.5f, 2.7f, 3.0f, 4.0f};
@@ -1860,6 +1861,7 @@ TEST_F(AnimationCallsTest, AJobResolvesABoundSceneProperty) {
     properties[0].boundKey = &key;
     const BindingTables tables{nullptr, 0, 0, nullptr, 0, 0, properties, 0, 2};
     const StreamContext context{40, nullptr, nullptr, nullptr, &tables, nullptr};
+    const StreamContextLoan loan(&context);
     const SceneRef bound{1, {}, 0}, unbound{1, {}, 1};
     EXPECT_FALSE(Call<bool>("SceneProperty_IsResolved", &bound, &context));
     Call<void>("SceneProperty_Resolve", &bound, &context);
@@ -1950,6 +1952,7 @@ TEST_F(AnimationCallsTest, RigStreamsReadScaleAndSidesAndResetTheirPose) {
     pose.goals = &goals;
     pose.rigPrepared = 1;
     StreamContext context{};
+    const StreamContextLoan loan(&context);
     context.skeleton = &skeleton;
     context.output = &outputSlot;
     context.localPose = &pose;
@@ -2006,6 +2009,7 @@ TEST_F(AnimationCallsTest, AJobWritesBonesInsideTheSkeletonOnly) {
     StreamOutput output{};
     StreamOutput* outputSlot = &output;
     StreamContext context{};
+    const StreamContextLoan loan(&context);
     context.skeleton = &skeleton;
     context.output = &outputSlot;
     context.localPose = &pose;
@@ -2084,6 +2088,7 @@ TEST_F(AnimationCallsTest, AJobWritesWholeTransformsAndReadsTheRigFrame) {
     output.bodyPose = &body;
     StreamOutput* outputSlot = &output;
     StreamContext context{};
+    const StreamContextLoan loan(&context);
     context.skeleton = &skeleton;
     context.output = &outputSlot;
     context.localPose = &pose;

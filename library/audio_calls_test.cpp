@@ -769,6 +769,22 @@ TEST_F(AudioComponentCallsTest, EmitterPropertiesKeepTheirClampedValues) {
     EXPECT_TRUE(Call<bool>("AudioEmitter_GetFlagK", emitter));
 }
 
+// A level is clamped into its range; NaN is in no range and would pass the
+// clamp's comparisons: it is refused and the level kept.
+TEST_F(AudioComponentCallsTest, ANaNLevelIsRefusedAndTheLevelKept) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto refused = [&](auto* target, const char* setter, const char* getter, float kept) {
+        SCOPED_TRACE(setter);
+        Call<void>(setter, target, kept);
+        EXPECT_EQ(RaisedClass(setter, target, nan), "System.ArgumentException");
+        EXPECT_EQ(Call<float>(getter, target), kept);
+    };
+    auto* emitter = New<AudioEmitter>();
+    refused(emitter, "AudioEmitter_SetLevelA", "AudioEmitter_GetLevelA", 0.25f);
+    refused(emitter, "AudioEmitter_SetLevelB", "AudioEmitter_GetLevelB", 0.5f);
+    refused(New<AudioRangeComponent>(), "AudioRangeComponent_SetLevelValue", "AudioRangeComponent_GetLevelValue", -3.0f);
+}
+
 TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) {
     auto* emitter = New<AudioEmitter>();
     auto* single = New<SingleCurveComponent>();
@@ -891,12 +907,18 @@ TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
 }
 
 TEST_F(AudioCallsTest, EntryHandlesAreLiveOnlyAtTheirExactVersionWithAPayload) {
-    HandleEntry entry{};
+    HandleEntryPool pool;
+    HandleEntryPool_Init(&pool, 1);
+    HandleEntry& entry = *HandleEntryPool_Acquire(&pool);
     int payload = 0;
     entry.version.store(6);
     entry.target.store(&payload);
-    HandleEntry empty{};
+    HandleEntry& empty = *HandleEntryPool_Acquire(&pool);
     empty.version.store(6);
+    // Versions and payload as a pool's entry has them, at an address no pool made.
+    HandleEntry unknown{};
+    unknown.version.store(6);
+    unknown.target.store(&payload);
     const struct {
         const char* what;
         EntryHandle handle;
@@ -907,10 +929,13 @@ TEST_F(AudioCallsTest, EntryHandlesAreLiveOnlyAtTheirExactVersionWithAPayload) {
         {"older version", {&entry, 4}, false},
         {"no payload", {&empty, 6}, false},
         {"null entry", {nullptr, 0}, false},
+        {"an entry no pool made", {&unknown, 6}, false},
+        {"a forged address", {reinterpret_cast<HandleEntry*>(uintptr_t{0xDEADBEEF}), 1}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Call<bool>("AudioEntryHandle_IsValid", &c.handle), c.valid) << c.what;
     EXPECT_FALSE(Call<bool>("AudioEntryHandle_IsValid", static_cast<const EntryHandle*>(nullptr)));
+    HandleEntryPool_Destroy(&pool);
 }
 
 TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {

@@ -18,7 +18,10 @@
 // sign bit alone) and INT32_MAX (what a 32-bit count can say, in a wider
 // one too), and with the record the call works on (a first address) a
 // block filled with 0xFF or with forged handle records (an address no pool
-// made, its version 1). Every handle record argument (of a kind the
+// made, its version 1; not for an array's span, which the runtime makes
+// over its own array); where that first argument is a string, its text is
+// made of those bytes (a script chooses a string's text, not where the
+// runtime keeps it). Every handle record argument (of a kind the
 // tables know from its type) is forged from a live handle of its kind, made
 // by the entry point that makes one: its slot past any table, the handle of
 // an object the kind's own entry point destroyed once its slot is in use
@@ -99,6 +102,9 @@ constexpr size_t kShards = 4;
 // Room for whatever a pointer argument points at: a record, a string view,
 // a handle record, an out value.
 constexpr size_t kScratchBytes = 4096;
+// The characters of the string a record set passes where a string is the
+// first argument.
+constexpr size_t kStringUnits = 64;
 
 enum class ArgumentSet {
     NullTarget,
@@ -250,6 +256,11 @@ bool SetApplies(const BindingSignature& signature, ArgumentSet set) {
         if (kind == BindingArgKind::Integer && integerSet) return true;
     }
     // The record sets: the first argument is the record the call works on.
+    // An array's span is no record a script builds: the runtime makes it
+    // over the elements of one of its arrays, so no span of a script's names
+    // an address no array has (one of 0xFF bytes, with its negative length,
+    // is still sent). A first string gets the set's bytes as its text.
+    if (set == ArgumentSet::ForgedHandles && (signature.arraySpans & 1) != 0) return false;
     return FillsRecords(set) && signature.argumentCount > 0 &&
            (signature.kinds[0] == BindingArgKind::Pointer || signature.kinds[0] == BindingArgKind::Value);
 }
@@ -353,6 +364,13 @@ protected:
         freed = Word(block);
         std::free(block);
         const ArgumentSet set = std::get<0>(GetParam());
+        if (FillsRecords(set)) {
+            // The text a string argument holds in the record sets: the
+            // set's bytes, as characters of a managed string.
+            std::u16string text(kStringUnits, u'\0');
+            FillBlock(reinterpret_cast<unsigned char*>(text.data()), text.size() * sizeof(char16_t), set);
+            setText = runtime->Keep(runtime->NewString(text));
+        }
         if (HasLiveTarget(set)) {
             MakeLiveTargets();
             MakeHeldTargets();
@@ -1010,6 +1028,16 @@ protected:
                     FillBlock(reinterpret_cast<unsigned char*>(arrays[a]) + kScriptArrayDataOffset, kScratchBytes,
                               a == 0 ? set : ArgumentSet::NullObjects);
                 const Call& call = calls[i];
+                // A string argument is what the runtime makes of a managed
+                // string: a script picks its text, never where its
+                // characters are, so the set fills the text.
+                const BindingSignature& signature = *call.entry->signature;
+                if (setText != nullptr && (signature.stringViews & 1) != 0 && !call.words.empty() &&
+                    call.words[0] == Word(blocks)) {
+                    const ScriptStringView view{StandInRuntime::StringView(setText).data(),
+                                                static_cast<int32_t>(kStringUnits)};
+                    std::memcpy(blocks, &view, sizeof view);
+                }
                 for (const auto& [at, record] : call.records)
                     std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(call.words[at])), record.data(),
                                 std::min(record.size(), kScratchBytes));
@@ -1036,6 +1064,7 @@ protected:
     std::vector<std::pair<const ScriptHandleKind*, Call>> handleMakers;
     HandleRecords staleHandles;
     ScriptObject* plainManaged = nullptr;
+    ScriptObject* setText = nullptr;
     std::vector<uint64_t> scratch;
     ScriptObject* arrays[8] = {};
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ TEST_F(DisplayStateCallsTest, ARefusedIndexRaisesAfterTheReadOrStore) {
     EXPECT_EQ(Raised("DisplayState_SetScale", 4, 2.5f), messageC);
     EXPECT_EQ(display->state.scale, 2.5f) << "stored before the raise";
     EXPECT_EQ(Raised("DisplayState_GetFlagA", 5), "") << "no index check";
+}
+
+// A scale that is not finite is refused before anything is stored, on any
+// index; a finite one is stored as given.
+TEST_F(DisplayStateCallsTest, AScaleThatIsNotFiniteIsRefusedAndNothingStored) {
+    display->state.scale = 1.5f;
+    for (const float scale : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        for (const int32_t index : {0, 4}) {
+            SCOPED_TRACE(std::to_string(scale) + " at " + std::to_string(index));
+            EXPECT_EQ(RaisedClass("DisplayState_SetScale", index, scale), "System.ArgumentException");
+            EXPECT_EQ(display->state.scale, 1.5f);
+        }
+    }
+    Call<void>("DisplayState_SetScale", 0, 0.75f);
+    EXPECT_EQ(Call<float>("DisplayState_GetScale", 0), 0.75f);
 }
 
 // Index -1 is the provider's record; without a provider it raises.

@@ -77,6 +77,34 @@ ScriptObject* OnPing(ScriptObject* receiver, void** arguments) {
 }
 
 // root (group) -> middle (group, inactive) -> leaf (group)
+// A transform cannot be its own parent, nor the parent of an ancestor:
+// either would make a loop of the hierarchy. Both change nothing, with the
+// world kept or not.
+TEST_F(EntityCallsTest, ATransformIsNeverMadeItsOwnAncestor) {
+    ScriptObject* root = Entity(u"root");
+    ScriptObject* child = Entity(u"child", root);
+    ScriptObject* grandchild = Entity(u"grandchild", child);
+    const struct {
+        const char* what;
+        ScriptObject* transform;
+        ScriptObject* parent;
+        ScriptObject* keptParent;
+    } cases[] = {
+        {"itself", TransformOf(child), TransformOf(child), TransformOf(root)},
+        {"a root itself", TransformOf(root), TransformOf(root), nullptr},
+        {"its child", TransformOf(root), TransformOf(child), nullptr},
+        {"its grandchild", TransformOf(child), TransformOf(grandchild), TransformOf(root)},
+    };
+    for (const auto& c : cases) {
+        for (const bool keepWorld : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (keepWorld ? ", world kept" : ""));
+            Call<void>("Transform_SetParent", c.transform, c.parent, keepWorld);
+            EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", c.transform), c.keptParent);
+            EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(grandchild)), TransformOf(child));
+        }
+    }
+}
+
 TEST_F(EntityCallsTest, SearchesWalkDownAndUpWithTheirOwnRules) {
     const auto [root, middle, leaf, rootGroup, middleGroup, leafGroup] = Chain();
     Call<void>("GameEntity_SetActive", middle, false);

@@ -127,10 +127,11 @@ TEST_F(EnvironmentCallsTest, RefreshTakesTheSourcesCoefficientsWhenItComputesThe
     const int32_t savedMode = settings->ambientMode;
     settings->ambientMode = kAmbientModeEnvironment;
     settings->environmentObject = settings->instanceId;  // any object that resolves
-    EnvironmentSource_InstallCompute([](int32_t, float out[28]) {
+    ScopedHooks<EnvironmentSourceHooks> host(g_environmentSourceHooks);
+    host.Edit().computeCoefficients = [](int32_t, float out[28]) {
         for (int i = 0; i < 27; ++i) out[i] = 0.25f + static_cast<float>(i);
         return true;
-    });
+    };
     Call<void>("GlobalRenderSettings_RefreshEnvironment");
     EXPECT_EQ(settings->environmentCoefficients[0], 0.25f);
     EXPECT_EQ(settings->environmentCoefficients[26], 26.25f);
@@ -138,14 +139,13 @@ TEST_F(EnvironmentCallsTest, RefreshTakesTheSourcesCoefficientsWhenItComputesThe
 
     // Another mode recomputes from the settings and leaves the stored set.
     settings->ambientMode = kAmbientModeFlat;
-    EnvironmentSource_InstallCompute([](int32_t, float out[28]) {
+    host.Edit().computeCoefficients = [](int32_t, float out[28]) {
         out[0] = 9.0f;
         return true;
-    });
+    };
     Call<void>("GlobalRenderSettings_RefreshEnvironment");
     EXPECT_EQ(settings->environmentCoefficients[0], 0.25f);
     EXPECT_EQ(provider.refreshes, 2);
-    EnvironmentSource_InstallCompute(nullptr);
     settings->environmentObject = savedSource;
     settings->ambientMode = savedMode;
 }
@@ -186,12 +186,12 @@ TEST_F(EnvironmentCallsTest, SourceFloatIsTheSelectedSourcesElseTheDefaultSource
         {destroyedId, true, kEnvironmentDefaultSourceFloat},
         {0, true, kEnvironmentDefaultSourceFloat},
     };
+    ScopedHooks<EnvironmentSourceHooks> host(g_environmentSourceHooks);
     for (const Case& c : cases) {
-        EnvironmentSource_InstallFloat(c.serviceInstalled ? ReadSourceFloat : nullptr);
+        host.Edit().sourceFloat = c.serviceInstalled ? ReadSourceFloat : nullptr;
         record->sourceObjectId = c.sourceId;
         EXPECT_EQ(Call<float>("Environment_GetSourceFloat"), c.answer) << c.sourceId << " " << c.serviceInstalled;
     }
-    EnvironmentSource_InstallFloat(nullptr);
 
     // The forwarder prepares the current block, as each access does.
     record->current = nullptr;

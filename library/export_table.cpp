@@ -132,11 +132,12 @@ void LastFrameStats(OrreryFrameStats* out) {
     if (out == nullptr) return;
     std::lock_guard lock(g_lifecycleMutex);
     const LibraryFrameStats& last = Library_LastFrameStats();
-    OrreryFrameStats stats{sizeof(OrreryFrameStats), 0, 0, 0};
+    OrreryFrameStats stats{sizeof(OrreryFrameStats), 0, 0, 0, 0};
     if (g_initialised) {
         stats.camerasRendered = last.camerasRendered;
         stats.drawCalls = last.drawCalls;
         stats.deviceFrame = last.deviceFrame;
+        stats.drawRecordBytes = last.drawRecordBytes;
     }
     // Fields past the host's size are the host's own.
     std::memcpy(out, &stats, std::min<size_t>(out->size, sizeof stats));

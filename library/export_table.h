@@ -132,6 +132,10 @@ struct OrreryFrameStats {
     int32_t camerasRendered;  // cameras culled and drawn
     int32_t drawCalls;        // draw calls the graphics device was given
     uint64_t deviceFrame;     // the frame's number on the recording device, as dumpFrame takes it
+    // Bytes of the records the frame's cameras built to draw their visible
+    // renderers (draw items, their pass fields and sort records, the values
+    // the draws keep): what a renderer's frame writes and reads again.
+    uint64_t drawRecordBytes;
 };
 
 struct OrreryExportTable {

@@ -14,6 +14,7 @@
 #include "render/device/render_device_state.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/overlay/screen_overlay.h"
+#include "render/passes/scene_pass.h"
 #include "render/overlay/splash_sequence.h"
 #include "scripting/deferred_object_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
@@ -113,7 +114,9 @@ int32_t Library_RunFrame(double seconds) {
     // frame the cameras drew into.
     const bool began = !RenderDeviceState_Get()->frame.frameActive;
     if (began) RenderDevice_BeginFrame();
+    ScenePass_TakeRecordBytes();  // what draws outside a frame built
     g_lastFrame.camerasRendered = FrameRenderLoop_Run().camerasRendered;
+    g_lastFrame.drawRecordBytes = ScenePass_TakeRecordBytes();
     ScreenOverlay_Draw();
     if (began) RenderDevice_EndFrame();
     if (recorder != nullptr) g_lastFrame.drawCalls = int32_t(recorder->DrawCallCount(g_lastFrame.deviceFrame));

@@ -18,6 +18,7 @@ struct LibraryFrameStats {
     int32_t camerasRendered = 0;
     int32_t drawCalls = 0;     // counted on the recording device; 0 on a host's device
     uint64_t deviceFrame = 0;  // the recording device's number of the frame
+    uint64_t drawRecordBytes = 0;  // what the cameras' scene draws built for their renderers
 };
 const LibraryFrameStats& Library_LastFrameStats();
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <memory>
@@ -581,10 +583,11 @@ namespace {
 
 TEST(FrameExportTable, NothingToReadBeforeInitialise) {
     const OrreryExportTable* table = orrery_GetExportTable();
-    OrreryFrameStats stats{sizeof stats, 7, 7, 7};
+    OrreryFrameStats stats{sizeof stats, 7, 7, 7, 7};
     table->lastFrameStats(&stats);
     EXPECT_EQ(stats.camerasRendered, 0);
     EXPECT_EQ(stats.deviceFrame, 0u);
+    EXPECT_EQ(stats.drawRecordBytes, 0u);
     char buffer[4] = "xyz";
     EXPECT_EQ(table->dumpFrame(0, buffer, sizeof buffer), 0u);
     EXPECT_STREQ(buffer, "");
@@ -830,6 +833,66 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
     table->runFrame(0.02);
     EXPECT_TRUE(DrawDepths(next).empty());
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// A frame tells the host how many bytes of draw records its cameras built:
+// none without a renderer in view, the same for each renderer a camera
+// draws (each in a colour of its own here), for each camera that draws it,
+// and as much again in the next frame (the draws' memory is kept, the count
+// is the frame's own). Renderers alike share the values their draws keep.
+TEST_F(SceneRendererDrawTest, AFrameCountsTheDrawRecordsOfEachRendererItDraws) {
+    Camera* eye = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(eye, nullptr);
+    eye->clearFlags = 2;
+    auto recordBytes = [&] {
+        table->runFrame(0.02);
+        OrreryFrameStats stats{};
+        stats.size = sizeof stats;
+        table->lastFrameStats(&stats);
+        return stats.drawRecordBytes;
+    };
+    float shade = 0.0f;
+    std::vector<SpriteDrawComponent*> made;
+    auto add = [&](const char16_t* name, float z) {
+        SpriteDrawComponent* renderer = NewRenderer(name, z);
+        ASSERT_NE(renderer, nullptr);
+        made.push_back(renderer);
+        shade += 0.125f;
+        const float colour[4] = {shade, 0.0f, 0.0f, 1.0f};
+        Call<void>("SpriteDraw_SetColor", renderer, colour);
+    };
+    add(u"behind", -10.0f);
+    EXPECT_EQ(recordBytes(), 0u);
+    add(u"first", 10.0f);
+    add(u"second", 12.0f);
+    const uint64_t two = recordBytes();
+    EXPECT_GT(two, 0u);
+    EXPECT_EQ(recordBytes(), two);
+    add(u"third", 14.0f);
+    add(u"fourth", 16.0f);
+    const uint64_t four = recordBytes();
+    EXPECT_EQ(four, 2 * two);
+    Camera* second = NewCamera(u"second eye", 1.0f);
+    ASSERT_NE(second, nullptr);
+    second->clearFlags = 2;
+    EXPECT_EQ(recordBytes(), 2 * four);
+    EXPECT_EQ(recordBytes(), 2 * four);
+    BaseComponent_SetEnabled(second, false);
+    EXPECT_EQ(recordBytes(), four);
+    // Four renderers alike keep one copy of their values.
+    const float alike[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    for (SpriteDrawComponent* renderer : made)
+        Call<void>("SpriteDraw_SetColor", renderer, alike);
+    EXPECT_LT(recordBytes(), four);
+    // A host that knows only the fields before the count gets only those.
+    struct {
+        OrreryFrameStats known;
+    } shorter{};
+    shorter.known.size = offsetof(OrreryFrameStats, drawRecordBytes);
+    shorter.known.drawRecordBytes = 7;
+    table->lastFrameStats(&shorter.known);
+    EXPECT_EQ(shorter.known.drawRecordBytes, 7u);
+    EXPECT_EQ(shorter.known.camerasRendered, 1);
 }
 
 // The camera's extra textures draw the items its scene draws: a camera that
@@ -1541,6 +1604,50 @@ TEST_F(SceneRendererDrawTest, ACopiedSpriteRendererDrawsTheSameSpriteInTheSameCo
     const size_t second = dump.find(line, first + 1);
     ASSERT_NE(second, std::string::npos) << dump;
     EXPECT_EQ(dump.substr(first, dump.find('\n', first) - first), dump.substr(second, dump.find('\n', second) - second));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Renderers made alike share the values their draws carry, and a renderer
+// set apart keeps its own: each draw carries its own renderer's colour,
+// whichever renderers before it were alike.
+TEST_F(SceneRendererDrawTest, EachDrawCarriesItsOwnRenderersColourAmongAlikeOnes) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f}, blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const struct {
+        const char16_t* name;
+        float z;
+        const float* colour;
+    } renderers[] = {{u"a", 10.0f, red}, {u"b", 12.0f, red}, {u"c", 14.0f, blue}, {u"d", 16.0f, red},
+                     {u"e", 18.0f, blue}, {u"f", 20.0f, blue}};
+    for (const auto& r : renderers) {
+        SpriteDrawComponent* renderer = NewRenderer(r.name, r.z);
+        ASSERT_NE(renderer, nullptr);
+        Call<void>("SpriteDraw_SetColor", renderer, r.colour);
+    }
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<float> depths = DrawDepths(frame);
+    const auto sheets = device->Calls<device_call::SetMaterialPropertySheet>(static_cast<int64_t>(frame));
+    ASSERT_EQ(depths.size(), std::size(renderers));
+    ASSERT_EQ(sheets.size(), depths.size());
+    for (size_t d = 0; d < depths.size(); ++d) {
+        const auto drawn = std::find_if(std::begin(renderers), std::end(renderers),
+                                        [&](const auto& r) { return r.z == depths[d]; });
+        ASSERT_NE(drawn, std::end(renderers));
+        SCOPED_TRACE(depths[d]);
+        uint32_t colourWords[4];
+        std::memcpy(colourWords, drawn->colour, sizeof colourWords);
+        ASSERT_GE(sheets[d].words.size(), 4u);
+        EXPECT_EQ(std::vector<uint32_t>(sheets[d].words.begin(), sheets[d].words.begin() + 4),
+                  std::vector<uint32_t>(colourWords, colourWords + 4));
+    }
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

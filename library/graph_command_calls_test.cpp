@@ -31,6 +31,12 @@ protected:
         ScriptCallTest::TearDown();
     }
     CommandBlockRecord* Record() { return CommandGraph_Block(native, block); }
+    // The graph's root: the first entry of its pool, index 0.
+    GraphEntryHandle RootNode() const {
+        GraphHandleEntry* root = native->entryPool.chunks.data[0];
+        EXPECT_EQ(root->index, 0);
+        return {root, root->version};
+    }
     const GraphQueuedCommand& Last() { return Record()->commands.data[Record()->commands.count - 1]; }
 
     GraphEntryHandle graph{}, block{}, node{};
@@ -96,8 +102,7 @@ TEST_F(GraphCommandCallsTest, AKeyBeforeTheCurrentClockIsRefusedAndTakesNoNode) 
 }
 
 TEST_F(GraphCommandCallsTest, HandlesAreCheckedGraphFirstThenBlockThenTarget) {
-    GraphHandleEntry rootEntry{nullptr, 0, 0, 0};
-    const GraphEntryHandle rootNode{&rootEntry, 0};
+    const GraphEntryHandle rootNode = RootNode();
     const GraphEntryHandle stale{node.entry, node.version + 1};
     const GraphEntryHandle none{nullptr, 0};
     struct Case {
@@ -213,8 +218,7 @@ TEST_F(GraphCommandCallsTest, ManagedObjectsRegisterByIdAndRunsAreRefusedWhileRu
 }
 
 TEST_F(GraphCommandCallsTest, ChildrenAreQueuedBelowAUsableParentAndKeepTheirObject) {
-    GraphHandleEntry rootEntry{nullptr, 0, 0, 0};
-    const GraphEntryHandle rootNode{&rootEntry, 0};
+    const GraphEntryHandle rootNode = RootNode();
     ScriptObject* object = nullptr;
     ScriptSlot_Store(&object, runtime->NewString(u"child"));
     EXPECT_EQ(Raised("CommandBlock_CreateChild", &graph, &block, &rootNode, object, uint64_t{0}, uint64_t{0},

@@ -10,6 +10,7 @@
 
 #include "components/edge_offsets.h"
 #include "components/image_buffer_set.h"
+#include "components/properties/property_row_record.h"
 #include "gfx/gpu_buffer_object.h"
 #include "math/transform_access_array.h"
 #include "library/script_call_test_support.h"
@@ -32,6 +33,18 @@ class HeldObjectCallsTest : public ScriptCallTest {
 public:
     using ScriptCallTest::Call;
     using ScriptCallTest::RaisedClass;
+    // An empty table for a row, destroyed after the test's rows.
+    CompactPropertyTable* NewTable() {
+        tables.push_back(CompactPropertyTable_New(1, 1));
+        return tables.back();
+    }
+
+protected:
+    void TearDown() override {
+        for (CompactPropertyTable* table : tables) Object_Destroy(table);
+        ScriptCallTest::TearDown();
+    }
+    std::vector<CompactPropertyTable*> tables;
 };
 
 // How a script makes one object of a kind and destroys it, and calls that
@@ -160,6 +173,19 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
           }}},
         // One entry point refuses a null group, the other answers it: neither
         // takes a destroyed one.
+        {"compact property row",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<CompactPropertyRow*>("CompactPropertyRow_CreateEntry", t.NewTable());
+         },
+         "CompactPropertyRow_DestroyEntry",
+         {Raising<CompactPropertyRow, int32_t>("CompactPropertyRow_GetInt", int32_t{3}),
+          Raising<CompactPropertyRow>("CompactPropertyRow_SetFloat", int32_t{3}, 1.5f),
+          Raising<CompactPropertyRow, bool>("CompactPropertyRow_HasVector3", int32_t{3})}},
+        {"property row record",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<PropertyRowRecord*>("PropertyRowRecord_Create"); },
+         "PropertyRowRecord_Destroy",
+         {Raising<PropertyRowRecord, int32_t>("PropertyRowRecord_GetMode"),
+          Raising<PropertyRowRecord>("PropertyRowRecord_SetRowFloat", 2.0f)}},
         {"sphere group",
          [](HeldObjectCallsTest& t) -> void* {
              return t.Call<SphereGroup*>("SphereGroup_Create", static_cast<ScriptObject*>(nullptr));

@@ -37,7 +37,17 @@
 #include "objects/scenes/scene_data_registry.h"
 #include "render/camera/camera.h"
 #include "render/passes/render_registrations.h"
+#include "display/element_geometry.h"
 #include "display/interface_layer/per_context_manager.h"
+#include "render/lighting/environment_provider.h"
+#include "render/lighting/global_render_settings.h"
+#include "render/lighting/object_light_list.h"
+#include "render/passes/camera_pass_pipeline.h"
+#include "render/passes/renderer_cull_jobs.h"
+#include "render/textures/surface_size.h"
+#include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_scene_registry.h"
 #include "gfx/shader_resource.h"
 #include "library/checked_in_list_test_support.h"
 #include "library/script_call_test_support.h"
@@ -247,7 +257,7 @@ protected:
     void CameraFrame() {
         ASSERT_NE(AddComponent<Camera>(Eye(), "Camera"), nullptr);
         table->runFrame(0.02);
-        OrreryFrameStats stats{sizeof stats, 0, 0, 0};
+        OrreryFrameStats stats{sizeof stats, 0, 0, 0, 0};
         table->lastFrameStats(&stats);
         EXPECT_EQ(stats.camerasRendered, 1);
         std::string dump(table->dumpFrame(stats.deviceFrame, nullptr, 0), '\0');
@@ -558,6 +568,118 @@ protected:
         EXPECT_TRUE(Call<bool>("GameEntity_GetActiveSelf", entity));
     }
 
+    // Without a host's source objects the environment refresh recomputes from
+    // the settings and leaves the stored coefficients as they are, and a
+    // source's float is the default source's, full intensity.
+    void EnvironmentSources() {
+        GlobalRenderSettings* settings = g_currentGlobalRenderSettings;
+        ASSERT_NE(settings, nullptr);
+        const int32_t savedSource = settings->environmentObject;
+        const int32_t savedMode = settings->ambientMode;
+        settings->ambientMode = kAmbientModeEnvironment;
+        settings->environmentObject = settings->instanceId;  // a source that resolves
+        const float stored = settings->environmentCoefficients[0];
+        Call<void>("GlobalRenderSettings_RefreshEnvironment");
+        EXPECT_EQ(settings->environmentCoefficients[0], stored) << "no source gave coefficients to store";
+
+        SceneSettingsRecord* record = SceneSettings_Get();
+        const int32_t savedFloatSource = record->sourceObjectId;
+        record->sourceObjectId = settings->instanceId;
+        EXPECT_EQ(Call<float>("Environment_GetSourceFloat"), kEnvironmentDefaultSourceFloat);
+        record->sourceObjectId = savedFloatSource;
+        settings->environmentObject = savedSource;
+        settings->ambientMode = savedMode;
+    }
+    // A probe-volume lit renderer without a host's writer gets its probe
+    // vectors packed as one lit from probes (mode 2) does.
+    void ProbeVolumeLights() {
+        LightSetupList table;
+        LightSetupList_Init(&table, 1);
+        LightAssignSettings settings{};
+        settings.defaultCoefficients[0] = 0.5f;
+        ObjectLightRenderer renderer{};
+        renderer.probeIndex = -1;
+        LabeledArray<uint8_t> buffer{};
+        LabeledArray_Init(buffer, 1);
+        std::vector<ObjectLightList> lists;
+        for (uint32_t mode : {5u, 2u}) {
+            settings.flags = mode << 2;
+            const uint64_t at =
+                ObjectLights_Assign(&buffer, true, nullptr, 0, &table, &renderer, nullptr, false, &settings, 0.0f);
+            lists.push_back(*ObjectLightList_At(buffer, at));
+        }
+        EXPECT_EQ(lists[0].coefficients[6][3], 1.0f);
+        for (int v = 0; v < 7; ++v)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(lists[0].coefficients[v][c], lists[1].coefficients[v][c]) << v;
+        LabeledArray_FreeAndReset(buffer);
+        LabeledArray_FreeAndReset(table.records);
+    }
+    // Without a host's own tests, a record that passes the filters is kept.
+    void ObjectTests() {
+        const CullingRecord record{};
+        const CullingParameters parameters{};
+        EXPECT_TRUE(Renderer_PassesObjectTests(nullptr, record, parameters));
+    }
+    // Without a host's display a quality-mode change is reported and refused,
+    // and the surface keeps its mode.
+    void SurfaceQuality() {
+        struct Surface final : DisplaySurface {
+            int32_t Width() const override { return 8; }
+            int32_t Height() const override { return 8; }
+            int32_t Depth() const override { return 0; }
+            bool IsReady() const override { return true; }
+            void Resize(int32_t, int32_t, int32_t, uint64_t) override { ++resizes; }
+            bool SwapEnabled(bool on) override { return !on; }
+            int resizes = 0;
+        } surface;
+        surface.qualityMode = 2;
+        LogCapture log;
+        EXPECT_FALSE(Surface_SetQualityMode(&surface, 1));
+        EXPECT_TRUE(log.Contains("display service"));
+        EXPECT_EQ(surface.qualityMode, 2);
+        EXPECT_EQ(surface.resizes, 0);
+    }
+    // A camera's first pass begins with nobody told of its viewport: its
+    // targets are bound and cleared all the same.
+    void FirstPass() {
+        auto* camera = AddComponent<Camera>(Eye(), "Camera");
+        ASSERT_NE(camera, nullptr);
+        RecordingGraphicsDevice* device = Library_RecordingDevice();
+        DrawItemList list;
+        LabeledArray_Init(list.items, 1);
+        LabeledArray_PushBack(list.items, DrawItem{});
+        DrawItemPassFields fields{};
+        PassItemList items;
+        items.list = &list;
+        items.fields = &fields;
+        const PassDrawRecord records[1] = {{0, 0, 1.0f, 0, 0}};
+        LightPassList lights{};
+        device->ClearRecords();
+        CameraPassPipelineRun run{camera, &items, records, 1, nullptr, &lights};
+        CameraPassPipeline_Run(&run);
+        EXPECT_FALSE(device->Calls<device_call::ClearAll>().empty());
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+        DrawItemList_Clear(&list, true);
+    }
+    // Without a host's answer, what an event ray meets in the simulation
+    // scene belongs to no object.
+    void EventRayHits() {
+        auto* camera = AddComponent<Camera>(Eye(), "Camera");
+        ASSERT_NE(camera, nullptr);
+        ExternalSimStandIn sim;
+        SimScene_Add(0, 0x51);
+        sim.SetHandler(kSimQueryRayArray, [](uint64_t, const SimAddress*, void* payload) {
+            auto* p = static_cast<RayArrayPayload*>(payload);
+            SimHit hit{};
+            hit.distance = 2.0f;
+            reinterpret_cast<HitSinkCallback>(p->callback)(reinterpret_cast<HitSink*>(p->sink), &hit);
+        });
+        const float origin[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+        EXPECT_EQ(EventRay_CastB(camera, origin, direction, 10.0f), nullptr);
+        EXPECT_EQ(sim.CallsOf(kSimQueryRayArray).size(), 1u) << "the scene was asked";
+        SimScene_Clear();
+    }
+
     std::vector<ScriptObject*> eyes_;
     const std::map<std::string, Check> checks_ = {
         {"OverlayPlayerHooks", &HostSideBoundariesTest::Overlay},
@@ -601,6 +723,12 @@ protected:
         {"OptionalHooks", &HostSideBoundariesTest::Forwarders},
         {"ScriptRuntimeForwardHooks", &HostSideBoundariesTest::Forwarders},
         {"NativeCallForwardHooks", &HostSideBoundariesTest::Forwarders},
+        {"EnvironmentSourceHooks", &HostSideBoundariesTest::EnvironmentSources},
+        {"ProbeVolumeLightHooks", &HostSideBoundariesTest::ProbeVolumeLights},
+        {"RendererObjectTestHooks", &HostSideBoundariesTest::ObjectTests},
+        {"SurfaceDisplayService", &HostSideBoundariesTest::SurfaceQuality},
+        {"CameraFirstPassHooks", &HostSideBoundariesTest::FirstPass},
+        {"EventRayHitHooks", &HostSideBoundariesTest::EventRayHits},
     };
 };
 

@@ -30,13 +30,15 @@ protected:
 };
 
 TEST_F(JobCallsTest, HandlesOfOneGroupCombineToTheFirstWithoutAJoin) {
-    int group = 0;
-    const JobHandle a{&group, 1, 0}, b{&group, 2, 0}, c{&group, 3, 0};
+    // One job the queue made, named at three versions.
+    const JobFence pending = JobFence_CreatePending();
+    void* group = pending.job;
+    const JobHandle a{group, 1, 0}, b{group, 2, 0}, c{group, 3, 0};
     const JobHandle none{};
     const uint32_t joins = Joins();
     JobHandle out{};
     Call<void>("JobHandle_Combine3", &a, &b, &c, &out);
-    EXPECT_EQ(out.job, &group);
+    EXPECT_EQ(out.job, group);
     EXPECT_EQ(out.id, 1u);
     Call<void>("JobHandle_Combine2", &none, &b, &out);
     EXPECT_EQ(out.id, 2u);
@@ -57,7 +59,9 @@ TEST_F(JobCallsTest, HandlesOfOneGroupCombineToTheFirstWithoutAJoin) {
     }
     EXPECT_EQ(RaisedClass("JobHandle_CombineArray", static_cast<const JobHandle*>(nullptr), int32_t{2}, &out),
               "System.ArgumentNullException");
+    JobFence_Signal(pending);
 }
+
 
 TEST_F(JobCallsTest, HandlesOfDifferentJobsJoinIntoOneThatWaitsForAll) {
     const JobHandle first = JobFence_CreatePending();
@@ -291,6 +295,32 @@ TEST_F(JobCallsTest, TypeRecordsHoldTheirTypesClassesAndStubsAnswerNothing) {
     EXPECT_FALSE(Call<bool>("JobSystem_ConstantFalse"));
     EXPECT_EQ(Call<int32_t>("JobSystem_ConstantZero"), 0);
     Call<void>("NoOpCallback");
+}
+
+// Handles and parameter records are the script's values: a handle naming no
+// job the queue made, and a body address that is no code, are each the
+// argument error before anything is waited on, joined or scheduled.
+TEST_F(JobCallsTest, HandlesAndBodiesNoQueueMadeAreRefused) {
+    const JobHandle forged{reinterpret_cast<void*>(uintptr_t{0xDEADBEEF}), 1, 0};
+    const JobHandle allOnes{reinterpret_cast<void*>(~uintptr_t{0}), ~0u, ~0u};
+    const JobHandle none{};
+    ItemLog log;
+    for (const JobHandle* bad : {&forged, &allOnes}) {
+        JobHandle out{};
+        EXPECT_EQ(RaisedClass("JobHandle_Combine2", &none, bad, &out), "System.ArgumentException");
+        EXPECT_EQ(RaisedClass("JobHandle_Combine3", bad, &none, &none, &out), "System.ArgumentException");
+        const JobHandle array[] = {none, *bad};
+        EXPECT_EQ(RaisedClass("JobHandle_CombineArray", array, int32_t{2}, &out), "System.ArgumentException");
+        JobScheduleParameters dependent{LogItems, &log, *bad, 0};
+        EXPECT_EQ(RaisedClass("JobSchedule_Form1", &dependent, &out), "System.ArgumentException");
+        EXPECT_EQ(out.job, nullptr);
+    }
+    const uint64_t data[8] = {};
+    JobScheduleParameters noCode{reinterpret_cast<ScriptJobExecute>(const_cast<uint64_t*>(data)), &log, {}, 0};
+    JobHandle out{};
+    EXPECT_EQ(RaisedClass("JobSchedule_Form4", &noCode, uint64_t{1}, &out), "System.ArgumentException");
+    JobSystem_WaitIdle(JobSystem_Global());
+    EXPECT_EQ(log.runs.load(), 0);
 }
 
 }  // namespace

@@ -154,8 +154,10 @@ protected:
         return succeeds;
     }
 
-    // Every entry point of a table through an accessor that names nothing and
-    // through a wrapper that lost its native object: getters answer their
+    // Every entry point of a table through an accessor that names nothing,
+    // through a wrapper that lost its native object and through each word
+    // that names no live component wrapper (a collected object, a string, an
+    // address no object has, ...: an accessor is script data): getters answer their
     // default (nonZero names those answering something else) and leave the
     // accessor null; setters raise the null-reference error once the accessor
     // is rewritten. Entry points named in raising answer as setters do.
@@ -168,7 +170,12 @@ protected:
         ScriptObject* orphan = nullptr;
         ScriptSlot_Store(&orphan, static_cast<ScriptObject*>(host->newObject("MultiModuleComponent")));
         ASSERT_EQ(ManagedToNativeObject(orphan), nullptr);
-        for (ScriptObject* wrapper : {static_cast<ScriptObject*>(nullptr), orphan}) {
+        std::vector<ForgedReference> words = ForgedReferences();
+        words.push_back({"null", nullptr, false});
+        words.push_back({"a wrapper without its object", orphan, true});
+        words.push_back({"another class's wrapper", runtime->Keep(NewEntity(u"not a component")), true});
+        for (const auto& [what, wrapper, live] : words) {
+            SCOPED_TRACE(what);
             for (const BindingEntry& entry : table) {
                 ModuleAccessor missing{};
                 ScriptSlot_Store(&missing.component, wrapper);

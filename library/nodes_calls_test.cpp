@@ -830,5 +830,33 @@ TEST_F(NodesCallsTest, NodePropertiesKeepBytesUnderNonZeroKeys) {
               "Node count -1 is out of range");
 }
 
+// An owner word is the runtime's reference to a managed owner, later
+// notified and released through the runtime: 0 for none, or one the runtime
+// holds. Any other word is refused before anything is made.
+TEST_F(NodesCallsTest, AnOwnerWordTheRuntimeDoesNotHoldIsRefused) {
+    TreeNodeHandle* ownRoot = nullptr;
+    int32_t* ownVersion = nullptr;
+    FlatNodeItem** items = nullptr;
+    uint64_t* count = nullptr;
+    const uint64_t words[] = {99, 98, ~uint64_t{0}, 0xDEADBEEF, uint64_t{1} << 40};
+    for (const uint64_t owner : words) {
+        SCOPED_TRACE(owner);
+        EXPECT_EQ(RaisedClass<NodeTree*>("NodeTree_Create", owner, &ownRoot, &ownVersion), "System.ArgumentException");
+        EXPECT_EQ(ownRoot, nullptr);
+        EXPECT_EQ(RaisedClass<NodeCommandList*>("NodeCommandList_Create", owner, tree, &kTag, int32_t{0}),
+                  "System.ArgumentException");
+        EXPECT_EQ(RaisedClass<FlatNodeView*>("FlatNodeView_Create", owner, tree, &items, &count, &ownVersion),
+                  "System.ArgumentException");
+        EXPECT_EQ(items, nullptr);
+    }
+    ScriptObject* managedOwner = runtime->Keep(runtime->NewObject(runtime->objectClass()));
+    const ManagedHandle handle = ScriptRuntimeApi_NewHandle(managedOwner, 0);
+    NodeTree* owned = Call<NodeTree*>("NodeTree_Create", uint64_t{handle}, &ownRoot, &ownVersion);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(owned->owner, handle);
+    Call<void>("NodeTree_Destroy", owned);
+    ScriptRuntimeApi_FreeHandle(handle);
+}
+
 }  // namespace
 }  // namespace orrery

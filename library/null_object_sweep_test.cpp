@@ -55,6 +55,7 @@ constexpr OtherAnswer kOtherAnswers[] = {
      "System.Exception"},
     {"WideRecord_CheckedCall", "a missing argument is the argument error of the call's own check"},
     {"FileHandler_Create", "the wrapper is optional; an empty path cannot be opened"},
+    {"MeshData_ApplyToComponents", "a null array names no entity, and a missing block is the call's own argument error"},
     {"Orrery.MarshalTest::TextArrayIn", "a null array is empty, and the check wants two texts"},
     {"Orrery.MarshalTest::TextArrayIn2", "a null array is empty, and the check wants two texts"},
     {"Orrery.MarshalTest::IdTextArrayIn", "a null array is empty, and the check wants two texts"},

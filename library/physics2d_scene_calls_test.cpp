@@ -4,7 +4,8 @@
 // held against Box2D's own stepping of the same bodies, built in the test
 // with the library's API: a body falls with its shape, takes a new velocity,
 // rests on a shape-only obstacle, leaves its space when switched off, and a
-// copy falls on its own; a revolute and a prismatic joint with the
+// copy falls on its own; a trigger senses without holding, the layer matrix
+// decides what collides, a child's shape rides on its parent's body; a revolute and a prismatic joint with the
 // components' defaults hold as Box2D's joints do, and a script's break limit
 // breaks one.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "library/script_call_test_support.h"
 #include "objects/entities/game_entity.h"
 #include "physics2d/body_component_2d.h"
+#include "physics2d/cast_queries_2d.h"
 #include "physics2d/joint_kinds_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
@@ -292,6 +294,112 @@ TEST_F(SceneBodies2DTest, ShapeSizesTheLibraryCannotTakeMakeNoShape) {
         EXPECT_EQ(Native<ShapeComponent2D>(box)->shapes.count, c.shapes) << c.size.x;
         table->runFrame(kStep);
     }
+}
+
+// A trigger zone senses the ball falling through it and holds nothing up:
+// the pair reaches the touch queries as a trigger pair without samples, and
+// a filter counts it only when it accepts triggers.
+TEST_F(SceneBodies2DTest, TriggerShapeSensesABodyPassingThrough) {
+    ScriptObject* zone = Add(EntityAt(u"zone", {0.0f, 5.0f}), "SizeModeShapeComponent2D");
+    const b2Vec2 size{10.0f, 2.0f};
+    Invoke("SizeModeShapeComponent2D_SetSize", {Word(zone), Word(&size)});
+    Invoke("ShapeComponent2D_SetShapeFlag", {Word(zone), Word(int32_t{1})});
+    ASSERT_EQ(Native<ShapeComponent2D>(zone)->shapes.count, 1u);
+    EXPECT_TRUE(Native<ShapeComponent2D>(zone)->shapes.data[0]->IsSensor());
+    ScriptObject* ballEntity = EntityAt(u"ball", {0.0f, 8.0f});
+    ScriptObject* body = Ball(ballEntity, 0.5f);
+    ScriptObject* circle = Get<ScriptObject*>("GameEntity_ComponentAt", {Word(ballEntity), Word(int32_t{2})});
+
+    for (int frame = 0; frame < 120 && Vector("BodyComponent2D_GetPosition", body).y > 5.0f; ++frame)
+        table->runFrame(kStep);
+    ASSERT_LE(Vector("BodyComponent2D_GetPosition", body).y, 5.0f) << "the zone did not stop it";
+    EXPECT_TRUE(Get<bool>("ShapeComponent2D_Touches", {Word(circle), Word(zone)}));
+    const ContactPair2D* pair =
+        SimSpace2D_FindPair(&Scene()->contacts, Native<ShapeComponent2D>(circle), Native<ShapeComponent2D>(zone));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->isTrigger, 1);
+    EXPECT_TRUE(ContactRecord2D_Samples(*pair).empty()) << "a trigger pair carries no samples";
+    for (const uint8_t accept : {uint8_t{1}, uint8_t{0}}) {
+        QueryFilter2D filter{};
+        filter.flaggedContactsOn = accept;
+        EXPECT_EQ(Get<bool>("ShapeComponent2D_TouchesFiltered", {Word(circle), Word(zone), Word(&filter)}),
+                  accept != 0);
+    }
+
+    for (int frame = 0; frame < 60; ++frame) table->runFrame(kStep);
+    EXPECT_LT(Vector("BodyComponent2D_GetPosition", body).y, 2.0f) << "through and out below";
+    EXPECT_FALSE(Get<bool>("ShapeComponent2D_Touches", {Word(circle), Word(zone)}));
+}
+
+// The layer collision matrix decides whether a body on one layer rests on a
+// floor on another or falls through it; a change reaches the space's pairs.
+TEST_F(SceneBodies2DTest, LayerMatrixDecidesWhichLayersCollideInTheSpace) {
+    struct Case {
+        bool ignored;
+        float below, above;  // where the ball ends up
+    };
+    const Case cases[] = {{false, 0.98f, 1.02f}, {true, -100.0f, -2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignored);
+        ScriptObject* ground = EntityAt(u"floor", {0.0f, 0.0f});
+        Invoke("GameEntity_SetLayer", {Word(ground), Word(int32_t{8})});
+        ScriptObject* floor = Add(ground, "SizeModeShapeComponent2D");
+        const b2Vec2 size{10.0f, 1.0f};
+        Invoke("SizeModeShapeComponent2D_SetSize", {Word(floor), Word(&size)});
+        ScriptObject* ballEntity = EntityAt(u"ball", {0.0f, 3.0f});
+        Invoke("GameEntity_SetLayer", {Word(ballEntity), Word(int32_t{9})});
+        ScriptObject* body = Ball(ballEntity, 0.5f);
+        Invoke("StaticSettings_SetLayerPair", {Word(int32_t{9}), Word(int32_t{8}), Word(int32_t{c.ignored})});
+
+        for (int frame = 0; frame < 180; ++frame) table->runFrame(kStep);
+        const float y = Vector("BodyComponent2D_GetPosition", body).y;
+        EXPECT_GT(y, c.below);
+        EXPECT_LT(y, c.above);
+        EXPECT_EQ(Get<bool>("BodyComponent2D_Touches", {Word(body), Word(floor)}), !c.ignored);
+        Invoke("StaticSettings_SetLayerPair", {Word(int32_t{9}), Word(int32_t{8}), Word(int32_t{0})});
+        Invoke("Object_DestroyImmediate", {Word(ground)});
+        Invoke("Object_DestroyImmediate", {Word(ballEntity)});
+    }
+}
+
+// A child entity's shape is part of its parent's body: where the child
+// stands in the parent's frame, counted among the body's shapes and moving
+// with it as Box2D moves one body with that shape.
+TEST_F(SceneBodies2DTest, ChildEntitysShapeJoinsItsParentsBody) {
+    ScriptObject* parent = EntityAt(u"cart", {0.0f, 10.0f});
+    ScriptObject* body = Add(parent, "BodyComponent2D");
+    ScriptObject* child = runtime->Keep(NewEntity(u"wheel"));
+    ScriptObject* childTransform = runtime->Keep(Get<ScriptObject*>("GameEntity_GetTransform", {Word(child)}));
+    ScriptObject* parentTransform = Get<ScriptObject*>("GameEntity_GetTransform", {Word(parent)});
+    Invoke("Transform_SetParent", {Word(childTransform), Word(parentTransform), Word(int32_t{0})});
+    const Vector3f local{1.0f, 0.0f, 0.0f};
+    Invoke("Transform_SetLocalPosition", {Word(childTransform), Word(&local)});
+    ScriptObject* wheel = Add(child, "RadiusShapeComponent2D");
+    Invoke("RadiusShapeComponent2D_SetRadius", {Word(wheel), Word(0.5f)});
+
+    auto* native = Native<BodyComponent2D>(body);
+    ASSERT_NE(native->body, nullptr);
+    auto* shape = Native<ShapeComponent2D>(wheel);
+    ASSERT_EQ(shape->shapes.count, 1u);
+    EXPECT_EQ(shape->shapes.data[0]->GetBody(), native->body) << "on the parent's body, not the ground";
+    EXPECT_EQ(Get<int32_t>("BodyComponent2D_GetShapeCount", {Word(body), Word(int32_t{1})}), 1);
+
+    Reference reference;
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = {0.0f, 10.0f};
+    b2Body* expected = reference.world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_p = {1.0f, 0.0f};
+    circle.m_radius = 0.5f;
+    expected->CreateFixture(&circle, 1.0f);
+    ExpectNear(native->body->GetWorldCenter(), expected->GetWorldCenter(), 1e-6f, "centre of mass at the wheel");
+    for (int frame = 0; frame < 60; ++frame) {
+        table->runFrame(kStep);
+        reference.Step(VelocityIterations(), PositionIterations());
+    }
+    ExpectNear(Vector("BodyComponent2D_GetPosition", body), expected->GetPosition(), 1e-5f, "the body");
+    ExpectNear(TransformPosition(child), expected->GetWorldPoint({1.0f, 0.0f}), 1e-4f, "the child goes along");
 }
 
 class SceneJoints2DTest : public SceneBodies2DTest {

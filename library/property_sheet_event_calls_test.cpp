@@ -27,12 +27,14 @@ protected:
         sheet = PropertySheetComponent_New();
         asset = PropertySheetAsset_New();
         table = CompactPropertyTable_New(3, 1);
-        row = CompactPropertyRow{table, 0, 0};
+        // Made as a script gets its rows, so the call path takes it.
+        row = CompactPropertyRow_Create(table, kCompactPropertyRowLabel);
         savedGenerator = g_eventSeedGenerator;
     }
     void TearDown() override {
         counter.reset();
         g_eventSeedGenerator = savedGenerator;
+        CompactPropertyRow_Destroy(row, kCompactPropertyRowLabel);
         Object_Destroy(sheet);
         Object_Destroy(asset);
         Object_Destroy(table);
@@ -60,7 +62,7 @@ protected:
     std::optional<ScopedChangeCounter> counter;
     PropertySheetAsset* asset = nullptr;
     CompactPropertyTable* table = nullptr;
-    CompactPropertyRow row{};
+    CompactPropertyRow* row = nullptr;
     EventSeedGenerator savedGenerator{};
 };
 
@@ -91,7 +93,7 @@ TEST_F(PropertySheetEventCallsTest, AnEventRecordCarriesTheWholeTableOfItsRow) {
     LabeledArray_PushBack(table->words, 0xC3u);
     LinkAsset(0);
     ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
-    Call<void>("PropertySheet_SendEvent", sheet, 17, &row);
+    Call<void>("PropertySheet_SendEvent", sheet, 17, row);
     EXPECT_EQ(StreamWords(), (std::vector<uint32_t>{1, 17, 3, 0xA1, 0xB2, 0xC3}));
     Call<void>("PropertySheet_SendEvent", sheet, 18, static_cast<CompactPropertyRow*>(nullptr));
     EXPECT_EQ(StreamWords().size(), 9u);
@@ -103,7 +105,7 @@ TEST_F(PropertySheetEventCallsTest, AnEventRecordCarriesTheWholeTableOfItsRow) {
     // The other stream when it is current; none without systems.
     sheet->currentStream = 1;
     sheet->systemIndex = -1;
-    Call<void>("PropertySheet_SendEvent", sheet, 17, &row);
+    Call<void>("PropertySheet_SendEvent", sheet, 17, row);
     EXPECT_TRUE(StreamWords().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -282,6 +283,20 @@ TEST_F(RenderTargetCallsTest, SurfaceRecordsCarryTheirSurfacesPendingActions) {
     EXPECT_EQ(Call<void*>("SurfaceRecord_GetNativePointer", &empty), nullptr);
     EXPECT_EQ(Call<void*>("SurfaceRecord_GetNativePointer", &color), color.surface);
     EXPECT_EQ(Call<int32_t>("SurfaceRecord_InvalidSlot"), 0xFFFFF);
+
+    // A record naming an address no render texture holds as a surface (a
+    // forged one, or the surface of another texture id) is neither read nor
+    // written.
+    alignas(16) unsigned char junk[sizeof(DeviceSurfaceRecord)];
+    std::memset(junk, 0xFF, sizeof junk);
+    const ScriptTargetBuffer forged{color.instanceId, reinterpret_cast<DeviceSurfaceRecord*>(junk)};
+    const ScriptTargetBuffer otherId{color.instanceId + 2, color.surface};
+    for (const ScriptTargetBuffer* record : {&forged, &otherId}) {
+        Call<void>("SurfaceRecord_SetStoreAction", record, uint8_t{1});
+        EXPECT_EQ(Call<uint8_t>("SurfaceRecord_GetStoreAction", record), 0);
+    }
+    EXPECT_EQ(texture->colorSurface.get()->pendingStoreAction, 3);
+    for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -172,6 +173,29 @@ protected:
         const ManagedListItems* items = ManagedList_Items(list);
         const auto* data = reinterpret_cast<const T*>(ScriptArray_Data(items->items));
         return {data, data + items->size};
+    }
+    // Words a script can leave in a record's reference field that name no
+    // live object of the class the field is for: a collected object, an
+    // address inside a live one, a live string, a live plain object and
+    // addresses no object ever had. Each is named for the test's messages;
+    // the live ones are kept for the test.
+    struct ForgedReference {
+        const char* what;
+        ScriptObject* word;
+        bool live;  // a live object, only of another class than the field's
+    };
+    std::vector<ForgedReference> ForgedReferences() {
+        ScriptObject* collected = runtime->NewObject(runtime->objectClass());  // in no root
+        runtime->Collect();
+        ScriptObject* text = runtime->Keep(runtime->NewString(u"not a wrapper"));
+        ScriptObject* plain = runtime->Keep(runtime->NewObject(runtime->objectClass()));
+        auto* inside = reinterpret_cast<ScriptObject*>(reinterpret_cast<char*>(text) + 8);
+        return {{"a collected object", collected, false},
+                {"an address inside a string", inside, false},
+                {"a string", text, true},
+                {"a plain object", plain, true},
+                {"all ones", reinterpret_cast<ScriptObject*>(~uintptr_t{0}), false},
+                {"a made-up address", reinterpret_cast<ScriptObject*>(uintptr_t{0xDEADBEEF}), false}};
     }
     // The colour value types pixel reads make arrays of (four floats, four
     // bytes), defined once for the runtime.

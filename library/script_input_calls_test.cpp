@@ -8,12 +8,18 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bindings/nodes/graph_command_bindings.h"
 #include "core/lockfree/handle_entry_pool.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_data.h"
+#include "gfx/resource_view_registry.h"
 #include "library/script_call_test_support.h"
 #include "navigation/nav_path.h"
+#include "nodes/command_graph.h"
 
 namespace orrery {
 namespace {
@@ -102,6 +108,139 @@ TEST_F(ScriptInputCallsTest, ForgedAndStaleHandleRecordsAreRefusedUnread) {
     EXPECT_FALSE(NodeHandle_IsValid(forged));
     EXPECT_FALSE(NodeHandle_IsValid(stale));
     HandleEntryPool_Destroy(&pool);
+}
+
+// Graph and data-block handles point at pool entries: one a script built
+// with an address no pool made, one with every bit set, and one whose graph
+// was disposed (its entries freed) are each answered as invalid without the
+// entry being read; a live one still works.
+TEST_F(ScriptInputCallsTest, GraphAndDataBlockHandlesNamingNoPoolEntryAreAnsweredAsInvalid) {
+    const GraphEntryHandle graph = Call<GraphEntryHandle>("Graph_Create");
+    const GraphEntryHandle block = Call<GraphEntryHandle>("CommandBlock_Create", &graph);
+    const GraphEntryHandle disposed = Call<GraphEntryHandle>("Graph_Create");
+    const GraphEntryHandle disposedBlock = Call<GraphEntryHandle>("CommandBlock_Create", &disposed);
+    Call<void>("Graph_Dispose", &disposed);
+    const GraphEntryHandle forged{reinterpret_cast<GraphHandleEntry*>(uintptr_t{0xDEADBEEF}), 1};
+    const GraphEntryHandle allOnes{reinterpret_cast<GraphHandleEntry*>(~uintptr_t{0}), -1};
+    // An address inside a live pool's entry, not on its start.
+    const GraphEntryHandle inside{reinterpret_cast<GraphHandleEntry*>(reinterpret_cast<uintptr_t>(block.entry) + 8),
+                                  block.version};
+    const std::string invalidGraph = std::string("System.ArgumentException: ") + kGraphHandleError;
+    const std::string invalidBlock = std::string("System.ArgumentException: ") + kGraphInvalidHandleError;
+    const struct {
+        const char* what;
+        const GraphEntryHandle* graph;
+        const GraphEntryHandle* block;
+    } cases[] = {
+        {"an address no pool made", &forged, &forged},
+        {"every bit set", &allOnes, &allOnes},
+        {"a disposed graph's entries", &disposed, &disposedBlock},
+        {"inside an entry", &inside, &inside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HostRaised("Graph_GetOutputCount", {Word(c.graph)}, 4), invalidGraph);
+        EXPECT_EQ(HostRaised("CommandBlock_Create", {Word(c.graph)}, 16), invalidGraph);
+        EXPECT_EQ(HostRaised("CommandBlock_Complete", {Word(&graph), Word(c.block)}), invalidBlock);
+    }
+    EXPECT_EQ(Call<int32_t>("Graph_GetOutputCount", &graph), 0);
+    Call<void>("CommandBlock_Complete", &graph, &block);
+    Call<void>("Graph_Dispose", &graph);
+
+    const DataBlockDescriptor descriptor{4, 0, 8, 0, 0};
+    BlockHandle live{};
+    Call<void>("DataBlock_Create", &descriptor, static_cast<const ExternalMemory*>(nullptr), &live);
+    ASSERT_TRUE(BlockHandle_IsValid(live));
+    const BlockHandle forgedBlock{reinterpret_cast<ResourceViewEntry*>(uintptr_t{0xDEADBEEF}), 1};
+    const BlockHandle allOnesBlock{reinterpret_cast<ResourceViewEntry*>(~uintptr_t{0}), ~0u};
+    const BlockHandle staleBlock{live.entry, live.version + 1};
+    for (const BlockHandle* handle : {&forgedBlock, &allOnesBlock, &staleBlock}) {
+        EXPECT_EQ(Call<uint32_t>("BlockHandle_GetA", handle), 0u);
+        EXPECT_TRUE(Call<bool>("BlockHandle_IsNone", handle));
+        EXPECT_EQ(Call<void*>("BlockHandle_ElementPointer", handle, uint32_t{0}), nullptr);
+        Call<void>("BlockHandle_SetFlag", handle, true);
+        Call<void>("BlockHandle_Release", handle);
+    }
+    EXPECT_FALSE(Call<bool>("BlockHandle_GetFlag", &live));
+    EXPECT_EQ(Call<uint32_t>("BlockHandle_GetA", &live), 4u);
+    Call<void>("BlockHandle_Release", &live);
+    EXPECT_FALSE(BlockHandle_IsValid(live));
+}
+
+// Vertex data blocks a script holds by address: after their last release a
+// call on one is refused as destroyed, and an array naming one is refused
+// before any of its blocks is released or read.
+TEST_F(ScriptInputCallsTest, VertexDataBlocksAfterTheirLastReleaseAreRefused) {
+    SharedVertexData* blocks[2] = {};
+    Call<void>("MeshData_AllocateArray", blocks, int32_t{2});
+    ASSERT_NE(blocks[0], nullptr);
+    ASSERT_NE(blocks[1], nullptr);
+    SharedVertexData* released = blocks[0];
+    SharedVertexData* live = blocks[1];
+    Call<void>("MeshData_ReleaseArray", &released, int32_t{1});
+    SubmeshDescriptor descriptor{};
+    const struct {
+        const char* entryPoint;
+        std::vector<uint64_t> extra;
+        size_t resultSize;
+        const char* liveAnswer;  // what the same call on the live block gives
+    } cases[] = {
+        {"MeshData_SubmeshCount", {}, 4, ""},
+        {"VertexLayout_VertexCount", {}, 4, ""},
+        {"MeshData_GetSubmesh", {0, Word(&descriptor)}, 0, "System.ArgumentException: Submesh index 0 is out of range"},
+        {"MeshData_LodIndexCount", {0, 0}, 4, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint64_t> words{Word(released)};
+        words.insert(words.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(HostRaised(c.entryPoint, words, c.resultSize), Destroyed(c.entryPoint)) << c.entryPoint;
+        words[0] = Word(live);
+        EXPECT_EQ(HostRaised(c.entryPoint, words, c.resultSize), c.liveAnswer) << c.entryPoint;
+    }
+    // The live block is not released when a block after it is refused.
+    SharedVertexData* both[2] = {live, released};
+    EXPECT_EQ(HostRaised("MeshData_ReleaseArray", {Word(both), 2}),
+              "System.NullReferenceException: Object reference not set to an instance of an object (argument "
+              "'blocks[1]')");
+    EXPECT_EQ(Call<uint32_t>("MeshData_SubmeshCount", live), 0u);
+    Call<void>("MeshData_ReleaseArray", &live, int32_t{1});
+}
+
+// A record a script filled itself, every byte 0xFF or repeating forged
+// handle records, where an object of a kind scripts hold by address or a
+// record of callbacks is wanted: the address names no live object, and a
+// callback address is no code, so each call is refused before anything is
+// read or called.
+TEST_F(ScriptInputCallsTest, RecordsAScriptFilledItselfAreRefusedUnread) {
+    alignas(16) unsigned char allOnes[256];
+    std::memset(allOnes, 0xFF, sizeof allOnes);
+    alignas(16) unsigned char forged[256];
+    const uint64_t record[2] = {0xDEADBEEF, 0x0000000100000001};
+    for (size_t at = 0; at < sizeof forged; at += sizeof record) std::memcpy(forged + at, record, sizeof record);
+    const struct {
+        const char* entryPoint;
+        std::vector<uint64_t> after;  // the words after the record's address
+        size_t resultSize;
+        const char* error;
+    } cases[] = {
+        {"KeywordSpace_GetNames", {}, 8, "System.NullReferenceException"},
+        {"LinkedValue_SetValue", {0x3FF0000000000000}, 0, "System.NullReferenceException"},
+        {"CompactPropertyRow_GetInt", {3}, 4, "System.NullReferenceException"},
+        {"PropertyRowRecord_GetRowFloat", {}, 4, "System.NullReferenceException"},
+        {"MeshData_SubmeshCount", {}, 4, "System.NullReferenceException"},
+        {"CallbackObjectA_GetValue1", {}, 4, "System.ArgumentException"},
+        {"CallbackObjectA_Start", {}, 1, "System.ArgumentException"},
+        {"CallbackObjectB_SetFloat", {0x3F800000}, 1, "System.ArgumentException"},
+        {"CallbackObjectB_CreateList", {}, 8, "System.ArgumentException"},
+    };
+    for (const unsigned char* block : {static_cast<const unsigned char*>(allOnes), static_cast<const unsigned char*>(forged)}) {
+        for (const auto& c : cases) {
+            std::vector<uint64_t> words{Word(block)};
+            words.insert(words.end(), c.after.begin(), c.after.end());
+            const std::string raised = HostRaised(c.entryPoint, words, c.resultSize);
+            EXPECT_EQ(raised.substr(0, raised.find(':')), c.error) << c.entryPoint << ": " << raised;
+        }
+    }
 }
 
 // Counts past what the engine could ever hold are refused before anything

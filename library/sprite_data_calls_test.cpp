@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -235,6 +236,41 @@ TEST_F(SpriteDataCallsTest, OffsetPathsThroughTheEntryPoint) {
     EXPECT_EQ(RaisedClass("ShapeGeometry_OffsetPaths", &out, &points, &countView, &typeView, 2, 0.5f, 2.0f, 0.25f,
                           0.25f, 1000.0f, false),
               "System.ArgumentException");
+}
+
+// A join or end kind the offset does not have, or a delta, miter limit or
+// tolerance that is not finite, offsets nothing: empty results, nothing
+// allocated for the script to free.
+TEST_F(SpriteDataCallsTest, AnOffsetWithAnUnknownKindOrANonFiniteAmountGivesNothing) {
+    float square[8] = {0, 0, 2, 0, 2, 2, 0, 2};
+    int32_t counts[1] = {4};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        OffsetPathRecord type;
+        float delta, miterLimit, arcTolerance;
+    } cases[] = {
+        {"join kind 77", {77, 0}, 0.5f, 2.0f, 0.25f},
+        {"end kind 9", {2, 9}, 0.5f, 2.0f, 0.25f},
+        {"a NaN delta", {2, 0}, nan, 2.0f, 0.25f},
+        {"an infinite delta", {2, 0}, -infinity, 2.0f, 0.25f},
+        {"a NaN miter limit", {2, 0}, 0.5f, nan, 0.25f},
+        {"an infinite tolerance", {1, 0}, 0.5f, 2.0f, infinity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OffsetPathRecord types[1] = {c.type};
+        const ScriptArraySpan points{square, 4}, countView{counts, 1}, typeView{types, 1};
+        PolygonClipResult out;
+        out.pathCount = out.totalPointCount = 7;
+        Call<void>("ShapeGeometry_OffsetPaths", &out, &points, &countView, &typeView, 1, c.delta, c.miterLimit,
+                   c.arcTolerance, c.arcTolerance, 1000.0f, false);
+        EXPECT_EQ(out.pathCount, 0);
+        EXPECT_EQ(out.totalPointCount, 0);
+        EXPECT_EQ(out.points, nullptr);
+        EXPECT_EQ(out.pathCounts, nullptr);
+    }
 }
 
 TEST_F(SpriteDataCallsTest, ShapePathsBecomeATriangleMesh) {

@@ -17,6 +17,7 @@
 #include "components/sprite.h"
 #include "gfx/device/recording_device.h"
 #include "objects/entities/component.h"
+#include "objects/entities/renderer_component.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/stereo/xr_device.h"
@@ -229,6 +230,51 @@ TEST_F(StartedLibraryProbeGridTest, AnActiveVolumeIsSampledByTheFrameAndLeavesWh
     table->runFrame(kFrame);
     EXPECT_EQ(volume->managerIndex, 0xFFFF);
     EXPECT_TRUE(ProbeGridVolumeManager_Get()->records.empty());
+}
+
+// A volume in world bounds mode covers the drawn renderers of its hierarchy
+// as the started library reads them; a renderer that is not drawn, and one
+// on an inactive entity, add nothing, and with none left the volume is the
+// unit box about the deepest transform of its first branch.
+TEST_F(StartedLibraryProbeGridTest, WorldBoundsCoverTheDrawnRenderersOfTheHierarchy) {
+    ScriptObject* top = runtime->Keep(NewEntity(u"volume"));
+    auto* volume = AddComponent<ProbeGridVolume>(top, "ProbeGridVolume");
+    ASSERT_NE(volume, nullptr);
+    volume->boundsMode = 1;
+    ScriptObject* below = runtime->Keep(NewEntity(u"mesh"));
+    auto transformOf = [](ScriptObject* entity) {
+        return GameEntity_TransformComponent(static_cast<GameEntity*>(ManagedToNativeObject(entity)));
+    };
+    TransformOps_SetParent(transformOf(below), transformOf(top), kTransformParentKeepLocal);
+    TransformOps_SetLocalPosition(transformOf(below), Float4{7, 0, 0, 0});
+    auto* renderer = AddComponent<RendererComponent>(below, "SpriteDrawComponent");
+    ASSERT_NE(renderer, nullptr);
+    Renderer_SetFlagField(renderer, kRendererFieldQ, 2, RendererFieldRule::StoreOnly);  // drawn
+    const float world[6] = {4, 5, 6, 1, 2, 3};
+    ASSERT_TRUE(RendererComponent_SetBounds(renderer, 0, world));
+
+    struct Case {
+        const char* what;
+        uint32_t drawnField;
+        bool active;
+        AABB bounds;
+    };
+    const Case cases[] = {
+        {"drawn", 2, true, {{4, 5, 6}, {1, 2, 3}}},
+        {"not drawn", 1, true, {{7, 0, 0}, {0.5f, 0.5f, 0.5f}}},
+        {"inactive", 2, false, {{7, 0, 0}, {0.5f, 0.5f, 0.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renderer_SetFlagField(renderer, kRendererFieldQ, c.drawnField, RendererFieldRule::StoreOnly);
+        Call<void>("GameEntity_SetActive", below, c.active);
+        table->runFrame(kFrame);
+        EXPECT_FLOAT_EQ(volume->volumeBounds.center.x, c.bounds.center.x);
+        EXPECT_FLOAT_EQ(volume->volumeBounds.center.y, c.bounds.center.y);
+        EXPECT_FLOAT_EQ(volume->volumeBounds.center.z, c.bounds.center.z);
+        EXPECT_FLOAT_EQ(volume->volumeBounds.extent.x, c.bounds.extent.x);
+        EXPECT_FLOAT_EQ(volume->volumeBounds.extent.z, c.bounds.extent.z);
+    }
 }
 
 struct ProviderEvent {

@@ -141,8 +141,8 @@ bool StartEngineClasses() {
     Object_RenumberLiveInstances();
     TransformClassRange = RangeOf(TransformComponent_Class());
     // Renderers implement the draw-order groups' renderable interface, and
-    // are the component the probe records and the bindings' second family
-    // look for; every component's changes go to the change listeners.
+    // are the component the probe records, a probe grid volume's bounds walk
+    // and the bindings' second family look for; every component's changes go to the change listeners.
     g_renderableClassRange = RangeOf(RendererComponent_Class());
     g_fixedComponentClassRange = RangeOf(RendererComponent_Class());
     g_componentFamilyB = RangeOf(RendererComponent_Class());

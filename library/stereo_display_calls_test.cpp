@@ -114,6 +114,12 @@ TEST_F(StereoDisplayCallsTest, ARecordTheEngineDidNotMakeIsTheNullReferenceError
     // the entry point: the invalid-operation error.
     EXPECT_EQ(RaisedClass<int32_t>("StereoDisplay_GetPassValue", &pass), "System.InvalidOperationException");
     for (unsigned char byte : zeroed) ASSERT_EQ(byte, 0);
+    // So is one naming an address no display has (a forged record), which
+    // is not read.
+    alignas(StereoDisplay) unsigned char junk[sizeof(StereoDisplay)];
+    std::memset(junk, 0xFF, sizeof junk);
+    const StereoPassRef forged{reinterpret_cast<StereoDisplay*>(junk), 0};
+    EXPECT_EQ(RaisedClass<int32_t>("StereoDisplay_GetPassValue", &forged), "System.InvalidOperationException");
 }
 
 TEST_F(StereoDisplayCallsTest, ObjectsComeBackAsTheirWrappers) {

@@ -29,6 +29,7 @@
 #include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/component.h"
+#include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
@@ -54,10 +55,23 @@ constexpr const char* kModuleCurvesLeftOut = "a module value's curves are the sc
 // copy's body starts at rest at its own entity's pose.
 constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of the component";
 
+// A program binds a GPU buffer by its device handle for the run; its stored
+// form holds the textures and objects it binds.
+constexpr const char* kBufferBindingNotStored =
+    "a bound GPU buffer is the run's: the program stores no buffer";
+
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
+    {"DirtyTracked_SetDirty",
+     "run-time state: the component is marked dirty when its values change, and a load marks it"},
+    {"Camera_SetLinkedObject", "the camera's stored form is its 34 given fields"},
+    {"DispatchProgram_SetBuffer", kBufferBindingNotStored},
+    {"DispatchProgram_SetConstantBuffer", kBufferBindingNotStored},
+    {"ComputeProgram_SetBuffer", kBufferBindingNotStored},
+    {"ComputeProgram_SetConstantBuffer", kBufferBindingNotStored},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
-    {"SimBody_SetAxisBlock", "the axis record's last word is reserved: the stored form keeps its seven values"},
+    {"SimBody_SetAxisBlock",
+     "the axis record's last word is reserved: the stored form keeps its seven values"},
     {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_quad", kModuleCurvesLeftOut},
     {"Orrery.MultiModuleComponent.MainModule::set_valueA", kModuleCurvesLeftOut},
@@ -159,19 +173,26 @@ const std::map<std::string, const char*> kNotStored = {
      "into no space has no body"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
-    {"Renderer_SetSwitchC", "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
+    {"Renderer_SetSwitchC",
+     "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
     {"RenderTexture_SetDescriptor",
-     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor"},
+     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its "
+     "descriptor"},
     {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
 };
 
 // Values a class's stored form leaves out that a copy and a load start
 // afresh: each reads what a new instance reads there, with the reason.
 const std::map<std::string, const char*> kResetByACopy = {
+    {"Renderer_SetPropertySheet",
+     "the renderer's base settings hold no property sheet: a copy starts with none"},
+    {"Renderer_SetSlotPropertySheet",
+     "the renderer's base settings hold no property sheet: a copy starts with none"},
     {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
     {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
     {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
-    {"LightLike_SetRenderingLayers", "the light's stored form is its 28 given fields; the masks lie after them"},
+    {"LightLike_SetRenderingLayers",
+     "the light's stored form is its 28 given fields; the masks lie after them"},
     {"BoxProbe_SetAssignedTexture", "run-time state: the realtime texture follows the probe's stored fields"},
     {"Orrery.MultiModuleComponent::set_position",
      "run-time state: the position lies in the runtime state block, which a copy starts afresh"},
@@ -180,26 +201,26 @@ const std::map<std::string, const char*> kResetByACopy = {
 // Entry points a class's instances accept that act on another object or
 // hold no value of the instance.
 const std::map<std::string, const char*> kOtherTarget = {
+    {"PhysicsWorld2D_SetPairIgnored", "sets whether the world ignores contacts between two shapes"},
+    {"SimShapePair_SetIgnored", "sets whether the simulation ignores contacts between two shapes"},
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
 };
 
-// Setters that take a managed array, or a record that holds an address (a
-// managed array, a text view, an object): the walk fills records of numbers
-// and passes single objects only; each is walked by the tests of its entry
-// points and its class's round-trip form.
+// Setters that take a managed array whose element class no getter of the
+// fresh instance answers (or one of a class only the script's own assembly
+// defines), or a record that holds an address (an array's elements, a
+// surface, an object): the walk fills records of numbers and makes arrays
+// only of the class a getter answers; each is walked by the tests of its
+// entry points and its class's round-trip form.
 const std::set<std::string> kManagedRecordSetters = {
-    "AudioMaskedSettingsComponent_SetObjectIds",
+    "LightLike_SetExtraFloats",
     "AudioMaskedSettingsComponent_SetObjectPairs",
-    "AudioRangeComponent_SetEntryIds",
-    "DispatchProgram_SetEnabledKeywordNames",
     "DispatchProgram_SetEnabledKeywords",
     "GridData_SetInstancePrototypes",
     "GridData_SetLayerDescs",
-    "GridData_SetLayerObjects",
     "GridData_SetScatterPrototypes",
     "Material_SetEnabledLocalSwitches",
     "Material_SetNameList",
-    "NamedList_SetEnabledKeywordNames",
     "NamedList_SetEnabledKeywords",
     "SharedDataObject_SetArrayA",
     "SharedDataObject_SetArrayAFromList",
@@ -207,7 +228,45 @@ const std::set<std::string> kManagedRecordSetters = {
     "SharedDataObject_SetArrayBFromList",
     "SharedDataObject_SetArrayC",
     "SharedDataObject_SetArrayCFromList",
-    "WeightedRenderer_SetReferenceList",
+    "Vector3List_SetA",
+    "Vector3List_SetB",
+    "Renderer_SetSlotObjects",
+    "MeshLike_SetIndexDataManaged",
+    "Texture_SetPixelData",
+    "Texture_SetPixelDataChecked",
+    "Texture_SetPixelsSpan",
+    "Texture_SetPixelsRegion",
+    "Texture_SetPixelsFace",
+    "Texture_SetPixelDataRaw",
+    "MeshLike_SetIndexData",
+    "MultiModule_SetRecordsFromList",
+    "CellGrid_SetObjectsAtPositions",
+    "GridData_SetValuesRegion",
+    "GridData_SetWeightsRegion",
+    "GridData_SetLayerValuesRegion",
+    "GridData_SetCellMaskRegion",
+    "SimBody_SetLinkArray0",
+    "SimBody_SetLinkArray1",
+    "PassVariantCollection_SetVariantsReadState",
+    "PassVariantCollection_SetObjectVariantLists",
+    "SpriteData_SetRecords",
+    "SpriteData_SetChannel",
+    "Sprite_SetOutlinePath",
+    "ShapeListShapeComponent2D_SetShape",
+    "MeshLike_SetIndices16",
+    "MeshLike_SetIndices32",
+    "GridData_SetPlacedInstances",
+    "GridData_SetCellMaskRegionDeferred",
+    "GridData_SetValuesRegionFlagged",
+    "GridData_SetValues",
+    "FaceSettings_SetPairArrays",
+    "DispatchProgram_SetKeyword",
+    "ComputeProgram_SetKeyword",
+    "MultiModule_SetQuadValues",
+    "ShapeListShapeComponent2D_SetShapeFromGroup",
+    "ItemSourceComponent_SetFromSettings",
+    "Camera_SetTargetSurfaceArray",
+    "Camera_SetTargetSurface",
     "PolygonPathShapeComponent2D_SetPath",
     "PolygonPathShapeComponent2D_SetPathFromList",
     "ComputeProgram_SetFloats",
@@ -218,29 +277,55 @@ const std::set<std::string> kManagedRecordSetters = {
     "DispatchProgram_SetInts",
     "DispatchProgram_SetVectorArray",
     "DispatchProgram_SetMatrixArray",
-    "AudioMaskedSettingsComponent_SetEntriesA", "AudioMaskedSettingsComponent_SetEntriesB",
-    "AudioMaskedSettingsComponent_SetEntriesC", "AudioMaskedSettingsComponent_SetEntriesD",
-    "MediaPlaybackComponent_SetName",           "RecordArray_Set",
-    "SingleCurveComponent_SetCurve",            "ColourSource_SetGradient",
-    "ColourSource_SetObjectSource2",            "GridArea_SetSharedSettings",
-    "PolygonPathShapeComponent2D_SetPoints",    "ChainedComponent_SetText",
-    "RingStrip_SetWidthCurve",                  "RingStrip_SetColorGradient",
-    "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
-    "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
-    "StreamTexture_SetName",                    "Camera_SetLayerDistances",
-    "PropertySheet_SetEventNameText",           "ColourSource_SetObjectSource1",
-    "ColourSource_SetFloatList",                "ByteList_SetA",
-    "ByteList_SetB",                            "EdgeChainShapeComponent2D_SetPointsFromArray",
-    "ShapeListShapeComponent2D_SetFromGroup",   "FaceSettings_SetPairArrayA",
-    "MeshLike_SetBindMatrices",                 "DerivedRT_SetRecordArray",
+    "AudioMaskedSettingsComponent_SetEntriesA",
+    "AudioMaskedSettingsComponent_SetEntriesB",
+    "AudioMaskedSettingsComponent_SetEntriesC",
+    "AudioMaskedSettingsComponent_SetEntriesD",
+    "RecordArray_Set",
+    "ColourSource_SetObjectSource2",
+    "GridArea_SetSharedSettings",
+    "PolygonPathShapeComponent2D_SetPoints",
+    "RingStrip_SetPoints",
+    "PointStrip_SetPoints",
+    "Camera_SetLayerDistances",
+    "ColourSource_SetObjectSource1",
+    "ColourSource_SetFloatList",
+    "ByteList_SetA",
+    "ByteList_SetB",
+    "EdgeChainShapeComponent2D_SetPointsFromArray",
+    "ShapeListShapeComponent2D_SetFromGroup",
+    "FaceSettings_SetPairArrayA",
+    "MeshLike_SetBindMatrices",
+    "DerivedRT_SetRecordArray",
 };
 
-// Setters whose value a fresh instance does not take from the walk: each
-// takes it only while the instance is live in its world or simulation, or
-// once it has what it acts on (an asset, a track, a layer the table holds).
-// "Class:Setter" where only that class's instances take none. Each is tried
-// all the same, and fails once it takes a value.
+// Setters whose value a fresh instance does not take from the walk, even
+// once every other setter has run: each takes it only while the instance is
+// live in its world or simulation (nothing a script calls makes a simulated
+// body live here), or once it has what only an asset or loaded data gives
+// it (a sheet's properties, a controller's parameters, a rig, a program's
+// kernels or keywords, a layer the table holds, a sound). "Class:Setter"
+// where only that class's instances take none. Each is tried all the same,
+// and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
+    "DispatchProgram_SetEnabledKeywordNames",
+    "NamedList_SetEnabledKeywordNames",
+    "PropertySheet_SetCurve",
+    "PropertySheet_SetGradient",
+    "PropertySheet_SetBuffer",
+    "Controller_SetBool",
+    "Controller_SetFloat",
+    "Controller_SetFloatDamped",
+    "Controller_SetInteger",
+    "CellGrid_SetAnimationFrame",
+    "ComputeProgram_SetTexture",
+    "ComputeProgram_SetTextureElement",
+    "ComputeProgram_SetKernelResource",
+    "ComputeProgram_SetBuiltinTexture",
+    "GridArea_SetKey",
+    "SimBody_SetPose",
+    "SimBody_SetAxisPair",
+    "SettingsProfile_SetNamedPair",
     "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
     "GeneratedPathShapeComponent2D_SetFromObject",
     "Body_SetGoalHint",
@@ -253,10 +338,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "DispatchProgram_SetBufferHandle",
     "DispatchProgram_SetBuiltinTexture",
     "GridData_SetPlacedInstance",
-    "MediaPlaybackComponent_SetTrackEnabled",
-    "MediaPlaybackComponent_SetTrackFlag",
-    "MediaPlaybackComponent_SetTrackFloat",
-    "MediaPlaybackComponent_SetTrackReference",
     "MeshLike_SetSubmeshData",
     "PropertySheet_SetBool",
     "PropertySheet_SetFloat",
@@ -271,7 +352,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "PropertySheet_SetVector4",
     "Renderer_SetSubrange",
     "RigAsset_SetSetting",
-    "RingStrip_SetPoint",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
     "SimBody_SetLiveScalar",
@@ -291,27 +371,21 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetRootPosition",
     "Body_SetRootRotation",
     "Camera_SetKeyedValue",
-    "Camera_SetResolutionScaling",
     "CellLayout_SetLayoutBlock",
     "ChainedComponent_SetLayerByName",
     "ChainedComponent_SetOverrides",
     "Controller_SetLayerCount",
     "Controller_SetTrigger",
-    "DirtyTracked_SetDirty",
-    "GameEntity_SetTagByName",
     "GridArea_SetBroadcast",
     "GridArea_SetDataVector",
-    "GridArea_SetDisabledView",
     "GridData_SetEditedPairValues",
     "GridData_SetEditedValues",
     "LayerRangeRenderer_SetBackLayerById",
     "LayerRangeRenderer_SetFrontLayerById",
     "LevelMask_SetLevel",
-    "LightLike_SetExtraFloats",
     "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
     "MediaPlaybackComponent_SetLoopFlag",
-    "MediaPlaybackComponent_SetTrackCount",
     "ObjectRefComponent_SetTarget",
     "RenderTexture_SetBindMultisampled",
     "RenderTexture_SetFlagBit16",
@@ -328,12 +402,9 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimBody_SetCountFirst",
     "SimBody_SetCountSecond",
     "SimBody_SetLinkScalar2",
-    "SimBody_SetPointVectorAuto",
-    "SimBody_SetPositiveVectorAuto",
     "SimBody_SetSceneObjectFlag",
     "SimBody_SetSceneObjectScalar",
     "SimJoint_SetFlag",
-    "SimJoint_SetVectorB",
     "SimLimitJoint_SetLimitVectorA",
     "SimLimitJoint_SetLimitVectorB",
     "SimLimitJoint_SetLimitVectorC",
@@ -362,99 +433,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
-    {"AudioEmitter_SetCurve", "takes a value of a kind the walk does not make"},
-    {"DispatchProgram_SetBuffer", "takes a value of a kind the walk does not make"},
-    {"PropertySheet_SetBuffer", "takes a value of a kind the walk does not make"},
-    {"PropertySheet_SetCurve", "takes a value of a kind the walk does not make"},
-    {"PropertySheet_SetGradient", "takes a value of a kind the walk does not make"},
-    {"Renderer_SetPropertySheet", "takes a value of a kind the walk does not make"},
-    {"Vector3List_SetA", "its getter answers in a shape the walk does not read"},
-    {"Vector3List_SetB", "its getter answers in a shape the walk does not read"},
-    {"Camera_SetLinkedObject", "takes more than the target and one value, or an index and one value"},
-    {"Camera_SetTargetSurface", "takes more than the target and one value, or an index and one value"},
-    {"Camera_SetTargetSurfaceArray", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetAnimation", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetAnimationFlags", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetAnimationFrame", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetAnimationTime", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetCellColour", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetCellFlags", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetCellMatrix", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetCellMode", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetObjectAtPosition", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetObjectsAtPositions", "takes more than the target and one value, or an index and one value"},
-    {"CellGrid_SetThirdObjectAt", "takes more than the target and one value, or an index and one value"},
-    {"ColourSource_SetFloatPair", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetBuffer", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetBuiltinTexture", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetKernelResource", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetTexture", "takes more than the target and one value, or an index and one value"},
-    {"ComputeProgram_SetTextureElement", "takes more than the target and one value, or an index and one value"},
-    {"Controller_SetBool", "takes more than the target and one value, or an index and one value"},
-    {"Controller_SetFloat", "takes more than the target and one value, or an index and one value"},
-    {"Controller_SetFloatDamped", "takes more than the target and one value, or an index and one value"},
-    {"Controller_SetInteger", "takes more than the target and one value, or an index and one value"},
-    {"DispatchProgram_SetConstantBuffer", "takes more than the target and one value, or an index and one value"},
-    {"DispatchProgram_SetKeyword", "takes more than the target and one value, or an index and one value"},
-    {"DrawElement_SetEntry", "takes more than the target and one value, or an index and one value"},
-    {"FaceSettings_SetPairArrays", "takes more than the target and one value, or an index and one value"},
-    {"GridArea_SetKey", "takes more than the target and one value, or an index and one value"},
-    {"GridArea_SetNeighbours", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetCellMaskRegion", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetCellMaskRegionDeferred", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetLayerValuesRegion", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetPlacedInstances", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetScatterResolution", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetValues", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetValuesRegion", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetValuesRegionFlagged", "takes more than the target and one value, or an index and one value"},
-    {"GridData_SetWeightsRegion", "takes more than the target and one value, or an index and one value"},
-    {"ItemSourceComponent_SetFromSettings", "takes more than the target and one value, or an index and one value"},
-    {"MeshLike_SetIndexData", "takes more than the target and one value, or an index and one value"},
-    {"MeshLike_SetIndexDataManaged", "takes more than the target and one value, or an index and one value"},
-    {"MeshLike_SetIndices16", "takes more than the target and one value, or an index and one value"},
-    {"MeshLike_SetIndices32", "takes more than the target and one value, or an index and one value"},
-    {"MeshLike_SetLevelFactors", "takes more than the target and one value, or an index and one value"},
-    {"MultiModule_SetQuadValues", "takes more than the target and one value, or an index and one value"},
-    {"MultiModule_SetRecordsFromList", "takes more than the target and one value, or an index and one value"},
-    {"PassVariantCollection_SetVariantsReadState", "takes more than the target and one value, or an index and one value"},
-    {"PhysicsWorld2D_SetPairIgnored", "takes more than the target and one value, or an index and one value"},
-    {"PointStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
-    {"Renderer_SetSlotObjects", "takes more than the target and one value, or an index and one value"},
-    {"Renderer_SetSlotPropertySheet", "takes more than the target and one value, or an index and one value"},
-    {"Renderer_SetVectorAt", "takes more than the target and one value, or an index and one value"},
-    {"RingStrip_SetPointsRaw", "takes more than the target and one value, or an index and one value"},
-    {"ShapeListShapeComponent2D_SetShape", "takes more than the target and one value, or an index and one value"},
-    {"ShapeListShapeComponent2D_SetShapeFromGroup", "takes more than the target and one value, or an index and one value"},
-    {"ShapeListShapeComponent2D_SetShapes", "takes more than the target and one value, or an index and one value"},
-    {"SimBody_SetAxisField", "takes more than the target and one value, or an index and one value"},
-    {"SimBody_SetAxisPair", "takes more than the target and one value, or an index and one value"},
-    {"SimBody_SetPose", "takes more than the target and one value, or an index and one value"},
-    {"SimShapePair_SetIgnored", "takes more than the target and one value, or an index and one value"},
-    {"SpriteData_SetChannel", "takes an untyped or oversized address"},
-    {"SpriteData_SetIndices", "takes more than the target and one value, or an index and one value"},
-    {"SpriteData_SetRecords", "takes more than the target and one value, or an index and one value"},
-    {"Sprite_SetOutlinePath", "takes more than the target and one value, or an index and one value"},
-    {"StreamTexture_SetAreaSize", "takes more than the target and one value, or an index and one value"},
-    {"Texture_SetPixelData", "takes more than the target and one value, or an index and one value"},
-    {"Texture_SetPixelDataChecked", "takes more than the target and one value, or an index and one value"},
-    {"Texture_SetPixelDataRaw", "takes more than the target and one value, or an index and one value"},
-    {"Texture_SetPixelsFace", "takes more than the target and one value, or an index and one value"},
-    {"Texture_SetPixelsRegion", "takes more than the target and one value, or an index and one value"},
-    {"Texture_SetPixelsSpan", "takes more than the target and one value, or an index and one value"},
-    {"StaticSettings_SetLayerPair", "takes two layers and a value"},
-    {"SettingsProfile_SetF4AndI12", "takes two values and a switch"},
-    {"SettingsProfile_SetNamedPair", "takes a name and a record"},
-    {"LightLike_SetAreaSize", "takes an untyped or oversized address"},
-    {"LightLike_SetColor", "takes an untyped or oversized address"},
-    {"LightLike_SetOutputValues", "takes an untyped or oversized address"},
-    {"LightLike_SetShadowCullingMatrix", "takes an untyped or oversized address"},
-    {"LightLike_SetShapeExtent", "takes an untyped or oversized address"},
-    {"PassVariantCollection_SetObjectVariantLists", "takes an untyped or oversized address"},
-    {"SimBody_SetLinkArray0", "its getter answers in a shape the walk does not read"},
-    {"SimBody_SetLinkArray1", "its getter answers in a shape the walk does not read"},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
@@ -481,10 +459,167 @@ constexpr size_t kResultBytes = 256;
 
 uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
+// How a pair's arguments are filled. The setter's arguments the getter
+// takes at the same place and of the same shape are keys (an index, a cell
+// position, a parameter's name): the walk gives each one fixed value, index 0
+// or the record it passes first as a value. Every other argument is a value
+// the walk varies. The getter leaves what it reads behind an out address (the
+// last one that is not a number) or returns it.
+struct Layout {
+    uint32_t first = 1;  // 0 for entry points with no target
+    std::vector<uint32_t> keys;
+    std::vector<uint32_t> values;
+    int32_t out = -1;           // the getter's out argument, -1 when it returns what it reads
+    const char* why = nullptr;  // why the walk cannot call the pair
+    // Addresses of arrays whose count is another argument, as the entry
+    // points' lines record them: the setter is given two elements, the
+    // getter room for as many as fit the walk's buffer.
+    struct Counted {
+        uint32_t address, count, elementBytes;
+    };
+    std::vector<Counted> setCounted, getCounted;
+};
+
+std::vector<Layout::Counted> CountedOf(const BindingSignature* s) {
+    std::vector<Layout::Counted> counted;
+    for (uint32_t k = 0; k < s->counted->size; ++k)
+        counted.push_back({s->counted->address[k], s->counted->count[k], s->counted->elementBytes[k]});
+    return counted;
+}
+bool IsCountedPart(const std::vector<Layout::Counted>& counted, uint32_t at) {
+    for (const Layout::Counted& c : counted)
+        if (c.address == at || c.count == at) return true;
+    return false;
+}
+// The walk passes two elements of a counted array and reads back as many as fit its buffer.
+constexpr uint32_t kCountedElements = 2;
+
+bool IsString(const BindingSignature* s, uint32_t at) { return ((s->stringViews >> at) & 1) != 0; }
+bool IsAddress(BindingArgKind kind) {
+    return kind == BindingArgKind::Pointer || kind == BindingArgKind::Value;
+}
+bool SameShape(const BindingSignature* a, uint32_t i, const BindingSignature* b, uint32_t j) {
+    return a->kinds[i] == b->kinds[j] && a->sizes[i] == b->sizes[j] && IsString(a, i) == IsString(b, j) &&
+           a->recordBytes[i] == b->recordBytes[j] && a->heldKinds[i] == b->heldKinds[j];
+}
+
+// The registered entry point that makes an object of a held kind from
+// numbers and records alone (a curve, a gradient, a sheet, a buffer), null
+// when none does.
+const BindingEntry* MakerOf(const HeldKind* kind) {
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+        for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+            const BindingSignature* s = entry.signature;
+            if (s->resultHeldKind != kind || BindingTable_FindRegistered(entry.name) != &entry) continue;
+            bool plain = true;
+            for (uint32_t i = 0; i < s->argumentCount; ++i)
+                plain = plain &&
+                        (s->kinds[i] == BindingArgKind::Integer || s->kinds[i] == BindingArgKind::Floating ||
+                         (IsAddress(s->kinds[i]) && s->recordBytes[i] <= kResultBytes));
+            if (plain) return &entry;
+        }
+    return nullptr;
+}
+
+// Why the walk cannot fill argument `at` as a value, null when it can.
+const char* WhyNotMade(const BindingSignature* s, uint32_t at) {
+    switch (s->kinds[at]) {
+        case BindingArgKind::Integer:
+        case BindingArgKind::Floating:
+        case BindingArgKind::EngineObject:
+        case BindingArgKind::ManagedObject:
+            return nullptr;
+        case BindingArgKind::Pointer:
+        case BindingArgKind::Value:
+            if (!IsString(s, at) && s->recordBytes[at] > kResultBytes) return "takes an oversized address";
+            return nullptr;
+        case BindingArgKind::HeldObject:
+            return MakerOf(s->heldKinds[at]) != nullptr ? nullptr
+                                                        : "takes a held object no entry point makes";
+    }
+    return "takes a value of a kind the walk does not make";
+}
+
+Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t first) {
+    Layout layout;
+    const BindingSignature* set = setter->signature;
+    layout.first = first;
+    const auto fail = [&](const char* why) {
+        layout.why = why;
+        return layout;
+    };
+    std::vector<bool> isKey(set->argumentCount, false);
+    layout.setCounted = CountedOf(set);
+    for (const Layout::Counted& c : layout.setCounted)
+        if (c.elementBytes == 0 || c.elementBytes * kCountedElements > kResultBytes)
+            return fail("takes an array of elements the walk does not size");
+    if (getter != nullptr) {
+        const BindingSignature* get = getter->signature;
+        layout.getCounted = CountedOf(get);
+        // A getter that takes the setter's array and count at their places fills the array.
+        for (const Layout::Counted& c : layout.setCounted)
+            if (get->counted->size == 0 && c.address < get->argumentCount && c.count < get->argumentCount &&
+                SameShape(set, c.address, get, c.address) && SameShape(set, c.count, get, c.count))
+                layout.getCounted.push_back(c);
+        for (const Layout::Counted& c : layout.getCounted)
+            if (c.elementBytes == 0 || c.elementBytes > kResultBytes)
+                return fail("its getter answers in a shape the walk does not read");
+        if (get->resultSize == 0) {
+            for (uint32_t i = layout.first; i < get->argumentCount; ++i)
+                if (get->kinds[i] != BindingArgKind::Integer && get->kinds[i] != BindingArgKind::Floating &&
+                    !IsCountedPart(layout.getCounted, i))
+                    layout.out = static_cast<int32_t>(i);
+            if (layout.out < 0 && layout.getCounted.empty())
+                return fail("its getter answers in a shape the walk does not read");
+        }
+        if (get->resultSize == 0 && layout.out >= 0) {
+            const uint32_t out = static_cast<uint32_t>(layout.out);
+            const bool readable =
+                (IsAddress(get->kinds[out]) &&
+                 (IsString(get, out) || get->recordBytes[out] <= kResultBytes)) ||
+                (get->kinds[out] == BindingArgKind::HeldObject && MakerOf(get->heldKinds[out]) != nullptr);
+            if (!readable) return fail("its getter answers in a shape the walk does not read");
+            // An untyped out address is read only beside an untyped value of the same place.
+            if (IsAddress(get->kinds[out]) && !IsString(get, out) && get->recordBytes[out] == 0 &&
+                (out >= set->argumentCount || !SameShape(set, out, get, out)))
+                return fail("its getter answers in a shape the walk does not read");
+        } else if (get->resultSize > kResultBytes) {
+            return fail("its getter answers in a shape the walk does not read");
+        }
+        for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
+            if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
+            if (i >= set->argumentCount || !SameShape(set, i, get, i))
+                return fail("its getter answers in a shape the walk does not read");
+            isKey[i] = true;
+            layout.keys.push_back(i);
+        }
+    }
+    for (uint32_t i = layout.first; i < set->argumentCount; ++i) {
+        if (isKey[i]) continue;
+        bool countedAddress = false;
+        for (const Layout::Counted& c : layout.setCounted) countedAddress = countedAddress || c.address == i;
+        if (countedAddress) {
+            layout.values.push_back(i);
+            continue;
+        }
+        if (IsCountedPart(layout.setCounted, i)) continue;  // the count: kCountedElements
+        if (const char* why = WhyNotMade(set, i)) return fail(why);
+        // An untyped address is filled only where the getter reads one back.
+        if (IsAddress(set->kinds[i]) && !IsString(set, i) && set->recordBytes[i] == 0 &&
+            static_cast<int32_t>(i) != layout.out)
+            return fail("takes an untyped address");
+        layout.values.push_back(i);
+    }
+    if (layout.values.empty()) return fail("its getter takes every argument the setter takes");
+    return layout;
+}
+
 struct Pair {
     std::string setter;
     const BindingEntry* set;
     const BindingEntry* get;  // null: the setter is held to the JSON fields it changes
+    uint32_t first = 1;       // 0: the entry points take no target
+    Layout layout = LayoutOf(set, get, first);
 };
 
 // "Class_SetName" beside "Class_GetName", "Type::set_name" beside "Type::get_name".
@@ -548,47 +683,6 @@ std::vector<Pair> ModulePropertyPairs() {
     return pairs;
 }
 
-// The value argument of a setter of two arguments, or why the walk cannot fill it.
-// An indexed pair: the setter takes the target, an index and the value, the
-// getter the target and the index. The walk sets and reads index 0.
-bool IsIndexed(const Pair& p) {
-    const BindingSignature* set = p.set->signature;
-    return set->argumentCount == 3 && set->kinds[1] == BindingArgKind::Integer &&
-           (p.get == nullptr || (p.get->signature->argumentCount >= 2 &&
-                                 p.get->signature->kinds[1] == BindingArgKind::Integer));
-}
-// Where the value is: the setter's argument, and the getter's arguments
-// before an out address.
-uint32_t ValueAt(const Pair& p) { return IsIndexed(p) ? 2 : 1; }
-
-const char* WhyNotFilled(const Pair& p) {
-    const BindingSignature* set = p.set->signature;
-    const uint32_t at = ValueAt(p);
-    if (set->argumentCount != at + 1) return "takes more than the target and one value, or an index and one value";
-    const bool string = ((set->stringViews >> at) & 1) != 0;
-    switch (set->kinds[at]) {
-        case BindingArgKind::Integer:
-        case BindingArgKind::Floating:
-        case BindingArgKind::EngineObject:
-        case BindingArgKind::ManagedObject:
-            break;
-        case BindingArgKind::Pointer:
-        case BindingArgKind::Value:
-            if (!string && (set->recordBytes[at] == 0 || set->recordBytes[at] > kResultBytes))
-                return "takes an untyped or oversized address";
-            break;
-        default:
-            return "takes a value of a kind the walk does not make";
-    }
-    if (p.get == nullptr) return nullptr;
-    const BindingSignature* get = p.get->signature;
-    if (get->argumentCount == at && get->resultSize > 0 && get->resultSize <= kResultBytes) return nullptr;
-    if (get->argumentCount == at + 1 && get->resultSize == 0 && get->kinds[at] == BindingArgKind::Pointer &&
-        (((get->stringViews >> at) & 1) != 0 || (get->recordBytes[at] > 0 && get->recordBytes[at] <= kResultBytes)))
-        return nullptr;
-    return "its getter answers in a shape the walk does not read";
-}
-
 // JSON text flattened to one line per value: "a.b[2]" → the value's text.
 class JsonFields {
 public:
@@ -596,6 +690,8 @@ public:
         Value("");
     }
     const std::map<std::string, std::string>& fields() const { return fields_; }
+    // Keys an object writes more than once: a reader keeps only one of them.
+    const std::vector<std::string>& repeated() const { return repeated_; }
 
 private:
     void Skip() {
@@ -628,6 +724,7 @@ private:
                     ++at_;  // ':'
                     // A key written twice (a base's field and a subclass's of one name) is two fields.
                     std::string member = path + "." + key.substr(1, key.size() - 2);
+                    if (seen_.count(member) != 0) repeated_.push_back(member);
                     for (int repeat = 2; seen_.count(member) != 0; ++repeat)
                         member = path + "." + key.substr(1, key.size() - 2) + "#" + std::to_string(repeat);
                     seen_.insert(member);
@@ -649,6 +746,7 @@ private:
     size_t at_ = 0;
     std::map<std::string, std::string> fields_;
     std::set<std::string> seen_;
+    std::vector<std::string> repeated_;
 };
 
 std::vector<std::string> ChangedFields(const JsonFields& before, const JsonFields& after) {
@@ -696,31 +794,76 @@ protected:
         const ScriptObject* raised =
             runtime->CallByName(p.get->name, words, result, result != nullptr ? p.get->signature->resultSize : 0)
                 .exception;
-        EXPECT_TRUE(raised == nullptr || probing) << p.get->name;
+        EXPECT_TRUE(raised == nullptr || probing)
+            << p.get->name << ": " << StandInRuntime::ExceptionMessage(raised);
     }
     bool probing = false;
 
     std::string Read(const Pair& p, uint64_t target) {
         const BindingSignature* get = p.get->signature;
-        const uint32_t at = ValueAt(p);
-        // The target, then index 0 for an indexed pair.
-        std::vector<uint64_t> words = {target, 0};
-        words.resize(at);
-        if (get->argumentCount == at + 1) {
-            if (((get->stringViews >> at) & 1) != 0) {
-                ScriptStringView view{};
-                words.push_back(Word(&view));
+        const Layout& layout = p.layout;
+        std::vector<uint64_t> words(get->argumentCount, 0);
+        if (layout.first == 1) words[0] = target;
+        for (uint32_t at : layout.keys) words[at] = KeyWord(p.set->signature, at);
+        // Arrays the getter fills: what they hold leads the text.
+        std::vector<std::vector<uint8_t>> arrays;
+        for (const Layout::Counted& c : layout.getCounted) {
+            arrays.emplace_back(kResultBytes, 0);
+            words[c.address] = Word(arrays.back().data());
+            words[c.count] = kResultBytes / c.elementBytes;
+        }
+        std::string filled;
+        const auto withArrays = [&](std::string text) {
+            for (const std::vector<uint8_t>& array : arrays) filled += Hex(array.data(), array.size()) + " ";
+            return filled + text;
+        };
+        if (layout.out < 0 && get->resultSize == 0) {
+            Get(p, words, nullptr);
+            return withArrays("");
+        }
+        if (layout.out >= 0) {
+            const uint32_t out = static_cast<uint32_t>(layout.out);
+            if (get->kinds[out] == BindingArgKind::HeldObject) {
+                // A held out value is one made afresh that the getter fills.
+                const HeldKind* kind = get->heldKinds[out];
+                void* value = MakeHeld(kind, -1);
+                words[out] = Word(value);
                 Get(p, words, nullptr);
-                return "text " + TakeText(&view);
+                const std::string text = "held " + Describe(kind, value);
+                Dispose(kind, value);
+                return withArrays(text);
+            }
+            if (IsString(get, out)) {
+                ScriptStringView view{};
+                words[out] = Word(&view);
+                Get(p, words, nullptr);
+                return withArrays("text " + TakeText(&view));
             }
             // An address of one element may stand for several (a matrix as a float*): room for them.
-            std::vector<uint8_t> out(kResultBytes, 0);
-            words.push_back(Word(out.data()));
+            std::vector<uint8_t> bytes(kResultBytes, 0);
+            words[out] = Word(bytes.data());
             Get(p, words, nullptr);
-            return Hex(out.data(), out.size());
+            return withArrays(Hex(bytes.data(), bytes.size()));
         }
         uint8_t out[kResultBytes] = {};
         Get(p, words, out);
+        // A getter beside a setter of one text that answers a record the
+        // size of a text view answers the text in it.
+        if (get->resultKind == BindingArgKind::Value && get->resultSize == sizeof(ScriptStringView) &&
+            layout.values.size() == 1 && IsString(p.set->signature, layout.values.front())) {
+            ScriptStringView view{};
+            std::memcpy(&view, out, sizeof view);
+            return withArrays("text " + TakeText(&view));
+        }
+        if (get->resultKind == BindingArgKind::HeldObject) {
+            // A held object a getter returns is the script's copy, described and let go.
+            void* value = nullptr;
+            std::memcpy(&value, out, sizeof value);
+            if (value == nullptr) return withArrays("null");
+            const std::string text = "held " + Describe(get->resultHeldKind, value);
+            Dispose(get->resultHeldKind, value);
+            return withArrays(text);
+        }
         if (get->resultKind == BindingArgKind::ManagedObject || get->resultKind == BindingArgKind::EngineObject) {
             uint64_t word = 0;
             std::memcpy(&word, out, sizeof word);
@@ -728,11 +871,36 @@ protected:
             if (object == nullptr) return "null";
             if (get->resultKind == BindingArgKind::EngineObject)
                 return "object " + std::to_string(reinterpret_cast<const EngineObject*>(object)->instanceId);
-            if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
-            const EngineObject* native = ManagedToNativeObject(object);
-            return native != nullptr ? "object " + std::to_string(native->instanceId) : "managed object";
+            return withArrays(DescribeManaged(object));
         }
-        return Hex(out, get->resultSize);
+        return withArrays(Hex(out, get->resultSize));
+    }
+
+    // A managed object as text that compares equal on a copy: a string by
+    // its text, an engine object's wrapper by the object, an array by its
+    // element class and each element.
+    std::string DescribeManaged(ScriptObject* object) {
+        if (object == nullptr) return "null";
+        if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
+        if (object->klass->kind == ScriptTypeKind::Array) {
+            ScriptClass* element = object->klass->elementClass;
+            const int32_t length = ScriptArray_RawLength(object);
+            const std::string kind = "array of " + StandInRuntime::ClassName(element);
+            arrayElements[kind] = element;
+            std::string text = kind + " [";
+            for (int32_t i = 0; i < length; ++i) {
+                if (element->IsReference())
+                    text += DescribeManaged(*ScriptArray_ReferenceSlot(object, static_cast<size_t>(i)));
+                else
+                    text += Hex(reinterpret_cast<const uint8_t*>(ScriptArray_Data(object)) +
+                                    static_cast<size_t>(i) * element->SlotSize(),
+                                element->SlotSize());
+                text += i + 1 < length ? ", " : "";
+            }
+            return text + "]";
+        }
+        const EngineObject* native = ManagedToNativeObject(object);
+        return native != nullptr ? "object " + std::to_string(native->instanceId) : "managed object";
     }
 
     // The values to try for the setter's argument, in order, given what a
@@ -744,26 +912,48 @@ protected:
             uint64_t freshValue = 0;
             for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
                 freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
-            // A bool flipped first: a default of true is set false.
-            for (uint64_t v : {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
-                made.push_back(Scalar(v));
+            // A bool flipped first: a default of true is set false. Without
+            // a getter to read, 0 comes first, as an index may need it.
+            if (fresh.empty()) {
+                for (uint64_t v : {0, 1, 2, 3}) made.push_back(Scalar(v));
+            } else {
+                for (uint64_t v :
+                     {freshValue ^ 1, freshValue + 1, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{0}})
+                    made.push_back(Scalar(v));
+            }
         } else if (set->kinds[at] == BindingArgKind::Floating) {
             for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
                 made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
                                                 : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
         } else if (((set->stringViews >> at) & 1) != 0) {
-            Made m;
-            m.text = u"walked text";
-            made.push_back(std::move(m));
+            // The walk's own text, then names a started library holds (a
+            // layer, a tag) that a setter taking a name may require.
+            for (const std::string& text : TextsOfAScript()) {
+                Made m;
+                m.text.assign(text.begin(), text.end());
+                made.push_back(std::move(m));
+            }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
         } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
             // An object a script holds: an entity, a component, or an object
             // of each stored class in turn, until the setter takes one.
-            for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
+            // A getter that answers an array tells the setter takes one of
+            // its element class: arrays of two of them.
+            const auto array = arrayElements.find(fresh.substr(0, fresh.find(" [")));
+            if (array == arrayElements.end()) {
+                for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
+            } else {
+                for (ScriptObject* filled : ArraysOf(array->second)) made.push_back(Scalar(Word(filled)));
+            }
+        } else if (set->kinds[at] == BindingArgKind::HeldObject) {
+            for (int pattern = 0; pattern < 3; ++pattern)
+                if (void* value = MakeHeld(set->heldKinds[at], pattern)) made.push_back(Scalar(Word(value)));
         } else {
-            const uint32_t bytes = set->recordBytes[at];
+            uint32_t bytes = set->recordBytes[at];
+            for (const Layout::Counted& c : CountedOf(set))
+                if (c.address == at) bytes = c.elementBytes * kCountedElements;
             for (int pattern = 0; pattern < 4; ++pattern) {
                 Made m;
                 m.record.resize(std::max<size_t>(bytes, kResultBytes));
@@ -788,6 +978,168 @@ protected:
         return made;
     }
 
+    // The fixed value of a key argument: index 0, the first record the walk
+    // passes as a value, the walk's text, an object of the argument's class.
+    uint64_t KeyWord(const BindingSignature* s, uint32_t at) {
+        const auto [found, added] = keys.try_emplace({s, at});
+        Made& key = found->second;
+        if (!added) return key.word;
+        switch (s->kinds[at]) {
+            case BindingArgKind::Integer:
+            case BindingArgKind::Floating:
+                break;
+            case BindingArgKind::EngineObject:
+                if (EngineObject* object = ObjectFor(s->argumentIsOfClass[at])) key.word = Word(Wrap(object));
+                break;
+            case BindingArgKind::ManagedObject:
+                key.word = Word(HeldByAScript().front());
+                break;
+            case BindingArgKind::HeldObject:
+                key.word = Word(MakeHeld(s->heldKinds[at], -1));
+                break;
+            case BindingArgKind::Pointer:
+            case BindingArgKind::Value:
+                if (IsString(s, at)) {
+                    key.text = u"walked text";
+                    key.view = {key.text.data(), static_cast<int32_t>(key.text.size())};
+                    key.word = Word(&key.view);
+                } else {
+                    // The record the walk passes first where it is a value
+                    // (a cell at 1, 1, 1), so a key meets what a setter made there.
+                    key.record = std::move(Candidates(s, at, "").front().record);
+                    key.word = Word(key.record.data());
+                }
+                break;
+        }
+        return key.word;
+    }
+    std::map<std::pair<const BindingSignature*, uint32_t>, Made> keys;
+
+    // The entry points of a held kind that take the object alone, as the
+    // kind's own lines record them.
+    static std::vector<const BindingEntry*> OwnEntries(const HeldKind* kind) {
+        std::vector<const BindingEntry*> entries;
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
+                const BindingSignature* s = entry.signature;
+                if (BindingTable_FindRegistered(entry.name) == &entry && s->argumentCount > 0 &&
+                    s->kinds[0] == BindingArgKind::HeldObject && s->heldKinds[0] == kind)
+                    entries.push_back(&entry);
+            }
+        return entries;
+    }
+
+    // An object of a held kind made by the entry point that makes one;
+    // pattern 0, 1, 2: then changed by each of its setters that takes numbers
+    // (a key added, a mode set), each pattern to other numbers; -1: as made.
+    // The walk lets go of it at the end.
+    void* MakeHeld(const HeldKind* kind, int pattern) {
+        const BindingEntry* maker = MakerOf(kind);
+        if (maker == nullptr) return nullptr;
+        const BindingSignature* s = maker->signature;
+        std::vector<std::vector<uint8_t>> records(s->argumentCount);
+        std::vector<uint64_t> words(s->argumentCount, 0);
+        for (uint32_t i = 0; i < s->argumentCount; ++i) {
+            if (IsAddress(s->kinds[i])) {
+                records[i].assign(kResultBytes, 0);
+                words[i] = Word(records[i].data());
+            } else if (s->kinds[i] == BindingArgKind::Floating) {
+                words[i] = std::bit_cast<uint32_t>(1.0f);
+            } else {
+                words[i] = 4;  // a count, a stride: small and even
+            }
+        }
+        void* made = nullptr;
+        if (runtime->CallByName(maker->name, words, &made, sizeof made).exception != nullptr ||
+            made == nullptr)
+            return nullptr;
+        madeHeld.push_back({kind, made});
+        if (pattern < 0) return made;
+        for (const BindingEntry* entry : OwnEntries(kind)) {
+            const BindingSignature* e = entry->signature;
+            const std::string name = entry->name;
+            if (name.find("_Set") == std::string::npos && name.find("_Add") == std::string::npos) continue;
+            if (e->argumentCount < 2) continue;
+            std::vector<uint64_t> arguments = {Word(made)};
+            for (uint32_t i = 1; i < e->argumentCount; ++i) {
+                if (e->kinds[i] == BindingArgKind::Integer)
+                    arguments.push_back(static_cast<uint64_t>(pattern + 1));
+                else if (e->kinds[i] == BindingArgKind::Floating)
+                    arguments.push_back(std::bit_cast<uint32_t>(0.25f + static_cast<float>(pattern)));
+                else
+                    break;
+            }
+            if (arguments.size() != e->argumentCount) continue;
+            uint8_t result[kResultBytes] = {};
+            (void)runtime->CallByName(entry->name, arguments, result, e->resultSize);
+        }
+        return made;
+    }
+    std::vector<std::pair<const HeldKind*, void*>> madeHeld;
+
+    // What a held object's own getters read (its key count, hash, modes), as
+    // text that compares equal for equal objects.
+    std::string Describe(const HeldKind* kind, void* value) {
+        std::string text;
+        for (const BindingEntry* entry : OwnEntries(kind)) {
+            const BindingSignature* e = entry->signature;
+            const std::string name = entry->name;
+            if (e->argumentCount != 1 || e->resultSize == 0 || e->resultSize > 8 ||
+                (e->resultKind != BindingArgKind::Integer && e->resultKind != BindingArgKind::Floating) ||
+                (name.find("_Get") == std::string::npos && name.find("_Is") == std::string::npos))
+                continue;
+            uint8_t out[8] = {};
+            const uint64_t words[1] = {Word(value)};
+            (void)runtime->CallByName(entry->name, words, out, e->resultSize);
+            text += name + "=" + Hex(out, e->resultSize) + " ";
+        }
+        return text;
+    }
+
+    // Lets go of a held object as a script does: the kind's entry point that
+    // releases, destroys or deletes one.
+    void Dispose(const HeldKind* kind, void* value) {
+        const std::vector<const BindingEntry*> entries = OwnEntries(kind);
+        for (const char* ending : {"_Release", "_Destroy", "_Delete"})
+            for (const BindingEntry* entry : entries) {
+                const std::string name = entry->name;
+                if (entry->signature->argumentCount != 1 || entry->signature->resultSize != 0 ||
+                    name.size() < std::strlen(ending) ||
+                    name.compare(name.size() - std::strlen(ending), std::string::npos, ending) != 0)
+                    continue;
+                const uint64_t words[1] = {Word(value)};
+                (void)runtime->CallByName(entry->name, words, nullptr, 0);
+                return;
+            }
+    }
+    void TearDown() override {
+        for (const auto& [kind, value] : madeHeld) Dispose(kind, value);
+        madeHeld.clear();
+        ScriptCallTest::TearDown();
+    }
+
+    // The texts a setter that takes one is tried with: one of the walk's own,
+    // the first named layer past the default one and the first tag past the
+    // untagged one.
+    static std::vector<std::string> TextsOfAScript() {
+        std::vector<std::string> texts = {"walked text"};
+        const TagLayerRegistry* registry = TagLayerRegistry_Get();
+        if (registry == nullptr) return texts;
+        for (uint32_t index = 1; index < 32; ++index) {
+            const ShortString& name = TagLayerRegistry_LayerName(registry, index);
+            if (ShortString_Size(name) == 0) continue;
+            texts.emplace_back(ShortString_CStr(name), ShortString_Size(name));
+            break;
+        }
+        for (uint32_t id = 1; id < 64; ++id) {
+            std::string name = TagLayerRegistry_TagName(registry, id);
+            if (name.empty()) continue;
+            texts.push_back(std::move(name));
+            break;
+        }
+        return texts;
+    }
+
     // Wrappers of objects of different kinds, made once: an entity, its
     // transform, and one object of each stored class with a factory.
     const std::vector<ScriptObject*>& HeldByAScript() {
@@ -800,6 +1152,48 @@ protected:
         return heldByAScript;
     }
     std::vector<ScriptObject*> heldByAScript;
+
+    // The element classes of the arrays getters answered, by their text.
+    std::map<std::string, ScriptClass*> arrayElements;
+
+    // Managed arrays of two elements of the class, as a script fills them:
+    // numbers, texts, or objects a script holds that are of the class, each
+    // array unlike the others.
+    std::vector<ScriptObject*> ArraysOf(ScriptClass* element) {
+        std::vector<ScriptObject*> arrays;
+        const auto make = [&](auto fill) {
+            ScriptObject* array = runtime->Keep(runtime->NewArray(element, 2));
+            for (uint32_t i = 0; i < 2; ++i) fill(array, i);
+            arrays.push_back(array);
+        };
+        if (!element->IsReference()) {
+            for (uint8_t pattern = 1; pattern <= 2; ++pattern)
+                make([&](ScriptObject* array, uint32_t i) {
+                    uint8_t* at =
+                        reinterpret_cast<uint8_t*>(ScriptArray_Data(array)) + i * element->SlotSize();
+                    if (element == runtime->singleClass()) {
+                        const float value = 0.75f * static_cast<float>(pattern + i);
+                        std::memcpy(at, &value, sizeof value);
+                    } else {
+                        at[0] = static_cast<uint8_t>(pattern + i);
+                    }
+                });
+        } else if (element == runtime->stringClass()) {
+            make([&](ScriptObject* array, uint32_t i) {
+                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i),
+                                 runtime->NewString(i == 0 ? u"walked text" : u"second text"));
+            });
+        } else {
+            std::vector<ScriptObject*> fitting;
+            for (ScriptObject* object : HeldByAScript())
+                if (StandInRuntime::IsSubclassOf(object->klass, element)) fitting.push_back(object);
+            for (size_t k = 0; k < fitting.size(); ++k)
+                make([&](ScriptObject* array, uint32_t i) {
+                    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), fitting[(k + i) % fitting.size()]);
+                });
+        }
+        return arrays;
+    }
 
     // An object the class check accepts: one already made, or one of the
     // first registered class with a factory whose fresh instance it accepts.
@@ -825,12 +1219,29 @@ protected:
         return false;
     }
 
-    void Set(const Pair& p, uint64_t target, uint64_t value) {
-        std::vector<uint64_t> words = {target, 0};
-        words.resize(ValueAt(p));
-        words.push_back(value);
+    // Calls the setter with its keys and round `round` of the values the
+    // walk tries for each of its value arguments.
+    void Set(const Pair& p, uint64_t target, const std::vector<std::vector<Made>>& values, size_t round) {
+        const BindingSignature* s = p.set->signature;
+        std::vector<uint64_t> words(s->argumentCount, 0);
+        if (p.layout.first == 1) words[0] = target;
+        for (uint32_t at : p.layout.keys) words[at] = KeyWord(s, at);
+        for (size_t v = 0; v < p.layout.values.size(); ++v)
+            words[p.layout.values[v]] = values[v][round % values[v].size()].word;
+        for (const Layout::Counted& c : p.layout.setCounted) words[c.count] = kCountedElements;
         const ScriptObject* raised = runtime->CallByName(p.set->name, words, nullptr, 0).exception;
         (void)raised;  // a refused value is tried with the next one
+    }
+    // The values tried for each value argument (the first told what a fresh
+    // instance reads), and how many rounds of them; 0 when one has none.
+    size_t ValuesFor(const Pair& p, const std::string& fresh, std::vector<std::vector<Made>>& values) {
+        size_t rounds = 0;
+        for (uint32_t at : p.layout.values) {
+            values.push_back(Candidates(p.set->signature, at, at == p.layout.values.front() ? fresh : ""));
+            if (values.back().empty()) return 0;
+            rounds = std::max(rounds, values.back().size());
+        }
+        return rounds;
     }
 
     std::string Json(ScriptObject* object) {
@@ -855,57 +1266,86 @@ protected:
     std::vector<Walked> SetAll(const std::string& className, const std::vector<Pair>& pairs, uint64_t target,
                                ScriptObject* object, uint64_t freshTarget) {
         std::vector<Walked> walked;
-        for (const Pair& p : pairs) {
-            const bool leftOut = kResetByACopy.count(p.setter) != 0;
-            if (leftOut && (p.get == nullptr || WhyNotFilled(p) != nullptr)) continue;
-            // Tried all the same: one that takes a value now is walked instead.
-            const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
-                                  kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
-            const bool listedNotTaken = notTaken && WhyNotFilled(p) == nullptr;
-            probing = listedNotTaken;
-            if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
-                kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
-                (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
-                kStillLost.count(className + ":" + p.setter) != 0)
-                continue;
-            if (const char* why = WhyNotFilled(p)) {
-                ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
-                continue;
-            }
-            const std::string fresh = p.get != nullptr ? Read(p, freshTarget) : std::string();
-            const std::string current = p.get != nullptr ? Read(p, target) : std::string();
-            const JsonFields before(Json(object));
-            bool changed = false;
-            for (const Made& m : Candidates(p.set->signature, ValueAt(p), fresh)) {
-                Set(p, target, m.word);
-                if (p.get == nullptr) {
-                    changed = !ChangedFields(before, JsonFields(Json(object))).empty();
-                } else {
-                    const std::string now = Read(p, target);
-                    changed = now != fresh && now != current;
+        const JsonFields text(Json(object));
+        for (const std::string& key : text.repeated())
+            ADD_FAILURE() << className << ": its JSON text writes the key " << key
+                          << " more than once, and a reader keeps one of the values";
+        // A setter no value changes is tried again once the others have run:
+        // it may need what they set (a mode, a count, a cell).
+        std::vector<const Pair*> pending;
+        for (const Pair& p : pairs) pending.push_back(&p);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<const Pair*> retry;
+            for (const Pair* each : pending) {
+                const Pair& p = *each;
+                const bool leftOut = kResetByACopy.count(p.setter) != 0;
+                if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
+                // Tried all the same: one that takes a value now is walked instead.
+                const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
+                                      kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
+                const bool listedNotTaken = notTaken && p.layout.why == nullptr;
+                probing = listedNotTaken;
+                if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
+                    kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
+                    (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
+                    kStillLost.count(className + ":" + p.setter) != 0)
+                    continue;
+                if (const char* why = p.layout.why) {
+                    ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
+                    continue;
                 }
-                if (changed) break;
+                const std::string fresh = p.get != nullptr ? Read(p, freshTarget) : std::string();
+                const std::string current = p.get != nullptr ? Read(p, target) : std::string();
+                const JsonFields before(Json(object));
+                bool changed = false;
+                std::vector<std::vector<Made>> values;
+                const size_t rounds = ValuesFor(p, fresh, values);
+                if (rounds == 0) {
+                    ADD_FAILURE() << className << ": the walk has no value for an argument of " << p.setter;
+                    continue;
+                }
+                for (size_t round = 0; round < rounds; ++round) {
+                    Set(p, target, values, round);
+                    if (p.get == nullptr) {
+                        changed = !ChangedFields(before, JsonFields(Json(object))).empty();
+                    } else {
+                        const std::string now = Read(p, target);
+                        // A getter that reads a derived value (the setting
+                        // as the device allows it) may not move: the JSON
+                        // field the setter wrote is walked then.
+                        changed = (now != fresh && now != current) ||
+                                  !ChangedFields(before, JsonFields(Json(object))).empty();
+                    }
+                    if (changed) break;
+                }
+                probing = false;
+                if (!changed && pass == 0) {
+                    retry.push_back(each);
+                    continue;
+                }
+                if (listedNotTaken) {
+                    if (changed)
+                        ADD_FAILURE()
+                            << className << ": " << p.setter
+                            << " is listed as taking no value on a fresh instance, yet takes one: walk it";
+                    continue;
+                }
+                if (!changed) {
+                    if (leftOut) continue;
+                    ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
+                                  << (p.get != nullptr ? std::string(p.get->name)
+                                                       : std::string("the JSON text"));
+                    continue;
+                }
+                if (leftOut) {
+                    walked.push_back({&p, fresh, {}, true});
+                    continue;
+                }
+                walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
+                if (walked.back().fields.empty())
+                    ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
             }
-            probing = false;
-            if (listedNotTaken) {
-                if (changed)
-                    ADD_FAILURE() << className << ": " << p.setter
-                                  << " is listed as taking no value on a fresh instance, yet takes one: walk it";
-                continue;
-            }
-            if (!changed) {
-                if (leftOut) continue;
-                ADD_FAILURE() << className << ": no value the walk passes to " << p.setter << " changes "
-                              << (p.get != nullptr ? std::string(p.get->name) : std::string("the JSON text"));
-                continue;
-            }
-            if (leftOut) {
-                walked.push_back({&p, fresh, {}, true});
-                continue;
-            }
-            walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
-            if (walked.back().fields.empty())
-                ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
+            pending = std::move(retry);
         }
         for (Walked& w : walked)
             if (w.pair->get != nullptr && !w.leftOut) w.expected = Read(*w.pair, target);
@@ -1127,75 +1567,58 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
         const std::string prefix = block.prefix;
 
         struct Static {
-            std::string setter;
-            const BindingEntry* set;
-            const BindingEntry* get;
+            Pair pair;
             std::string expected;
             std::vector<std::string> fields;
         };
         std::vector<Static> walked;
-        const auto read = [&](const BindingEntry* get) {
-            uint8_t out[kResultBytes] = {};
-            const BindingSignature* s = get->signature;
-            if (s->argumentCount == 1) {
-                const uint64_t words[1] = {Word(out)};
-                EXPECT_EQ(runtime->CallByName(get->name, words, nullptr, 0).exception, nullptr) << get->name;
-                return Hex(out, s->recordBytes[0] != 0 ? s->recordBytes[0] : kResultBytes);
-            }
-            EXPECT_EQ(runtime->CallByName(get->name, {}, out, s->resultSize).exception, nullptr) << get->name;
-            if (s->resultKind == BindingArgKind::ManagedObject) {
-                uint64_t word = 0;
-                std::memcpy(&word, out, sizeof word);
-                const EngineObject* native =
-                    ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word)));
-                return native != nullptr ? "object " + std::to_string(native->instanceId) : std::string("null");
-            }
-            return Hex(out, s->resultSize);
-        };
         for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
             for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
                 const std::string name = entry.name;
                 if (name.rfind(prefix + "Set", 0) != 0 || BindingTable_FindRegistered(entry.name) != &entry ||
                     kOtherTarget.count(name) != 0 || kNotStored.count(name) != 0 ||
-                    kShapeNotWalked.count(name) != 0)
+                    kShapeNotWalked.count(name) != 0 || entry.signature->resultSize != 0)
                     continue;
-                const BindingEntry* get = BindingTable_FindRegistered(GetterNameOf(name).c_str());
-                const BindingSignature* s = entry.signature;
                 // A setter without a getter is held to the JSON fields it changes.
-                const bool callable =
-                    s->argumentCount == 1 && s->resultSize == 0 && s->kinds[0] != BindingArgKind::HeldObject &&
-                    s->kinds[0] != BindingArgKind::ManagedObject &&
-                    (get == nullptr ||
-                     (get->signature->argumentCount == 0 && get->signature->resultSize > 0 &&
-                      get->signature->resultSize <= kResultBytes) ||
-                     (get->signature->argumentCount == 1 && get->signature->kinds[0] == BindingArgKind::Pointer &&
-                      get->signature->resultSize == 0));
-                if (!callable) {
-                    ADD_FAILURE() << prefix << ": the walk cannot call " << name;
+                const Pair p{name, &entry, BindingTable_FindRegistered(GetterNameOf(name).c_str()), 0};
+                if (p.layout.why != nullptr) {
+                    ADD_FAILURE() << prefix << ": the walk cannot call " << name << ": it " << p.layout.why;
                     continue;
                 }
-                const std::string fresh = get != nullptr ? read(get) : std::string();
+                // Tried all the same: one that takes a value now is walked instead.
+                const bool notTaken = kNotTakenByAFreshInstance.count(name) != 0;
+                probing = notTaken;
+                const std::string fresh = p.get != nullptr ? Read(p, 0) : std::string();
                 const JsonFields before(StoredJson(global));
+                std::vector<std::vector<Made>> values;
+                const size_t rounds = ValuesFor(p, fresh, values);
                 bool changed = false;
-                for (const Made& m : Candidates(s, 0, fresh)) {
-                    const uint64_t words[1] = {m.word};
-                    (void)runtime->CallByName(entry.name, words, nullptr, 0);
-                    changed = get != nullptr ? read(get) != fresh
-                                             : !ChangedFields(before, JsonFields(StoredJson(global))).empty();
-                    if (changed) break;
+                for (size_t round = 0; round < rounds && !changed; ++round) {
+                    Set(p, 0, values, round);
+                    changed = p.get != nullptr
+                                  ? Read(p, 0) != fresh
+                                  : !ChangedFields(before, JsonFields(StoredJson(global))).empty();
+                }
+                probing = false;
+                if (notTaken) {
+                    if (changed)
+                        ADD_FAILURE()
+                            << prefix << ": " << name
+                            << " is listed as taking no value on a fresh block, yet takes one: walk it";
+                    continue;
                 }
                 if (!changed) {
                     ADD_FAILURE() << prefix << ": no value the walk passes to " << name << " changes "
-                                  << (get != nullptr ? get->name : "the JSON text");
+                                  << (p.get != nullptr ? p.get->name : "the JSON text");
                     continue;
                 }
-                walked.push_back({name, &entry, get, {}, ChangedFields(before, JsonFields(StoredJson(global)))});
+                walked.push_back({p, {}, ChangedFields(before, JsonFields(StoredJson(global)))});
                 if (walked.back().fields.empty())
                     ADD_FAILURE() << prefix << ": " << name << " leaves the JSON text unchanged";
             }
         ASSERT_FALSE(walked.empty()) << "no static setter of " << prefix << " was found";
         for (Static& w : walked)
-            if (w.get != nullptr) w.expected = read(w.get);
+            if (w.pair.get != nullptr) w.expected = Read(w.pair, 0);
         const JsonFields originalText(StoredJson(global));
 
         // A block start-up made without registering it is no scene object a
@@ -1218,15 +1641,16 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
             const JsonFields otherText(StoredJson(other));
             block.makeGlobal(other);
             for (const Static& w : walked) {
-                if (w.get != nullptr) {
-                    EXPECT_EQ(read(w.get), w.expected) << prefix << ": " << w.setter << " is not kept by " << how;
+                if (w.pair.get != nullptr) {
+                    EXPECT_EQ(Read(w.pair, 0), w.expected)
+                        << prefix << ": " << w.pair.setter << " is not kept by " << how;
                 }
                 for (const std::string& field : w.fields) {
                     const auto want = originalText.fields().find(field);
                     const auto got = otherText.fields().find(field);
                     EXPECT_TRUE(got != otherText.fields().end() && got->second == want->second)
-                        << prefix << ": the JSON field " << field << " that " << w.setter << " writes is not kept by "
-                        << how;
+                        << prefix << ": the JSON field " << field << " that " << w.pair.setter
+                        << " writes is not kept by " << how;
                 }
             }
         }

@@ -494,6 +494,7 @@ TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label) {
     ResetNodes(tree, 0, n);
     tree->nodeCount = static_cast<uint32_t>(n);
     tree->nodeCapacity = static_cast<uint32_t>(n);
+    HeldObjects_Enter(tree, &kTransformTreeHeld);
     return tree;
 }
 
@@ -565,6 +566,7 @@ uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count) {
 
 void TransformTree_Destroy(TransformTree* tree) {
     if (tree == nullptr) return;
+    HeldObjects_Leave(tree);
     char* block = reinterpret_cast<char*>(tree) - kTreeHeaderBytes;
     uint16_t label = 0;
     std::memcpy(&label, block, sizeof label);

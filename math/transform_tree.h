@@ -16,6 +16,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "math/vector_types.h"
+#include "objects/identity/held_objects.h"
 #include "services/handles/script_handle_kind.h"
 #include "services/jobs/job_fence.h"
 
@@ -37,6 +38,11 @@ enum class ScaleKind : uint8_t {
     NonUniform = 2,  // non-uniform, not mirrored
     Mirrored = 6,    // odd number of negative components (bits 2 and 4)
 };
+
+// A tree TransformTree_Create made is entered until TransformTree_Destroy,
+// so a node reference a script built around any other address is refused
+// before the tree is read.
+inline constexpr HeldKind kTransformTreeHeld{"transform tree"};
 
 struct TransformTree {
     JobFence pendingFence;            // non-null job: a writer may still run

@@ -17,6 +17,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -151,7 +152,14 @@ struct NavMeshDependency {
 };
 static_assert(sizeof(NavMeshDependency) == 16);
 
+// Scripts hold the mesh by address; it is entered while it lives.
+inline constexpr HeldKind kNavMeshHeld{"navigation mesh"};
 struct NavMesh {
+    static constexpr const HeldKind& kHeldByScripts = kNavMeshHeld;
+    NavMesh() { HeldObject_Enter(this); }
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+    ~NavMesh() { HeldObject_Leave(this); }
     uint32_t tileCount = 0;
     const NavTile* tiles = nullptr;
     const NavLink* links = nullptr;

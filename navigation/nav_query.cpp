@@ -52,11 +52,14 @@ NavQuery* NavQuery_Create(NavMesh* const* source, uint32_t nodeCount) {
     void* memory = AllocLabeled(LabelledAllocator_Instance(), sizeof(NavQuery), 8, kNavQueryLabel, 0,
                                 __FILE__, __LINE__);
     if (memory == nullptr) return nullptr;
-    return NavQuery_Construct(memory, *source, nodeCount);
+    NavQuery* query = NavQuery_Construct(memory, *source, nodeCount);
+    HeldObject_Enter(query);
+    return query;
 }
 
 void NavQuery_Destroy(NavQuery* query) {
     if (query == nullptr) return;
+    HeldObject_Leave(query);
     DestroyPool(query->nodePoolA);
     DestroyPool(query->nodePoolB);
     if (query->nodeQueue != nullptr) {

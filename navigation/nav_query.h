@@ -67,7 +67,10 @@ struct NavNodeQueue {
     LabeledArray<NavNode*> heap;
 };
 
+// From NavQuery_Create to NavQuery_Destroy.
+inline constexpr HeldKind kNavQueryHeld{"navigation query"};
 struct NavQuery {
+    static constexpr const HeldKind& kHeldByScripts = kNavQueryHeld;
     NavMesh* mesh;      // first word: a NavQuery* reads as a pointer to the mesh pointer
     void* searchState;  // the service's
     NavQueryFilter filter;

@@ -44,11 +44,13 @@ ResultLoader* ResultLoader_New(const ShortString* text, int32_t option) {
                                         kResultLoaderAllocLine);
     auto* loader = static_cast<ResultLoader*>(memory);
     ResultLoader_Construct(loader, kScriptTransferLabel, text, option);
+    HeldObject_Enter(loader);
     return loader;
 }
 
 void ResultLoader_Destroy(ResultLoader* loader) {
     if (loader == nullptr) return;
+    HeldObject_Leave(loader);
     ShortString_Destroy(loader->source);
     MemoryLabel_Release(loader, kScriptTransferLabel, __FILE__, __LINE__);
 }

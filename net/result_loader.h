@@ -14,6 +14,7 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -41,7 +42,10 @@ extern ClassIndexRange g_resultClassRange;
 // A registered result holding a copy of the text and the value.
 ResultObject* ResultObject_Create(const char* text, size_t length, int64_t value, bool first, bool second);
 
+// Scripts hold a loader by address from ResultLoader_New to ResultLoader_Destroy.
+inline constexpr HeldKind kResultLoaderHeld{"result loader"};
 struct ResultLoader {
+    static constexpr const HeldKind& kHeldByScripts = kResultLoaderHeld;
     std::atomic<uint8_t> busy;  // set by the engine while the result may not be built
     ShortString source;
     int32_t option;

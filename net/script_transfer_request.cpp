@@ -59,6 +59,7 @@ void ScriptTransferRequest_Construct(ScriptTransferRequest* request, MemoryLabel
 ScriptTransferRequest* ScriptTransferRequest_New(const ShortString* text, int32_t number) {
     ScriptTransferRequest* request = Allocate(kScriptTransferRequestAllocLine);
     ScriptTransferRequest_Construct(request, kScriptTransferLabel, text, number);
+    HeldObject_Enter(request);
     return request;
 }
 
@@ -66,11 +67,13 @@ ScriptTransferRequest* ScriptTransferRequest_NewFull(const ShortString* text1, c
                                                      int64_t value, int32_t number) {
     ScriptTransferRequest* request = Allocate(kScriptTransferRequestFullAllocLine);
     ScriptTransferRequest_ConstructFull(request, kScriptTransferLabel, text1, text2, value, number);
+    HeldObject_Enter(request);
     return request;
 }
 
 void ScriptTransferRequest_Destroy(ScriptTransferRequest* request) {
     if (request == nullptr) return;
+    HeldObject_Leave(request);
     if (TransferRequestHandler* handler = request->handler) {
         handler->~TransferRequestHandler();
         MemoryLabel_Release(handler, kScriptTransferLabel, __FILE__, __LINE__);

@@ -28,7 +28,10 @@ public:
     uint8_t finished = 0;
 };
 
+// Scripts hold a request by address from its making to ScriptTransferRequest_Destroy.
+inline constexpr HeldKind kScriptTransferRequestHeld{"script transfer request"};
 struct ScriptTransferRequest {
+    static constexpr const HeldKind& kHeldByScripts = kScriptTransferRequestHeld;
     TransferRequestHandler* handler;
     ResultObject* result;
     std::atomic<int32_t> state;

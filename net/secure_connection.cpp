@@ -134,11 +134,14 @@ void SecureStreamSettings_Init(SecureStreamSettings* settings) {
 SecureConnection* SecureConnection_Create(int32_t role, uint64_t userValue) {
     void* memory =
         MemoryLabel_Allocate(sizeof(SecureConnection), 8, kSecureConnectionLabel, __FILE__, __LINE__);
-    return new (memory) SecureConnection{role, 0, 0, userValue, nullptr, 0};
+    auto* connection = new (memory) SecureConnection{role, 0, 0, userValue, nullptr, 0};
+    HeldObject_Enter(connection);
+    return connection;
 }
 
 void SecureConnection_Destroy(SecureConnection* connection) {
     if (connection == nullptr) return;
+    HeldObject_Leave(connection);
     if (SecureConnectionState* state = connection->state) {
         state->~SecureConnectionState();
         MemoryLabel_Release(state, kSecureConnectionLabel, __FILE__, __LINE__);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/memory/memory_label.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -73,7 +74,12 @@ public:
     TlsErrorState error;
 };
 
+// Scripts hold a connection by address from SecureConnection_Create to
+// SecureConnection_Destroy; any other address is refused unread.
+inline constexpr HeldKind kSecureConnectionHeld{"secure connection"};
+
 struct SecureConnection {
+    static constexpr const HeldKind& kHeldByScripts = kSecureConnectionHeld;
     int32_t role;
     int32_t reserved;
     uint64_t pending;

@@ -57,11 +57,13 @@ TransferHub* TransferHub_Create() {
     auto* hub = new (memory) TransferHub{};
     hub->multi = TransferLibrary_CreateMulti();
     hub->state.store(0, std::memory_order_relaxed);
+    HeldObject_Enter(hub);
     return hub;
 }
 
 void TransferHub_Destroy(TransferHub* hub) {
     if (hub == nullptr) return;
+    HeldObject_Leave(hub);
     // The job reads the hub until it has cleared bit 0 and let go of the lock.
     for (;;) {
         FutexMutex_Lock(&hub->mutex);

@@ -18,6 +18,7 @@
 #include "core/threading/futex_mutex.h"
 #include "net/transfer_fifo.h"
 #include "net/transfer_library.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -34,7 +35,11 @@ inline constexpr int32_t kTransferItemAbandoned = -1;
 inline constexpr uint32_t kTransferHubScheduled = 1;  // processing job scheduled or running
 inline constexpr uint32_t kTransferHubPending = 2;    // work posted since the job last looked
 
+// Scripts hold a hub by address from TransferHub_Create to TransferHub_Destroy.
+inline constexpr HeldKind kTransferHubHeld{"transfer hub"};
+
 struct TransferHub {
+    static constexpr const HeldKind& kHeldByScripts = kTransferHubHeld;
     TransferMultiHandle multi;
     std::atomic<uint32_t> state;
     FutexMutex mutex;

@@ -1,8 +1,11 @@
 #include "nodes/command_graph.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <shared_mutex>
 
+#include "core/memory/bookkeeping_allocator.h"
 #include "core/memory/memory_label.h"
 #include "scripting/script_runtime_api.h"
 
@@ -13,6 +16,21 @@ constexpr const char kFile[] = "nodes/command_graph.cpp";
 constexpr int32_t kEntriesPerChunk = 64;
 
 GraphHandleEntry g_sentinelEntry{nullptr, -1, -1, 0};
+
+// The entry chunks of every live pool, by first address: an address is an
+// entry when it lies on an entry's start inside one of them. Never
+// destroyed (handles may be checked while the process exits); any thread.
+struct KnownChunks {
+    std::shared_mutex lock;
+    std::map<uintptr_t, uintptr_t, std::less<uintptr_t>, BookkeepingAllocator<std::pair<const uintptr_t, uintptr_t>>>
+        ends;
+};
+KnownChunks& Known() {
+    alignas(KnownChunks) static unsigned char storage[sizeof(KnownChunks)];
+    static auto* known = new (storage) KnownChunks();
+    return *known;
+}
+constexpr size_t kChunkBytes = kEntriesPerChunk * sizeof(GraphHandleEntry);
 
 // The graphs by slot, and the entries their handles point at. Made on first
 // use; graphs are created and disposed on the main thread.
@@ -81,7 +99,23 @@ void GraphEntryPool_Init(GraphEntryPool* pool) {
     pool->nextIndex = 0;
 }
 
+bool GraphHandleEntry_IsKnown(const GraphHandleEntry* entry) {
+    if (entry == &g_sentinelEntry) return true;
+    const auto address = reinterpret_cast<uintptr_t>(entry);
+    KnownChunks& known = Known();
+    std::shared_lock lock(known.lock);
+    auto after = known.ends.upper_bound(address);
+    if (after == known.ends.begin()) return false;
+    const auto [start, end] = *std::prev(after);
+    return address < end && (address - start) % sizeof(GraphHandleEntry) == 0;
+}
+
 void GraphEntryPool_Destroy(GraphEntryPool* pool) {
+    {
+        KnownChunks& known = Known();
+        std::unique_lock lock(known.lock);
+        for (GraphHandleEntry* chunk : pool->chunks) known.ends.erase(reinterpret_cast<uintptr_t>(chunk));
+    }
     for (GraphHandleEntry* chunk : pool->chunks) MemoryLabel_Release(chunk, kGraphCommandLabel, kFile, __LINE__);
     LabeledArray_FreeAndReset(pool->chunks);
     LockFreeStack_Destroy(pool->free);
@@ -92,8 +126,8 @@ GraphHandleEntry* HandleEntryPool_Acquire(GraphEntryPool* pool) {
     std::lock_guard<std::mutex> lock(pool->chunksMutex);
     auto* entry = static_cast<GraphHandleEntry*>(LockFreeStack_Pop(pool->free));
     if (entry == nullptr) {
-        auto* chunk = static_cast<GraphHandleEntry*>(MemoryLabel_Allocate(
-            kEntriesPerChunk * sizeof(GraphHandleEntry), 16, kGraphCommandLabel, kFile, __LINE__));
+        auto* chunk = static_cast<GraphHandleEntry*>(
+            MemoryLabel_Allocate(kChunkBytes, 16, kGraphCommandLabel, kFile, __LINE__));
         LabeledArray_PushBack(pool->chunks, chunk);
         // All but the first go onto the free stack, released and unnumbered.
         for (int32_t i = kEntriesPerChunk - 1; i >= 1; --i) {
@@ -102,6 +136,10 @@ GraphHandleEntry* HandleEntryPool_Acquire(GraphEntryPool* pool) {
         }
         entry = &chunk[0];
         *entry = GraphHandleEntry{nullptr, -1, 0, 0};
+        KnownChunks& known = Known();
+        std::unique_lock knownLock(known.lock);
+        const auto start = reinterpret_cast<uintptr_t>(chunk);
+        known.ends[start] = start + kChunkBytes;
     }
     entry->link = nullptr;
     entry->index = pool->nextIndex++;

@@ -41,9 +41,15 @@ struct GraphEntryHandle {
 };
 static_assert(sizeof(GraphEntryHandle) == 16);
 
-// Live: an entry of the same version that was not released.
+// Whether the address is an entry of a live pool (or the null reply's). A
+// handle is a plain value a script can build, so its entry is looked up here
+// before it is read.
+bool GraphHandleEntry_IsKnown(const GraphHandleEntry* entry);
+
+// Live: an entry of a live pool, of the same version, not released.
 inline bool GraphEntryHandle_IsLive(const GraphEntryHandle& handle) {
-    return handle.entry != nullptr && handle.entry->version == handle.version && handle.entry->index != -1;
+    return handle.entry != nullptr && GraphHandleEntry_IsKnown(handle.entry) &&
+           handle.entry->version == handle.version && handle.entry->index != -1;
 }
 // Usable as a node: live and not the root (index 0).
 inline bool GraphEntryHandle_IsUsable(const GraphEntryHandle& handle) {

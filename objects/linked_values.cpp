@@ -15,11 +15,14 @@ bool g_linkedValueSwitch = false;
 LinkedValueSource* LinkedValueSource_Create() {
     void* memory =
         MemoryLabel_Allocate(sizeof(LinkedValueSource), alignof(LinkedValueSource), kLinkedValueLabel, __FILE__, __LINE__);
-    return new (memory) LinkedValueSource{};
+    auto* source = new (memory) LinkedValueSource{};
+    HeldObject_Enter(source);
+    return source;
 }
 
 void LinkedValueSource_Destroy(LinkedValueSource* source) {
     if (source == nullptr) return;
+    HeldObject_Leave(source);
     source->~LinkedValueSource();
     MemoryLabel_Release(source, kLinkedValueLabel, __FILE__, __LINE__);
 }

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "objects/identity/held_objects.h"
+
 namespace orrery {
 
 class LinkedValueReceiver {
@@ -37,7 +39,11 @@ inline bool LinkedValueTarget_IsValid(const LinkedValueTarget& link) {
 
 inline constexpr uint16_t kLinkedValueLabel = 58;
 
+// Scripts hold a source by the address LinkedValueSource_Create gave them,
+// entered as held until LinkedValueSource_Destroy.
+inline constexpr HeldKind kLinkedValueSourceHeld{"linked value source"};
 struct LinkedValueSource {
+    static constexpr const HeldKind& kHeldByScripts = kLinkedValueSourceHeld;
     // The value goes to `second`'s target while both links are valid: the
     // first names the object the value belongs to, the second the one that
     // applies it.

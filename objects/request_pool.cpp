@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 std::atomic<RequestPool*> g_requestPoolA{nullptr};
 std::atomic<RequestPool*> g_requestPoolB{nullptr};
 std::atomic<uint64_t> g_requestObjectIds{0};
+
+// Every record either pool made (and the sentinel) is entered from its
+// making to its freeing, so a handle a script built around any other
+// address is refused before its version is read. Both pools' records share
+// one kind: their descriptors tell them apart.
+constexpr HeldKind kRequestRecordHeld{"request record"};
 
 // Version 1 forever, so the default handle (version 0) never names it.
 RequestRecord* Sentinel() {
@@ -20,6 +27,8 @@ RequestRecord* Sentinel() {
         record.descriptor.state = kRequestStateIdle;
         return record;
     }();
+    static const bool entered = (HeldObjects_Enter(&sentinel, &kRequestRecordHeld), true);
+    (void)entered;
     return &sentinel;
 }
 
@@ -49,10 +58,12 @@ void* NewRecord(size_t size) {
         InitDescriptor(&record->close);
         record->objectState = 0;
     }
+    HeldObjects_Enter(block, &kRequestRecordHeld);
     return block;
 }
 
 void FreeRecord(void* block, size_t size) {
+    HeldObjects_Leave(block);
     if (size == sizeof(RequestRecord)) {
         DestroyDescriptor(&static_cast<RequestRecord*>(block)->descriptor);
     } else {
@@ -158,7 +169,7 @@ void RequestObjectRecord_Release(RequestObjectRecord* record) {
 }
 
 bool RequestHandle_IsValidHandle(const RequestHandle& handle) {
-    if (handle.record == nullptr) return false;
+    if (!HeldObjects_IsLive(handle.record, &kRequestRecordHeld)) return false;
     // Any thread may ask while the record's holder releases it.
     uint32_t& version = static_cast<RequestRecord*>(handle.record)->version;
     return std::atomic_ref<uint32_t>(version).load(std::memory_order_acquire) == handle.version;

@@ -208,19 +208,46 @@ void Body2D_ResetMass(b2Body* body) {
     body->SetMassData(&mass);
 }
 
+namespace {
+
+BodyComponent2D* OwnBodyComponent(const GameEntity* entity) {
+    for (const ComponentEntry& entry : entity->components)
+        if (auto* body = dynamic_cast<BodyComponent2D*>(entry.component)) return body;
+    return nullptr;
+}
+
+int32_t CollectEntityShapes(const GameEntity* entity, LabeledArray<ShapeComponent2D*>* shapes, bool includeTriggers) {
+    int32_t found = 0;
+    for (const ComponentEntry& entry : entity->components) {
+        auto* shape = dynamic_cast<ShapeComponent2D*>(entry.component);
+        if (shape == nullptr || (!includeTriggers && shape->shapeFlag != 0)) continue;
+        LabeledArray_PushBack(*shapes, shape);
+        ++found;
+    }
+    const TransformComponent* transform = GameEntity_TransformComponent(const_cast<GameEntity*>(entity));
+    if (transform == nullptr) return found;
+    for (const TransformComponent* child : transform->children)
+        if (child->owner != nullptr && OwnBodyComponent(child->owner) == nullptr)
+            found += CollectEntityShapes(child->owner, shapes, includeTriggers);
+    return found;
+}
+
+}  // namespace
+
+BodyComponent2D* GameEntity_OwningBodyComponent2D(const GameEntity* entity) {
+    while (entity != nullptr) {
+        if (BodyComponent2D* body = OwnBodyComponent(entity)) return body;
+        const TransformComponent* transform = GameEntity_TransformComponent(const_cast<GameEntity*>(entity));
+        entity = transform != nullptr && transform->parent != nullptr ? transform->parent->owner : nullptr;
+    }
+    return nullptr;
+}
+
 int32_t BodyComponent2D_CollectShapes(const BodyComponent2D* component,
                                       LabeledArray<ShapeComponent2D*>* shapes, bool includeTriggers) {
     if (component->owner == nullptr) return 0;
     if (shapes->label == 0) LabeledArray_Init(*shapes, 1);
-    int32_t found = 0;
-    for (const ComponentEntry& entry : component->owner->components) {
-        auto* shape = dynamic_cast<ShapeComponent2D*>(entry.component);
-        if (shape == nullptr) continue;
-        if (!includeTriggers && shape->shapes.count != 0 && shape->shapes.data[0]->IsSensor()) continue;
-        LabeledArray_PushBack(*shapes, shape);
-        ++found;
-    }
-    return found;
+    return CollectEntityShapes(component->owner, shapes, includeTriggers);
 }
 
 void BodyComponent2D_Refresh(BodyComponent2D* component) {

@@ -201,8 +201,14 @@ void Body2D_SetType(b2Body* body, int32_t libraryType);
 // left as computed).
 void Body2D_ResetMass(b2Body* body);
 
-// The shape components on the component's owner, in list order (sensor-only
-// ones only when includeTriggers); returns how many were appended.
+// The body component an entity's shapes belong to: the entity's own, else
+// the nearest ancestor entity's, so a child's colliders join its parent's
+// body; null when no entity up the hierarchy has one.
+BodyComponent2D* GameEntity_OwningBodyComponent2D(const GameEntity* entity);
+// The shape components attached to the body: those on the component's owner
+// in list order, then those of its descendants that have no body component
+// of their own, depth first (triggers only when includeTriggers); returns
+// how many were appended.
 int32_t BodyComponent2D_CollectShapes(const BodyComponent2D* component,
                                       LabeledArray<ShapeComponent2D*>* shapes, bool includeTriggers);
 // Re-applies the settings after a mask or flag change: drag into the body,

@@ -19,7 +19,19 @@ void RefilterFixtures(ShapeComponent2D* collider) {
     for (b2Fixture* fixture : collider->shapes) fixture->Refilter();
 }
 
-// Box2D's own filtering first, then the world's ignored pairs.
+// Whether each collider's effective collision mask (the layer matrix's row
+// for its owner's layer, with its own and its body's masks) takes the
+// other's layer.
+bool LayersCollide(const ShapeComponent2D* a, const ShapeComponent2D* b) {
+    if (g_staticSettingsObject == nullptr) return true;  // no matrix: every layer collides
+    const auto takes = [](const ShapeComponent2D* collider, int32_t layer) {
+        return layer >= 0 && layer < 32 && (ShapeComponent2D_GetEffectiveMask(collider) >> layer & 1u) != 0;
+    };
+    return takes(a, ShapeComponent2D_OwnerLayer(b)) && takes(b, ShapeComponent2D_OwnerLayer(a));
+}
+
+// Box2D's own filtering first, then the layers' collision masks, then the
+// world's ignored pairs.
 class IgnoredPairFilter : public b2ContactFilter {
 public:
     explicit IgnoredPairFilter(PhysicsWorld2D* world) : world_(world) {}
@@ -27,7 +39,9 @@ public:
         if (!b2ContactFilter::ShouldCollide(a, b)) return false;
         ShapeComponent2D* ca = Fixture_Collider(a);
         ShapeComponent2D* cb = Fixture_Collider(b);
-        if (ca == nullptr || cb == nullptr || world_->ignoredPairs.count == 0) return true;
+        if (ca == nullptr || cb == nullptr) return true;
+        if (!LayersCollide(ca, cb)) return false;
+        if (world_->ignoredPairs.count == 0) return true;
         return IgnoredPairSet_Find(world_->ignoredPairs, ColliderPair_Make(ca, cb)) ==
                world_->ignoredPairs.End();
     }

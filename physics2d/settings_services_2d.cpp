@@ -83,6 +83,12 @@ void StaticSettings2D_SetLayerPair(StaticSettingsObject* settings, int32_t a, in
         rows[a] |= 1u << b;
         rows[b] |= 1u << a;
     }
+    // Pairs already in a space are filtered again at the next step.
+    ForEachWorld([](PhysicsWorld2D* world) {
+        for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext())
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                fixture->Refilter();
+    });
 }
 
 void StaticSettings2D_IgnoreLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b) {

@@ -152,11 +152,13 @@ uint32_t ShapeComponent2D_GetEffectiveMask(const ShapeComponent2D* component) {
 
 namespace {
 
-BodyComponent2D* OwnerBodyComponent(const ShapeComponent2D* component) {
-    if (component->owner == nullptr) return nullptr;
-    for (const ComponentEntry& entry : component->owner->components)
-        if (auto* body = dynamic_cast<BodyComponent2D*>(entry.component)) return body;
-    return nullptr;
+b2Transform PoseOf(const GameEntity* entity) {
+    const Pose2D pose = Transform_Pose2D(GameEntity_TransformComponent(const_cast<GameEntity*>(entity)));
+    b2Transform out;
+    out.p = {pose.px, pose.py};
+    out.q.s = pose.s;
+    out.q.c = pose.c;
+    return out;
 }
 
 }  // namespace
@@ -165,6 +167,8 @@ void ShapeBuild2D_Add(ShapeBuild2D& build, const b2Shape& shape) {
     b2FixtureDef def;
     def.shape = &shape;
     def.density = 1.0f;
+    // A trigger's shapes sense what they overlap and push nothing.
+    def.isSensor = build.component->shapeFlag != 0;
     PhysicsWorld2D_AddFixture(build.world, build.component, build.body, def);
 }
 
@@ -180,24 +184,23 @@ void ShapeComponent2D_BuildShapes(ShapeComponent2D* component) {
     if (!component->BuildsOwnShapes()) return;
     ShapeComponent2D_DestroyBuiltShapes(component);
     if (component->active == 0 || component->owner == nullptr) return;
-    BodyComponent2D* bodyComponent = OwnerBodyComponent(component);
+    BodyComponent2D* bodyComponent = GameEntity_OwningBodyComponent2D(component->owner);
     b2Transform placement;
     placement.Set(component->offset, 0.0f);
     b2Body* body = nullptr;
     PhysicsWorld2D* world = nullptr;
     if (bodyComponent != nullptr) {
-        // The body brings its shapes along when it joins its space.
+        // The body brings its shapes along when it joins its space. A
+        // child's shapes sit on it where the child stands in the body's
+        // entity's frame.
         body = bodyComponent->body;
         world = bodyComponent->space;
+        if (bodyComponent->owner != component->owner && bodyComponent->owner != nullptr)
+            placement = b2Mul(b2MulT(PoseOf(bodyComponent->owner), PoseOf(component->owner)), placement);
     } else {
         world = PhysicsService2D_SpaceOfEntity(PhysicsWorldManager2D_Get(), component->owner);
         body = world != nullptr ? world->anchor : nullptr;
-        const Pose2D pose = Transform_Pose2D(GameEntity_TransformComponent(component->owner));
-        b2Transform ownerPose;
-        ownerPose.p = {pose.px, pose.py};
-        ownerPose.q.s = pose.s;
-        ownerPose.q.c = pose.c;
-        placement = b2Mul(ownerPose, placement);
+        placement = b2Mul(PoseOf(component->owner), placement);
     }
     if (body == nullptr || world == nullptr || !placement.p.IsValid()) return;
     ShapeBuild2D build{world, body, component};

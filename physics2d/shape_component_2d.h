@@ -61,8 +61,9 @@ public:
         (void)build;
     }
 
-    // Active: its shapes join the owner's body, or the space's ground body
-    // when the owner has no body component. Inactive: they leave it.
+    // Active: its shapes join the owner's body (or the nearest ancestor
+    // entity's), or the space's ground body when there is no body component
+    // up the hierarchy. Inactive: they leave it.
     void Activate() override;
     void Deactivate() override;
 
@@ -77,7 +78,7 @@ public:
     b2Vec2 offset{0.0f, 0.0f};
     int32_t guardedMode = 0;
     int32_t modeParameter = 0;  // rebuilds the shapes on change while guardedMode is set
-    uint8_t shapeFlag = 0;      // rebuilds the shapes on change
+    uint8_t shapeFlag = 0;      // a trigger: its shapes sense overlap only; rebuilds the shapes on change
     uint8_t plainFlag = 0;
     LabeledArray<b2Fixture*> shapes{};
     EngineObject* attachedObject = nullptr;
@@ -154,9 +155,10 @@ int32_t ShapeComponent2D_GetModeB(const ShapeComponent2D* component);
 uint32_t ShapeComponent2D_GetEffectiveMask(const ShapeComponent2D* component);
 
 // Destroys the shapes the kind built and, while the component is active,
-// builds them again on the body they belong to: the owner's body
-// component's body (none while it has no body), or the ground body of the
-// owner's space when the owner has no body component. A body with a body
+// builds them again on the body they belong to: the body of the owner's body
+// component, or of the nearest ancestor entity's (none while it has no
+// body), or the ground body of the owner's space when no entity up the
+// hierarchy has a body component. A trigger's shapes are sensors. A body with a body
 // component takes its mass from its shapes afterwards.
 void ShapeComponent2D_BuildShapes(ShapeComponent2D* component);
 // Takes the kind's shapes out of the space (nothing for a hand-built collider).

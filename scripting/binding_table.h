@@ -28,6 +28,8 @@
 
 namespace orrery {
 
+struct ScriptArraySpan;
+
 using BindingHook = void (*)(const char* name, void* function);
 
 extern LabeledArray<BindingHook> BindingHookList;
@@ -144,6 +146,9 @@ struct BindingSignature {
     bool (*const* argumentIsOfClass)(const EngineObject* object);
     // How the result travels, when there is one (resultSize > 0).
     BindingArgKind resultKind;
+    // Bit i set where argument i is the span of a managed array the runtime
+    // passes for an array the entry point only reads.
+    uint64_t arraySpans;
     // Each argument's handle kind, where it is a handle record passed by
     // value or by address (services/handles/script_handle_kind.h), null for
     // the others; and the kind of the handle the entry point returns by
@@ -339,17 +344,22 @@ constexpr BindingArgKind ResultKindOf() {
 template <class... A>
 inline constexpr std::array<uint32_t, sizeof...(A)> kRecordBytes = {RecordBytesOf<std::decay_t<A>>()...};
 
-template <class... A>
-constexpr uint64_t StringViewMask() {
+// The arguments that are addresses of a View.
+template <class View, class... A>
+constexpr uint64_t AddressOfMask() {
     uint64_t mask = 0;
     size_t i = 0;
-    ((mask |= std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>, ScriptStringView> &&
+    ((mask |= std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>, View> &&
                       std::is_pointer_v<std::decay_t<A>>
                   ? uint64_t{1} << i
                   : 0,
       ++i),
      ...);
     return mask;
+}
+template <class... A>
+constexpr uint64_t StringViewMask() {
+    return AddressOfMask<ScriptStringView, A...>();
 }
 
 template <class A>
@@ -584,6 +594,7 @@ inline constexpr BindingSignature kSignature = {
     StringViewMask<A...>(),
     kArgumentClasses<A...>.data(),
     ResultKindOf<R>(),
+    AddressOfMask<ScriptArraySpan, A...>(),
     kHandleKinds<A...>.data(),
     ResultHandleKind<R>(),
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "objects/identity/instance_id_map.h"
+#include "platform/code_address.h"
 #include "scripting/utf16_text.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
@@ -29,6 +30,11 @@ void ScriptText_SetResult(ScriptStringView* out, const char* text) {
 
 void ScriptText_SetResult(ScriptStringView* out, const ShortString& text) {
     ScriptText_SetResult(out, ShortString_CStr(text));
+}
+
+void Script_RequireCodeOrNull(const void* address) {
+    if (address != nullptr && !Platform_IsCodeAddress(address))
+        Script_RaiseArgumentError("The callback address %p is no function", address);
 }
 
 void Script_RaiseArgumentError(const char* format, ...) {
@@ -93,7 +99,9 @@ ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, co
 
 ScriptClass* TypeArgument(ScriptObject** local, ScriptObject* typeObject) {
     ScriptText_HoldReference(local, typeObject);
-    if (*local == nullptr) return nullptr;
+    // Only an object with a field can hold a type; the runtime then says
+    // whether what it holds is one.
+    if (!ManagedObject_HasFirstField(*local, sizeof(uintptr_t))) return nullptr;
     const uintptr_t firstField =
         *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(*local) + kScriptFirstFieldOffset);
     return ScriptRuntimeApi_TypeFromValue(firstField);

@@ -227,6 +227,10 @@ inline constexpr auto& Script_SetSelfField = entry_point_shapes_internal::Access
 // never return.
 [[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void Script_RaiseException(const char* message);
+// A function address in a record a script built: null passes (the entry
+// point says what a missing one means); any other must lie in a loaded
+// module's code, or the call is the argument error and nothing is called.
+void Script_RequireCodeOrNull(const void* address);
 
 // Settings that end in matrices, bounds or a simulation refuse what would
 // poison them, with the argument error naming the argument; the state is
@@ -289,7 +293,7 @@ auto* Script_ConstructForWrapper(ScriptObject* managed, Create&& create,
                                  int32_t setUpMode = kScriptConstructSetUpMode) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     auto* native = std::forward<Create>(create)();
     Object_RegisterNewInstance(native);
     EngineObject_SetUp(native);

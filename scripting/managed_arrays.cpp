@@ -54,11 +54,22 @@ void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit
     FatalError(&error);
 }
 
+// Any object may come where an array is expected; only an array has a
+// length word to read (any other object's element size answers 0).
+void ManagedArray_RequireArray(ScriptObject* object) {
+    if (object == nullptr || g_scriptRuntime.ScriptRuntime_ArrayElementSize(object) != 0) return;
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "Managed object of class %s is not an array",
+                             ScriptRuntimeApi_TypeName(ScriptRuntimeApi_ObjectClass(object)));
+    FatalError(&error);
+}
+
 uint32_t ManagedArray_CheckedLength(ScriptObject* array, uint32_t elementSize) {
     if (array == nullptr) return 0;
+    ManagedArray_RequireArray(array);
+    const uint32_t actualSize = g_scriptRuntime.ScriptRuntime_ArrayElementSize(array);
     const int32_t length = ScriptArray_RawLength(array);
     if (length < 0) ManagedArray_RaiseBadLength("Managed array", length, 0);
-    const uint32_t actualSize = g_scriptRuntime.ScriptRuntime_ArrayElementSize(array);
     if (elementSize != 0 && actualSize != elementSize) {
         ScriptError error{};
         Script_MakeArgumentError(&error,

@@ -103,6 +103,9 @@ struct ObjectArrayBinding {
 // Length of a managed array (0 for null) after checking it against the
 // array's storage and its element size (0: any size). Raises on a fault.
 uint32_t ManagedArray_CheckedLength(ScriptObject* array, uint32_t elementSize);
+// Raises the argument error when the object passed where an array is
+// expected is some other managed object (null passes: it is no array at all).
+void ManagedArray_RequireArray(ScriptObject* object);
 
 inline constexpr MemoryLabel kBindingTempLabel = 1;
 

@@ -86,8 +86,9 @@ ScriptObject** ShortString_ToScriptString(ScriptObject** outSlot, const ShortStr
 
 void ShortString_AssignFromScriptString(ShortString* target, ScriptObject* const* slot) {
     ScriptObject* string = nullptr;
-    ScriptSlot_Store(&string, *slot);
-    if (string == nullptr) return;
+    ManagedRecordField_Load(&string, slot);
+    // Only a string has text to read; any other object is no text.
+    if (string == nullptr || ScriptRuntimeApi_ObjectClass(string) != StringClass()) return;
     ShortString temporary;
     ScriptString_ToShortString(&temporary, string);
     ShortString_MoveAssign(*target, temporary);

@@ -44,6 +44,8 @@ void ScriptStringArg_WriteBack(ScriptStringArg* arg);
 // for a negative length, raised before target changes), without the copy.
 void ScriptString_AssignArgument(ShortString* target, const ScriptStringView* view);
 ScriptObject** ShortString_ToScriptString(ScriptObject** outSlot, const ShortString* s);
+// The text of the string a reference field names into target; a null field,
+// or one naming no live string, leaves target as it was.
 void ShortString_AssignFromScriptString(ShortString* target, ScriptObject* const* slot);
 void StringArrayFromManaged(LabeledArray<ShortString>* target, ScriptObject* const* slot);
 ScriptObject** StringArrayToManaged(ScriptObject** outSlot, const LabeledArray<ShortString>* strings);

@@ -56,7 +56,7 @@ NamedStringTable* NamedStringTable_Construct(MemoryLabel label) {
 void NamedStringTable_CreateForScript(ScriptObject* managed) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, managed);
-    Script_RequireObject(local, "managed");
+    ManagedObject_RequireWrapperToBind(local, "managed");
     NamedStringTable* table = NamedStringTable_Construct(kNamedStringTableScriptLabel);
     Object_RegisterNewInstance(table);
     EngineObject_SetUp(table);

@@ -2,8 +2,14 @@
 
 #include "core/threading/rw_lock.h"
 #include "objects/identity/instance_id_map.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
+
+namespace {
+constexpr char kScriptNotAWrapperMessage[] = "The object passed as '%s' cannot stand for an engine object";
+}  // namespace
 
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) {
     ScriptSlot_Store(slot, nullptr);
@@ -51,6 +57,7 @@ ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* manag
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, managed);
     if (local != nullptr && native != nullptr) {
+        ManagedObject_RequireWrapperToBind(local, "self");
         *static_cast<EngineObject**>(ScriptObject_FirstField(local)) = native;
         if (native->managedHandle != 0) ScriptRuntimeApi_FreeHandle(native->managedHandle);
         native->managedHandle = ScriptRuntimeApi_NewHandle(local, 0);
@@ -76,20 +83,45 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
 }
 
 bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
-    if (object == nullptr) return false;
+    // A word that names no live managed object has no class to ask about.
+    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
     ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
     if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
     return g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
 }
 
+bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes) {
+    if (object == nullptr) return false;
+    ScriptClass* klass = ScriptRuntimeApi_ObjectClass(object);
+    if (klass == nullptr) return false;
+    if (ScriptBuiltinClasses != nullptr && klass == ScriptBuiltinClasses->stringClass) return false;
+    if (g_scriptRuntime.ScriptRuntime_ArrayElementClass != nullptr &&
+        g_scriptRuntime.ScriptRuntime_ArrayElementClass(object) != nullptr)
+        return false;
+    if (g_scriptRuntime.ScriptRuntime_ClassInstanceSize == nullptr) return true;
+    return ScriptRuntimeApi_ClassInstanceSize(klass) >= kScriptFirstFieldOffset + bytes;
+}
+
+void ManagedObject_RequireWrapperToBind(ScriptObject* managed, const char* argument) {
+    Script_RequireObject(managed, argument);
+    if (!ManagedObject_IsEngineWrapper(managed) || !ManagedObject_HasFirstField(managed, sizeof(EngineObject*)))
+        [[unlikely]]
+        Script_RaiseArgumentError(kScriptNotAWrapperMessage, argument);
+}
+
 EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object) {
-    return ManagedObject_IsEngineWrapper(object) ? ManagedToNativeObject(object) : nullptr;
+    return ManagedToNativeObject(object);
+}
+
+EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field) {
+    ScriptObject* wrapper = nullptr;
+    ManagedRecordField_Load(&wrapper, field);
+    return ManagedArgument_ToNativeObject(wrapper);
 }
 
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, wrapper);
-    if (!ManagedObject_IsEngineWrapper(local)) return 0;
     const EngineObject* native = ManagedToNativeObject(local);
     return native != nullptr ? native->instanceId : 0;
 }

@@ -40,21 +40,37 @@ int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 // string's first field is its text). A runtime that names no wrapper base
 // class gets the benefit of the doubt.
 bool ManagedObject_IsEngineWrapper(ScriptObject* object);
-// The engine object a managed argument stands for: null for null, for the
-// wrapper of a destroyed object and for a managed object that is no
-// engine-object wrapper (its first field, if it has one, is no engine
-// object and is never read as one).
+// Whether a managed object has at least `bytes` of fields from its first
+// field on, so that a native pointer or id the engine keeps there can be
+// read: false for null, a string, an array and an object of a class with
+// fewer fields (a plain object has none).
+bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes);
+// The managed object a creating entry point binds a new native object to
+// must be able to hold it: a null one raises the null-reference error for
+// the argument, one that is no engine-object wrapper the argument error
+// (neither returns). Checked before the native object is made.
+void ManagedObject_RequireWrapperToBind(ScriptObject* managed, const char* argument);
+
+// The engine object a managed argument stands for: ManagedToNativeObject's
+// answer (null for null, a destroyed object's wrapper or no wrapper at all).
 EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object);
+// The same for a reference field of a record a script built (null for a
+// null field address): a word that names no live managed object reads as null.
+EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field);
 
 // The wrappers of the objects the two ids name (null for 0 or an id that
 // no longer resolves) into the result pair through the barrier, the first
 // id first.
 void InstanceIdPair_ToManaged(ScriptObject** result, const int32_t* ids);
 
-// The native object a wrapper stands for (null for null). Inline: every
-// entry point given an object starts here.
+// The native object a wrapper stands for: null for null, for the wrapper of
+// a destroyed object and for a managed object that is no engine-object
+// wrapper (a script may pass any object; one with no field, a string or an
+// array has no native pointer in its first field). Inline: every entry
+// point given an object starts here.
 inline EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
-    return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
+    return ManagedObject_IsEngineWrapper(wrapper) ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper))
+                                                  : nullptr;
 }
 
 }  // namespace orrery

@@ -244,8 +244,10 @@ ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
 
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
                          const ScriptArgDescriptor* argument) {
+    // A word that names no live managed object is refused as null: its class
+    // is never read.
     ScriptObject* value = nullptr;
-    ScriptSlot_Store(&value, *address);
+    ManagedRecordField_Load(&value, address);
     if (value == nullptr) {
         ScriptError built{};
         ScriptRefPair_Assign(error, Script_MakeNullReferenceError(&built, argument));
@@ -255,7 +257,9 @@ bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
     ScriptClass* expected = nullptr;
     Script_FindClass(&expected, argument->image, argument->nameSpace, argument->className);
     ScriptClass* actual = ScriptRuntimeApi_ObjectClass(value);
-    if (expected != nullptr && !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
+    // A class the runtime does not know has no objects: whatever came is of
+    // another class, and its fields are not the ones the caller reads.
+    if (expected == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
         ScriptError built{};
         Script_MakeArgumentError(&built, "Argument '%s' must be a %s, not a %s", argument->name,
                                  argument->className, ScriptRuntimeApi_TypeName(actual));

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/code_address.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -37,6 +38,17 @@ JobHandle* Schedule(JobHandle* out, const JobScheduleParameters* parameters, uin
     }
     if (parameters->execute == nullptr) {
         Script_MakeArgumentError(error, "The job has no body to run");
+        return out;
+    }
+    // The record is the script's own: its body must be code and its
+    // dependency a job the queue made before either is used.
+    if (!Platform_IsCodeAddress(reinterpret_cast<const void*>(parameters->execute))) {
+        Script_MakeArgumentError(error, "The job's body address %p is no function",
+                                 reinterpret_cast<const void*>(parameters->execute));
+        return out;
+    }
+    if (!JobFence_NamesJob(parameters->dependency)) {
+        Script_MakeArgumentError(error, "The job's dependency names no job");
         return out;
     }
     if (count < 0 || count > INT32_MAX) {

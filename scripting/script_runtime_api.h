@@ -170,6 +170,9 @@ struct ScriptRuntimeApi {
     // holding it (an array's last element, for an array), or -1 when no
     // managed object holds it (native memory).
     int64_t (*ScriptRuntime_BytesAfter)(const void* address);
+    // Optional: non-zero when a live managed object starts at the address;
+    // zero for a collected object, an address inside one, and native memory.
+    int32_t (*ScriptRuntime_IsLiveObject)(const void* address);
 };
 
 // The text a runtime call receives, with the value and the pointer of the
@@ -340,6 +343,20 @@ inline ScriptClass* ScriptRuntimeApi_TypeElementClass(ScriptClass* arrayType) {
 inline int64_t ScriptRuntimeApi_BytesAfter(const void* address) {
     return g_scriptRuntime.ScriptRuntime_BytesAfter != nullptr ? g_scriptRuntime.ScriptRuntime_BytesAfter(address)
                                                                : -1;
+}
+// Whether a live managed object starts at the address; a runtime that
+// cannot tell is taken at its word.
+inline bool ScriptRuntimeApi_IsLiveObject(const void* address) {
+    return g_scriptRuntime.ScriptRuntime_IsLiveObject == nullptr ||
+           g_scriptRuntime.ScriptRuntime_IsLiveObject(address) != 0;
+}
+// A reference field of a record a script built is script data, not yet an
+// object: loads into *local (through the barrier) the object the field names
+// when that is a live managed object, else null, so a forged or stale word is
+// never read through. Every reference taken out of such a record comes here.
+inline void ManagedRecordField_Load(ScriptObject** local, ScriptObject* const* field) {
+    ScriptObject* named = field != nullptr ? *field : nullptr;
+    ScriptSlot_Store(local, named != nullptr && ScriptRuntimeApi_IsLiveObject(named) ? named : nullptr);
 }
 // Garbage-collector handles the engine keeps for managed owners: not pinned,
 // so the collector may move what they name.

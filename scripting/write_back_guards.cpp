@@ -8,9 +8,7 @@ namespace orrery {
 
 void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot) {
     guard->slot = slot;
-    ScriptObject* wrapper = nullptr;
-    if (slot != nullptr) ScriptSlot_Store(&wrapper, *slot);
-    guard->native = ManagedToNativeObject(wrapper);
+    guard->native = ManagedRecordField_ToNativeObject(slot);
     guard->active = true;
 }
 

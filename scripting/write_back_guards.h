@@ -30,8 +30,10 @@ struct ScriptSelfRefGuard {
     bool active;
 };
 
-// Reads the slot's wrapper through the barrier and takes its native object
-// (null for a null wrapper); the guard is active afterwards.
+// Reads the slot's wrapper through the barrier and takes its native object:
+// null for a null wrapper, a word that names no live managed object, and a
+// managed object that is no engine-object wrapper. The guard is active
+// afterwards.
 void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot);
 // When the slot is set and the guard active: stores the native object's
 // wrapper (null for null) into a local, then into the slot.

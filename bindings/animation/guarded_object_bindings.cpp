@@ -49,7 +49,7 @@ void GuardedOp_ByName(GuardedObject* object, int32_t argument, ScriptObject* man
                       uint8_t flag, GuardedOpResult4* out) {
     Script_RequireObject(object, "self");
     ScriptTextArg text(name);
-    EngineObject* native = ManagedToNativeObject(managed);
+    EngineObject* native = ManagedArgument_ToNativeObject(managed);
     if (Refused(object)) {
         ReportRefusal(object, kGuardedQueryRefusedMessage, kGuardedByNameLine);
         *out = kGuardedRefused4;
@@ -83,7 +83,7 @@ void GuardedOp_ByNameFlag(GuardedObject* object, int32_t argument, ScriptObject*
                           const ScriptStringView* name, uint8_t flag) {
     Script_RequireObject(object, "self");
     ScriptTextArg text(name);
-    g_guardedObjectHooks->byNameFlag(object, argument, ManagedToNativeObject(managed), text.get(),
+    g_guardedObjectHooks->byNameFlag(object, argument, ManagedArgument_ToNativeObject(managed), text.get(),
                                      Script_BoolArgument(flag));
 }
 
@@ -155,7 +155,7 @@ void Create58(ScriptObject* managed) {
     ScriptSlot_Store(&first, managed);
     ScriptSlot_Store(&second, first);
     ScriptSlot_Store(&self, second);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     T* object = Make();
     Object_RegisterNewInstance(object);
     object->SetUp();

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "animation/pose_stream.h"
+#include "bindings/animation/stream_value_bindings.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 
@@ -16,6 +17,7 @@ template <auto Accessor, class... Args>
 auto BoneCall(const BoneRef* bone, const StreamContext* context, Args... arguments) {
     using Result = decltype(Accessor(bone, context, arguments...));
     return Script_CallWithErrorPair([&](ScriptError* error) -> Result {
+        Script_RequireLentContext(context);
         if (!PoseStream_HasBone(context, bone->index)) {
             const int32_t count = context->skeleton != nullptr ? context->skeleton->boneCount : 0;
             Script_MakeArgumentError(error, "Bone index %d is outside the skeleton's %d bones", bone->index, count);
@@ -90,6 +92,9 @@ void Bone_GetWorldMatrix(const BoneRef* b, const StreamContext* c, float* out16)
 
 namespace {
 
+// The stream's and the rig's entry points take the context first.
+#define ORRERY_LENT_CONTEXT_ENTRY(name) ::orrery::Binding(#name, &InLentContext<&::orrery::name>::Call)
+
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Bone_GetLocalPosition),
     ORRERY_SCRIPT_ENTRY(Bone_GetLocalScale),
@@ -110,47 +115,49 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Bone_SetPositionRotation),
     ORRERY_SCRIPT_ENTRY(Bone_GetLocalMatrix),
     ORRERY_SCRIPT_ENTRY(Bone_GetWorldMatrix),
-    ORRERY_ENTRY_POINT(Stream_GetStepValue),
-    ORRERY_ENTRY_POINT(Stream_HasRig),
-    ORRERY_ENTRY_POINT(Stream_AsRigStream),
-    ORRERY_ENTRY_POINT(Stream_GetRootVelocity),
-    ORRERY_ENTRY_POINT(Stream_SetRootVelocity),
-    ORRERY_ENTRY_POINT(Stream_GetRootPosition),
-    ORRERY_ENTRY_POINT(Rig_SetBodyPosition),
-    ORRERY_ENTRY_POINT(Rig_SetBodyRotation),
-    ORRERY_ENTRY_POINT(Rig_GetValue),
-    ORRERY_ENTRY_POINT(Rig_SetValue),
-    ORRERY_ENTRY_POINT(Rig_SetGoalPosition),
-    ORRERY_ENTRY_POINT(Rig_SetGoalRotation),
-    ORRERY_ENTRY_POINT(Rig_GetGoalRotation),
-    ORRERY_ENTRY_POINT(Rig_SetGoalPositionWeight),
-    ORRERY_ENTRY_POINT(Rig_GetGoalPositionWeight),
-    ORRERY_ENTRY_POINT(Rig_SetGoalRotationWeight),
-    ORRERY_ENTRY_POINT(Rig_GetGoalRotationWeight),
-    ORRERY_ENTRY_POINT(Rig_SetHintWeight),
-    ORRERY_ENTRY_POINT(Rig_GetHintWeight),
-    ORRERY_ENTRY_POINT(Rig_SetHintPosition),
-    ORRERY_ENTRY_POINT(Rig_SetLookAtPosition),
-    ORRERY_ENTRY_POINT(Rig_SetLookAtWeight),
-    ORRERY_ENTRY_POINT(Rig_SetLookAtBodyWeight),
-    ORRERY_ENTRY_POINT(Rig_SetLookAtHeadWeight),
-    ORRERY_ENTRY_POINT(Rig_SetLookAtHeadEyesWeight),
-    ORRERY_ENTRY_POINT(Rig_Apply),
-    ORRERY_ENTRY_POINT(Rig_GetBodyPosition),
-    ORRERY_ENTRY_POINT(Rig_GetBodyRotation),
-    ORRERY_ENTRY_POINT(Rig_GetBodyLocalPosition),
-    ORRERY_ENTRY_POINT(Rig_GetBodyLocalRotation),
-    ORRERY_ENTRY_POINT(Rig_GetGoalPosition),
-    ORRERY_ENTRY_POINT(Rig_GetGoalLocalPosition),
-    ORRERY_ENTRY_POINT(Rig_GetGoalLocalRotation),
-    ORRERY_ENTRY_POINT(Rig_GetGoalPositionFromPose),
-    ORRERY_ENTRY_POINT(Rig_GetGoalRotationFromPose),
-    ORRERY_ENTRY_POINT(Rig_GetHintPosition),
-    ORRERY_ENTRY_POINT(Rig_RigToWorldPosition),
-    ORRERY_ENTRY_POINT(Rig_WorldToRigPosition),
-    ORRERY_ENTRY_POINT(Rig_RigToWorldRotation),
-    ORRERY_ENTRY_POINT(Rig_WorldToRigRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Stream_GetStepValue),
+    ORRERY_LENT_CONTEXT_ENTRY(Stream_HasRig),
+    ORRERY_LENT_CONTEXT_ENTRY(Stream_AsRigStream),
+    ORRERY_LENT_CONTEXT_ENTRY(Stream_GetRootVelocity),
+    ORRERY_LENT_CONTEXT_ENTRY(Stream_SetRootVelocity),
+    ORRERY_LENT_CONTEXT_ENTRY(Stream_GetRootPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetBodyPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetBodyRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetValue),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetValue),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetGoalPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetGoalRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetGoalPositionWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalPositionWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetGoalRotationWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalRotationWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetHintWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetHintWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetHintPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetLookAtPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetLookAtWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetLookAtBodyWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetLookAtHeadWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_SetLookAtHeadEyesWeight),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_Apply),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetBodyPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetBodyRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetBodyLocalPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetBodyLocalRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalLocalPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalLocalRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalPositionFromPose),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetGoalRotationFromPose),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_GetHintPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_RigToWorldPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_WorldToRigPosition),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_RigToWorldRotation),
+    ORRERY_LENT_CONTEXT_ENTRY(Rig_WorldToRigRotation),
 };
+
+#undef ORRERY_LENT_CONTEXT_ENTRY
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
+#include "bindings/animation/stream_value_bindings.h"
 #include "core/containers/labeled_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr MemoryLabel kRigNamesLabel = 1;
 
 float Stream_GetSideValue(const StreamContext* context, uint8_t sideA) {
+    Script_RequireLentContext(context);
     return orrery::Stream_GetSideValue(context, Script_BoolArgument(sideA));
 }
 
@@ -54,9 +56,9 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(RigUser_HasRig),
     ORRERY_ENTRY_POINT(RigUser_HasBones),
     ORRERY_ENTRY_POINT(RigUser_GetRigScale),
-    ORRERY_ENTRY_POINT(Stream_GetRigScale),
+    ::orrery::Binding("Stream_GetRigScale", &InLentContext<&::orrery::Stream_GetRigScale>::Call),
     ORRERY_SCRIPT_ENTRY(Stream_GetSideValue),
-    ORRERY_ENTRY_POINT(Rig_ResetPose),
+    ::orrery::Binding("Rig_ResetPose", &InLentContext<&::orrery::Rig_ResetPose>::Call),
     ORRERY_ENTRY_POINT(RigTables_DegreeCount),
     ORRERY_ENTRY_POINT(RigTables_EntryCount),
     ORRERY_ENTRY_POINT(RigTables_GetValueA),

@@ -14,7 +14,7 @@ namespace {
 // whatever its null words point at. Parameter values need the pass's output
 // blocks as well as its binding tables.
 void RequirePass(const StreamContext* context, bool needsOutput) {
-    Script_RequireObject(context, "context");
+    Script_RequireLentContext(context);
     bool open = context->bindings != nullptr;
     if (needsOutput) {
         const StreamOutput* output = context->output != nullptr ? *context->output : nullptr;
@@ -60,6 +60,15 @@ void ParamRefs_SetKind9(const StreamContext* context, ParamRef* refs, const int3
 
 }  // namespace
 }  // namespace script
+
+void Script_RequireLentContext(const StreamContext* context) {
+    Script_RequireObject(context, "context");
+    if (!StreamContext_IsLent(context)) [[unlikely]] {
+        ScriptError error{};
+        Script_MakeInvalidOperationError(&error, kNoPassMessage);
+        FatalError(&error);
+    }
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
 #include "audio/audio_script_objects.h"
+#include "bindings/audio/audio_level_setter.h"
 #include "bindings/audio/audio_script_support.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
@@ -228,7 +229,7 @@ template <auto Create>
 void ConstructAudioObject(ScriptObject* managed) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     EngineObject* native = Create(kAudioScriptObjectLabel);
     Object_RegisterNewInstance(native);
     EngineObject_SetUp(native);
@@ -296,7 +297,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioMaskedSettingsComponent_SetObjectPairs),
 
     Binding("AudioRangeComponent_GetLevelValue", &FieldGetter<&Range::levelValue>),
-    Binding("AudioRangeComponent_SetLevelValue", &Forward<&orrery::AudioRangeComponent_SetLevelValue>),
+    Binding("AudioRangeComponent_SetLevelValue", &AudioLevelSetter<&orrery::AudioRangeComponent_SetLevelValue>::Call),
     Binding("AudioRangeComponent_SetTrimValue", &Forward<&orrery::AudioRangeComponent_SetTrimValue>),
     Binding("AudioRangeComponent_SetSpreadValue", &Forward<&orrery::AudioRangeComponent_SetSpreadValue>),
     Binding("AudioRangeComponent_SetResolution", &Forward<&orrery::AudioRangeComponent_SetResolution>),

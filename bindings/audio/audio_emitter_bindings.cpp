@@ -8,6 +8,7 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_emitter_curves.h"
 #include "audio/audio_emitter_properties.h"
+#include "bindings/audio/audio_level_setter.h"
 #include "bindings/audio/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -159,10 +160,12 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_CallWithObject),
     ORRERY_EMITTER_PROPERTY(RankValue, rankValue),
-    ORRERY_EMITTER_PROPERTY(LevelA, levelA),
+    Binding("AudioEmitter_GetLevelA", &script::PropertyGetter<&AudioEmitterProperties::levelA>),
+    Binding("AudioEmitter_SetLevelA", &AudioLevelSetter<&orrery::AudioEmitter_SetLevelA>::Call),
     ORRERY_EMITTER_PROPERTY(RangeLow, rangeLow),
     ORRERY_EMITTER_PROPERTY(RangeHigh, rangeHigh),
-    ORRERY_EMITTER_PROPERTY(LevelB, levelB),
+    Binding("AudioEmitter_GetLevelB", &script::PropertyGetter<&AudioEmitterProperties::levelB>),
+    Binding("AudioEmitter_SetLevelB", &AudioLevelSetter<&orrery::AudioEmitter_SetLevelB>::Call),
     Binding("AudioEmitter_GetValueC", &script::PropertyGetter<&AudioEmitterProperties::valueC>),
     Binding("AudioEmitter_GetValueD", &script::PropertyGetter<&AudioEmitterProperties::valueD>),
     ORRERY_EMITTER_PROPERTY(ModeValue, modeValue),

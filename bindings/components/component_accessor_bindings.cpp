@@ -235,7 +235,7 @@ void Component_GetOwnerWorldPosition(Component* component, Vector3f* out) {
 void ScriptConstructed_Create(ScriptObject* managed) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     void* memory = MemoryLabel_Allocate(sizeof(ScriptConstructedObject), alignof(ScriptConstructedObject),
                                         kScriptConstructedLabel, __FILE__, __LINE__);
     auto* native = new (memory) ScriptConstructedObject(kScriptConstructedLabel);
@@ -299,7 +299,7 @@ bool NameRegistry_ContainsName(const ScriptStringView* name) {
 // A managed list's elements up to its size, never past its items.
 template <class T>
 std::span<const T> ListElements(ScriptObject* list) {
-    if (list == nullptr) return {};
+    if (!ManagedObject_HasFirstField(list, sizeof(ManagedListItems))) return {};
     const ManagedListItems* items = ManagedList_Items(list);
     const uint32_t capacity = ManagedArray_CheckedLength(items->items, sizeof(T));
     const uint32_t size = items->size < 0 ? 0 : static_cast<uint32_t>(items->size);

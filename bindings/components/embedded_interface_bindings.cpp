@@ -1,6 +1,7 @@
 #include "bindings/components/embedded_interface_bindings.h"
 
 #include "objects/identity/instance_id_map.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {
@@ -9,7 +10,7 @@ namespace {
 // The family A interface of the object the managed object's id names; null
 // for no managed object, no engine object or one of another class.
 EmbeddedInterface* FamilyInterface(ScriptObject* holder) {
-    if (holder == nullptr) return nullptr;
+    if (!ManagedObject_HasFirstField(holder, sizeof(int32_t))) return nullptr;
     const int32_t id = *static_cast<const int32_t*>(ScriptObject_FirstField(holder));
     EngineObject* object = ResolveInstanceId(&id);
     if (object == nullptr || !ClassIndexRange_Contains(g_embeddedInterfaceClassRange, Object_ClassIndex(object)))

@@ -77,7 +77,7 @@ bool CompactPropertyRow_LoadFrom(CompactPropertyRow* row, ScriptObject* source) 
     if (row == nullptr) Script_RaiseNullObject("row");
     if (row->table == nullptr) return false;
     CompactPropertyTable_Reset(row->table);
-    return CompactPropertyTable_LoadFromObject(row->table, source != nullptr ? ManagedToNativeObject(source) : nullptr);
+    return CompactPropertyTable_LoadFromObject(row->table, source != nullptr ? ManagedArgument_ToNativeObject(source) : nullptr);
 }
 
 PropertyRowRecord* PropertyRowRecord_Create() { return ::orrery::PropertyRowRecord_Create(); }
@@ -109,11 +109,11 @@ const BindingEntry kBindings[] = {
     ORRERY_TYPED_PROPERTY_ENTRIES("CompactPropertyRow_", Get, RowStore),
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_CopyFrom),
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_CreateEntry),
-    ORRERY_SCRIPT_ENTRY(CompactPropertyRow_DestroyEntry),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(CompactPropertyRow_DestroyEntry),
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_LoadBytes),
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_LoadFrom),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_Create),
-    ORRERY_SCRIPT_ENTRY(PropertyRowRecord_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(PropertyRowRecord_Destroy),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_GetFlag3),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_GetMode),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_SetMode),

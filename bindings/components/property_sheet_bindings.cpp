@@ -391,7 +391,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetObject),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetBuffer),
     ORRERY_SCRIPT_ENTRY(PropertySheet_ResetOverride),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PropertySheet_SendEvent, 2),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SendEvent),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetEventName),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetEventName),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetEventNameText),

@@ -11,10 +11,13 @@ namespace {
 constexpr char kNoCopyText[] = "The shared settings block could not be copied; the setting is unchanged.";
 
 // The block the owner reads: an owner that holds none (a script's empty
-// record) is the null-reference error, as a missing component is.
+// record) is the null-reference error, as a missing component is, and so is
+// one whose address names no live block (a forged or released one), which
+// is never read.
 SharedSettings392* Block(const SharedSettingsOwner* owner) {
     Script_RequireObject(owner, "owner");
-    Script_RequireObject(owner->settings, "settings");
+    if (!HeldObject_IsLive<SharedSettings392>(owner->settings)) [[unlikely]]
+        Script_RaiseNullObject("settings");
     return owner->settings;
 }
 

@@ -23,14 +23,17 @@ namespace {
 // A display a script names is one the engine made, whose settings and
 // state handles point at their blocks; any other record (a zeroed one) is
 // the invalid-operation error before anything of it is read or written.
-void RequireMadeDisplay(const StereoDisplay* display) {
-    if (display->settings != nullptr && *display->settings != nullptr && display->state != nullptr &&
-        *display->state != nullptr) [[likely]]
-        return;
+[[noreturn]] void RaiseNotMade() {
     ScriptError error{};
     Script_MakeInvalidOperationError(
         &error, "The stereo display has no settings or state: the engine did not make it");
     FatalError(&error);
+}
+void RequireMadeDisplay(const StereoDisplay* display) {
+    if (display->settings != nullptr && *display->settings != nullptr && display->state != nullptr &&
+        *display->state != nullptr) [[likely]]
+        return;
+    RaiseNotMade();
 }
 
 // The forwarder shape for an operation on a display the engine made.
@@ -47,8 +50,11 @@ template <auto Function>
 inline constexpr auto& OnDisplay = MadeDisplayForwarder<Function>::Call;
 
 // The pass a script names reads its display's state.
+// The record is the script's: a display it names that the engine has not
+// made (or has destroyed) is refused before it is read.
 int32_t StereoDisplay_GetPassValue(const StereoPassRef* pass) {
     if (pass->display == nullptr) Script_RaiseNullObject("display");
+    if (!HeldObject_IsLive<StereoDisplay>(pass->display)) RaiseNotMade();
     RequireMadeDisplay(pass->display);
     return orrery::StereoDisplay_GetPassValue(pass);
 }

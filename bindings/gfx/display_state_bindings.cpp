@@ -114,7 +114,11 @@ void DisplayState_SetFlagC(int32_t index, uint8_t flag) {
 int32_t DisplayState_GetValueC(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueC); }
 int32_t DisplayState_GetValueD(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueD); }
 float DisplayState_GetScale(int32_t index) { return CheckedRead(index, &DisplayStateRecord::scale); }
-void DisplayState_SetScale(int32_t index, float scale) { CheckedStore(index, &DisplayStateRecord::scale, scale); }
+// A scale that is not finite sizes nothing: refused before anything is stored.
+void DisplayState_SetScale(int32_t index, float scale) {
+    Script_RequireFinite(scale, "scale");
+    CheckedStore(index, &DisplayStateRecord::scale, scale);
+}
 int32_t DisplayState_GetValueE(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueE); }
 int32_t DisplayState_GetValueF(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueF); }
 int32_t DisplayState_GetValueG(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueG); }

@@ -53,6 +53,7 @@ constexpr int32_t kDeviceTable[kDeviceTableRows][2] = {{1, 0}, {2, 5}, {4, 0}, {
 void DeviceCallback() {}
 
 WrappedNative* SelfObject(ScriptObject* self) {
+    if (!ManagedObject_HasFirstField(self, sizeof(WrappedRecord*))) return nullptr;
     auto* record = static_cast<WrappedRecord*>(*static_cast<void**>(ScriptObject_FirstField(self)));
     return record != nullptr ? record->object : nullptr;
 }

@@ -30,7 +30,7 @@ using RegisterFn = void (*)(HandleRegistry*, uint32_t*, EngineObject*);
 void GetOrCreate(HandleRegistry* registry, ScriptObject* object, uint32_t* outHandle, RegisterFn registerFn) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
-    registerFn(registry, outHandle, held != nullptr ? ManagedToNativeObject(held) : nullptr);
+    registerFn(registry, outHandle, held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr);
 }
 
 // Each object's handle at its own position; arrays of different lengths are
@@ -377,7 +377,7 @@ BindingTable HandleRegistryBindings() {
         ORRERY_ENTRY_POINT(BackendHandle_ForwardReleaseGeometry),
         ORRERY_ENTRY_POINT(BackendHandle_ForwardRemoveBatch),
         ORRERY_ENTRY_POINT(BackendHandle_ForwardQueueRequest),
-        ORRERY_ENTRY_POINT(BackendHandle_ForwardAddBatch),
+        ORRERY_ENTRY_POINT_WITH(BackendHandle_ForwardAddBatch, ArrayCount<2, 3>{}),
         ORRERY_ENTRY_POINT(BackendHandle_ForwardAddWindowedBatch),
         ORRERY_ENTRY_POINT(DeviceKindClass_Get),
         ORRERY_SCRIPT_ENTRY(HandleRegistry_Create),

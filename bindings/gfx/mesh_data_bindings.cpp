@@ -82,6 +82,17 @@ void RaiseIfRefused(Service&& service) {
     Script_RaiseIfPending(error);
 }
 
+// A script's array of blocks holds addresses it may have kept past their
+// release: every one that is not null must name a live block before any is
+// read.
+void RequireLiveBlocks(SharedVertexData* const* blocks, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (blocks[i] == nullptr || HeldObject_IsLive<SharedVertexData>(blocks[i])) continue;
+        const std::string argument = "blocks[" + std::to_string(i) + "]";
+        Script_RaiseNullObject(argument.c_str());
+    }
+}
+
 }  // namespace
 
 bool VertexLayout_HasChannel(const SharedVertexData* block, int32_t channel) {
@@ -249,6 +260,7 @@ void MeshData_AllocateArray(SharedVertexData** out, int32_t count) {
 void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count) {
     if (count <= 0) return;
     Script_RequireObject(blocks, "blocks");
+    RequireLiveBlocks(blocks, static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         if (blocks[i] != nullptr) SharedVertexData_Release(blocks[i]);
 }
@@ -346,6 +358,7 @@ void MeshData_ApplyEach(ScriptObject* meshes, SharedVertexData* const* blocks, i
     const std::vector<MeshLike*> found = MeshesOf(meshes, count);
     if (found.empty()) return;
     Script_RequireObject(blocks, "blocks");
+    RequireLiveBlocks(blocks, found.size());
     // The first error is the one raised; the other meshes still take their blocks.
     RaiseIfRefused([&](std::string* message) { return MeshData_ApplyBlocks(found, blocks, flags, message); });
 }
@@ -358,6 +371,7 @@ void MeshData_ApplyArray(ScriptObject* meshes, SharedVertexData* const* blocks, 
     const std::vector<MeshLike*> found = MeshesOf(held, static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX)));
     if (found.empty()) return;
     Script_RequireObject(blocks, "blocks");
+    RequireLiveBlocks(blocks, found.size());
     RaiseIfRefused([&](std::string* message) { return MeshData_ApplyBlocks(found, blocks, flags, message); });
 }
 
@@ -483,7 +497,7 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_Acquire),
         ORRERY_ENTRY_POINT(MeshData_AcquireArray),
         ORRERY_ENTRY_POINT(MeshData_AcquireWritableCopy),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(MeshData_Apply, 1),
+        ORRERY_ENTRY_POINT(MeshData_Apply),
         ORRERY_ENTRY_POINT(MeshData_ApplyEach),
         ORRERY_ENTRY_POINT(MeshData_GlobalValue),
         ORRERY_ENTRY_POINT_NULL_ADDRESS(MeshData_RangeOp, 2),
@@ -492,7 +506,7 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_ServiceC),
         ORRERY_ENTRY_POINT(MeshData_ServiceD),
         ORRERY_ENTRY_POINT(MeshData_ApplyArray),
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(MeshData_ApplyToComponents, 1),
+        ORRERY_ENTRY_POINT(MeshData_ApplyToComponents),
         ORRERY_ENTRY_POINT(Mesh_SubmeshTopology),
         ORRERY_ENTRY_POINT(Mesh_Combine),
         ORRERY_ENTRY_POINT(ServiceForward_Pair),

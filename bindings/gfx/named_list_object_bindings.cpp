@@ -108,7 +108,7 @@ void NamedList_Resize(NamedListObject* object, uint64_t count) {
 void NamedList_CreateNative(ScriptObject* managed) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     NamedListObject* native = NamedListObject_New(kNamedListObjectLabel);
     Object_RegisterNewInstance(native);
     EngineObject_SetUp(native);

@@ -146,19 +146,25 @@ int32_t Device_GetGraphicsSettingA() {
     return GlobalColorSpace();
 }
 
-// A surface record's pending actions; a record without a surface reads 0 and
-// takes nothing.
+// A surface record's pending actions; a record without a live surface (none,
+// a released one, or an address no render texture holds) reads 0 and takes
+// nothing, and its surface is not read.
+DeviceSurfaceRecord* LiveSurface(const ScriptTargetBuffer* r) {
+    return RenderTargetSetup_IsKnownSurface(*r) ? r->surface : nullptr;
+}
 uint8_t SurfaceRecord_GetLoadAction(const ScriptTargetBuffer* r) {
-    return r->surface != nullptr ? r->surface->pendingLoadAction : 0;
+    const DeviceSurfaceRecord* surface = LiveSurface(r);
+    return surface != nullptr ? surface->pendingLoadAction : 0;
 }
 void SurfaceRecord_SetLoadAction(const ScriptTargetBuffer* r, uint8_t action) {
-    if (r->surface != nullptr) r->surface->pendingLoadAction = action;
+    if (DeviceSurfaceRecord* surface = LiveSurface(r)) surface->pendingLoadAction = action;
 }
 uint8_t SurfaceRecord_GetStoreAction(const ScriptTargetBuffer* r) {
-    return r->surface != nullptr ? r->surface->pendingStoreAction : 0;
+    const DeviceSurfaceRecord* surface = LiveSurface(r);
+    return surface != nullptr ? surface->pendingStoreAction : 0;
 }
 void SurfaceRecord_SetStoreAction(const ScriptTargetBuffer* r, uint8_t action) {
-    if (r->surface != nullptr) r->surface->pendingStoreAction = action;
+    if (DeviceSurfaceRecord* surface = LiveSurface(r)) surface->pendingStoreAction = action;
 }
 // No device here hands out native surface objects, so the surface pointer
 // itself stands for one.

@@ -68,7 +68,7 @@ template <class Construct>
 void CreateForWrapper(ScriptObject* managed, size_t size, Construct&& construct) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     void* memory = MemoryLabel_Allocate(size, 8, kRenderTextureObjectLabel, __FILE__, __LINE__);
     RenderTargetTexture* texture = construct(memory);
     Object_RegisterNewInstance(texture);

@@ -43,6 +43,7 @@ std::string Marshal(ScriptStringView* text) {
 void StreamTexture_Create(ScriptObject* self, ScriptStringView* name, int32_t width, int32_t height, int32_t rate) {
     ScriptObject* managed = nullptr;
     ScriptSlot_Store(&managed, self);
+    ManagedObject_RequireWrapperToBind(managed, "self");
     ShortString text;
     ShortString_InitWithLabel(text, kMemoryLabelTemp);
     const std::string converted = Marshal(name);

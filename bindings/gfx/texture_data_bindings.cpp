@@ -86,7 +86,7 @@ template <class Create, class Init>
 bool CreateForWrapper(ScriptObject* managed, Create&& create, Init&& init) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     TextureBase* texture = create();
     Object_RegisterNewInstance(texture);
     EngineObject_SetUp(texture);

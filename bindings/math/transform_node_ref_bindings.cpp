@@ -11,7 +11,8 @@ namespace {
 // or stale reference raises instead of reading outside the tree.
 TransformHandle NodeOf(const TransformHandle* ref) {
     ScriptError error{};
-    if (ref == nullptr || ref->tree == nullptr) {
+    // A tree the engine did not make (or has destroyed) is never read.
+    if (ref == nullptr || !HeldObjects_IsLive(ref->tree, &kTransformTreeHeld)) {
         Script_MakeNullReferenceError(&error, kTransformNodeRefTreeMessage);
         Script_RaiseIfPending(error);
     }

@@ -27,7 +27,7 @@ ScriptObject* WrapId(uint32_t id) {
 
 // The native object of a wrapper, looked up again through its instance id.
 EngineObject* Reresolve(ScriptObject* wrapper) {
-    EngineObject* object = ManagedToNativeObject(wrapper);
+    EngineObject* object = ManagedArgument_ToNativeObject(wrapper);
     if (object == nullptr) return nullptr;
     const int32_t id = object->instanceId;
     return id != 0 ? ResolveInstanceId(&id) : nullptr;
@@ -89,10 +89,10 @@ ScriptObject* NavLinkComponentScript_GetEndObject(const NavLinkComponent* compon
     return Wrap(NavLinkComponent_GetEndObject(component));
 }
 void NavLinkComponentScript_SetStartObject(NavLinkComponent* component, ScriptObject* object) {
-    NavLinkComponent_SetStartObject(component, ManagedToNativeObject(object));
+    NavLinkComponent_SetStartObject(component, ManagedArgument_ToNativeObject(object));
 }
 void NavLinkComponentScript_SetEndObject(NavLinkComponent* component, ScriptObject* object) {
-    NavLinkComponent_SetEndObject(component, ManagedToNativeObject(object));
+    NavLinkComponent_SetEndObject(component, ManagedArgument_ToNativeObject(object));
 }
 
 void NavPath_GetCornersToScript(ScriptObject** resultSlot, const NavPath* path, BindingArrayOut* record) {
@@ -163,6 +163,7 @@ void NavSettings_GetAgentTypeNameUtf16(int32_t id, ScriptStringView* out) {
 }
 
 void NavDataAsset_CreateFromScript(ScriptObject* self, int32_t value) {
+    ManagedObject_RequireWrapperToBind(self, "self");
     NavDataAsset* asset = NavDataAsset_CreateForScript(value);
     ScriptObject* slot = nullptr;
     NativeObject_BindWrapper(&slot, self, asset);
@@ -188,7 +189,7 @@ bool NavData_BuildNowScript(ScriptObject* asset, const NavBuildSettings* setting
                             const float* bounds) {
     int32_t count = 0;
     const NavBuildSource* records = ListRecords(sources, &count);
-    EngineObject* native = ManagedToNativeObject(asset);
+    EngineObject* native = ManagedArgument_ToNativeObject(asset);
     const int32_t id = native != nullptr ? native->instanceId : 0;
     return NavData_BuildNow(&id, settings, records, count, bounds);
 }
@@ -197,7 +198,7 @@ NavBuildOperation* NavData_BuildAsyncScript(ScriptObject* asset, const NavBuildS
                                             ScriptObject* sources, const float* bounds) {
     int32_t count = 0;
     const NavBuildSource* records = ListRecords(sources, &count);
-    EngineObject* native = ManagedToNativeObject(asset);
+    EngineObject* native = ManagedArgument_ToNativeObject(asset);
     const int32_t id = native != nullptr ? native->instanceId : 0;
     return NavData_BuildAsync(&id, settings, records, count, bounds);
 }

@@ -53,7 +53,8 @@ struct TextArgument {
 void ManagedBinding_Attach(void* native, ScriptObject* managed) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, managed);
-    if (local != nullptr) *static_cast<void**>(ScriptObject_FirstField(local)) = native;
+    if (local != nullptr && ManagedObject_HasFirstField(local, sizeof(void*)))
+        *static_cast<void**>(ScriptObject_FirstField(local)) = native;
 }
 
 ScriptObject* WrapperOf(EngineObject* object) {
@@ -175,7 +176,7 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TransferHub_Create),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(TransferHub_Destroy, 0),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(TransferHub_Destroy),
     ORRERY_SCRIPT_ENTRY(TransferHub_Post),
     ORRERY_SCRIPT_ENTRY(TransferChannel_GetStatus),
     ORRERY_SCRIPT_ENTRY(TransferChannel_GetCounters),

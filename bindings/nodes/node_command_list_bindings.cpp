@@ -23,6 +23,7 @@ bool Record(Operation&& operation) {
 
 NodeCommandList* NodeCommandList_Create(uint64_t owner, NodeTree* commandBuffer, const uint32_t* tag,
                                         int32_t initialCapacity) {
+    NodeOwner_Require(owner);
     return orrery::NodeCommandList_Create(owner, commandBuffer, tag != nullptr ? *tag : 0u, initialCapacity);
 }
 

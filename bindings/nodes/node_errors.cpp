@@ -1,5 +1,7 @@
 #include "bindings/nodes/node_errors.h"
 
+#include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -66,6 +68,13 @@ void NodeError_RaiseIfSet(const NodeError& failure) {
     ScriptError error{};
     MakeOfKind(&error, failure);
     FatalError(&error);
+}
+
+void NodeOwner_Require(uint64_t owner) {
+    if (owner == 0) return;
+    if (ManagedHandle_Target(static_cast<ManagedHandle>(owner)) == nullptr) [[unlikely]]
+        Script_RaiseArgumentError("The owner word %llu is no reference the runtime holds",
+                                  static_cast<unsigned long long>(owner));
 }
 
 }  // namespace orrery

@@ -21,4 +21,10 @@ void NodeError_ToScript(const NodeError& failure, ScriptError* error);
 // Raises the failure into the calling script; returns when there is none.
 void NodeError_RaiseIfSet(const NodeError& failure);
 
+// An owner word is the runtime's reference to the managed owner, later
+// notified and released through the runtime: 0 for none, else one the
+// runtime answers for. Any other word is refused with the argument error
+// before anything is made.
+void NodeOwner_Require(uint64_t owner);
+
 }  // namespace orrery

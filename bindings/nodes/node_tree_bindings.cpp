@@ -28,6 +28,7 @@ constexpr const char kFile[] = "bindings/nodes/node_tree_bindings.cpp";
 TreeNodeHandle Read(const TreeNodeHandle* handle) { return handle != nullptr ? *handle : TreeNodeHandle_Null; }
 
 NodeTree* NodeTree_Create(uint64_t owner, TreeNodeHandle** root, int32_t** version) {
+    NodeOwner_Require(owner);
     void* memory =
         AllocLabeled(LabelledAllocator_Instance(), kNodeTreeObjectSize, 8, kNodeTreeLabel, 0, kFile, __LINE__);
     if (memory == nullptr) return nullptr;

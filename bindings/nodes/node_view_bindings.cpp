@@ -23,6 +23,7 @@ void WriteLayout(FlatNodeList* list, FlatNodeItem*** items, uint64_t** count, in
 
 FlatNodeView* FlatNodeView_Create(uint64_t owner, NodeTree* tree, FlatNodeItem*** items, uint64_t** count,
                                   int32_t** version) {
+    NodeOwner_Require(owner);
     FlatNodeView* view = orrery::FlatNodeView_Create(owner, tree);
     if (view != nullptr) WriteLayout(&view->current, items, count, version);
     return view;
@@ -94,6 +95,7 @@ Result AskModelRows(NodeViewModel* model, const TreeNodeHandle* node) {
 
 NodeViewModel* ViewModel_Create(uint64_t owner, FlatNodeView* view, FlatNodeItem*** items, uint64_t** count,
                                 int32_t** version) {
+    NodeOwner_Require(owner);
     NodeViewModel* model = orrery::ViewModel_Create(owner, view);
     if (model != nullptr) WriteLayout(&model->current, items, count, version);
     return model;

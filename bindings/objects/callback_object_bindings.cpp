@@ -15,15 +15,38 @@ namespace orrery {
 namespace script {
 namespace {
 
-inline constexpr auto& CallbackObjectA_Start = Forward<&orrery::CallbackObjectA_Start>;
-inline constexpr auto& CallbackObjectA_SetValue = Forward<&orrery::CallbackObjectA_SetValue>;
-inline constexpr auto& CallbackObjectA_GetValue1 = Forward<&orrery::CallbackObjectA_GetValue1>;
-inline constexpr auto& CallbackObjectA_GetValue2 = Forward<&orrery::CallbackObjectA_GetValue2>;
+// The callbacks are addresses in a record the script holds: one that is no
+// code is the argument error before anything is called. A missing one is
+// each call's own answer (false or 0).
+template <class Callback>
+const void* Address(Callback callback) {
+    return reinterpret_cast<const void*>(callback);
+}
+bool CallbackObjectA_Start(CallbackObjectA* object) {
+    Script_RequireCodeOrNull(Address(object->start));
+    return orrery::CallbackObjectA_Start(object);
+}
+bool CallbackObjectA_SetValue(CallbackObjectA* object, uint32_t value) {
+    Script_RequireCodeOrNull(Address(object->set));
+    return orrery::CallbackObjectA_SetValue(object, value);
+}
+uint32_t CallbackObjectA_GetValue1(CallbackObjectA* object) {
+    Script_RequireCodeOrNull(Address(object->read1));
+    return orrery::CallbackObjectA_GetValue1(object);
+}
+uint32_t CallbackObjectA_GetValue2(CallbackObjectA* object) {
+    Script_RequireCodeOrNull(Address(object->read2));
+    return orrery::CallbackObjectA_GetValue2(object);
+}
 inline constexpr auto& CallbackObjectB_GetFloat = Forward<&orrery::CallbackObjectB_GetFloat>;
 
 // A call whose callback the script's record does not hold is the
-// invalid-operation error before anything is cached or allocated.
-void RequireCallback(const void* callback, const char* message) { Script_RequireMadePart(callback, message); }
+// invalid-operation error before anything is cached or allocated; one that
+// is no code, the argument error.
+void RequireCallback(const void* callback, const char* message) {
+    Script_RequireMadePart(callback, message);
+    Script_RequireCodeOrNull(callback);
+}
 bool CallbackObjectB_SetFloat(CallbackObjectB* object, float value) {
     RequireCallback(reinterpret_cast<const void*>(object->setFloat),
                     "The callback object has no float callback");

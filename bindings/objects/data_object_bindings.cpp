@@ -186,6 +186,8 @@ uint64_t SharedDataObject_Forward(SharedDataObject* o) { return SharedData_Opera
 void Objects_ListIntoManaged(ScriptObject* list) {
     ScriptObject* held = nullptr;
     NullArgumentCheck(&held, list, "list");
+    if (!ManagedObject_HasFirstField(held, sizeof(ManagedListItems))) [[unlikely]]
+        Script_RaiseArgumentError("The object passed as '%s' is not a list", "list");
     LabeledArray<EngineObject*> objects;
     LabeledArray_Init(objects, kMemoryLabelTemp);
     ClassInstances_CollectAll(SharedDataObject_Class(), objects);

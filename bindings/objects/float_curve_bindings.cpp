@@ -57,6 +57,7 @@ bool FloatCurve_Equals(const FloatCurve* a, const FloatCurve* b) {
 
 void FloatCurve_CopyFrom(FloatCurve* destination, const FloatCurve* source) {
     if (destination == source) return;
+    Script_RequireObject(source, "source");
     FloatCurve_ReplaceKeys(destination, source->keys.data, source->keys.count);
     destination->modes[0] = static_cast<uint32_t>(CurveWrap_Normalise(static_cast<int32_t>(source->modes[0])));
     FloatCurve_Invalidate(destination);

@@ -10,6 +10,7 @@
 #include "objects/object_group.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -389,6 +390,7 @@ ScriptObject* ObjectGroupDescriptors_GetSelected() { return CollectedDescriptors
 void ObjectGroupDescriptors_Set(ScriptObject* descriptors) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, descriptors);
+    ManagedArray_RequireArray(held);
     Script_CallWithErrorPair([&](ScriptError* error) {
         LabeledArray<ObjectGroupDescriptorInput> inputs;
         LabeledArray_Init(inputs, kMemoryLabelTemp);
@@ -405,7 +407,7 @@ void ObjectGroupDescriptors_Set(ScriptObject* descriptors) {
                 break;
             }
             ObjectGroupDescriptorInput* input = LabeledArray_EmplaceBack(inputs);
-            input->object = ManagedToNativeObject(object);
+            input->object = ManagedArgument_ToNativeObject(object);
             input->reference = nullptr;
             ScriptSlot_Store(&input->reference, *reinterpret_cast<ScriptObject* const*>(record + 8));
             std::memcpy(&input->a, record + 16, 8);

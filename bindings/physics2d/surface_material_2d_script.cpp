@@ -14,7 +14,7 @@ namespace entry {
 void SurfaceMaterial2D_Create(ScriptObject* managed, const ScriptStringView* name) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
-    Script_RequireObject(self, "self");
+    ManagedObject_RequireWrapperToBind(self, "self");
     ScriptTextArg text(name);
     SurfaceMaterial2D* material = SurfaceMaterial2D_CreateNamed(text.c_str());
     ScriptObject* bound = nullptr;

@@ -55,7 +55,9 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ProbeQuery_Create),
     ORRERY_ENTRY_POINT_NULL_TARGET(ProbeQuery_Destroy),
     ORRERY_ENTRY_POINT_NULL_TARGET(ProbeQuery_Sample),
-    ORRERY_ENTRY_POINT(ProbeQuery_SampleBatch),
+    ORRERY_ENTRY_POINT_WITH(ProbeQuery_SampleBatch, ArrayCount<1, 5, 3 * sizeof(float)>{}, ArrayCount<2, 5>{},
+                            ArrayCount<3, 5, kProbeCoefficientCount * sizeof(float)>{},
+                            ArrayCount<4, 5, 4 * sizeof(float)>{}),
 };
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "objects/identity/held_objects.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "render/loop/sphere_entry_export.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -17,13 +19,27 @@ namespace {
 // temporary region.
 constexpr uint16_t kSettingsLabel = 2;
 
+// The settings a managed object holds in its first field once created;
+// any object may be passed, so what its field holds is taken only while it
+// names settings made here and not yet destroyed.
+constexpr HeldKind kFilterSettingsHeld{"renderer filter settings"};
+
 RendererFilterSettings*& SettingsSlot(ScriptObject* self) {
     Script_RequireObject(self, "self");
+    if (!ManagedObject_HasFirstField(self, sizeof(RendererFilterSettings*))) [[unlikely]]
+        Script_RaiseNullObject("self");
     return *static_cast<RendererFilterSettings**>(ScriptObject_FirstField(self));
 }
 
+RendererFilterSettings* HeldSettings(ScriptObject* self) {
+    if (!ManagedObject_HasFirstField(self, sizeof(RendererFilterSettings*))) return nullptr;
+    RendererFilterSettings* settings = *static_cast<RendererFilterSettings**>(ScriptObject_FirstField(self));
+    return HeldObjects_IsLive(settings, &kFilterSettingsHeld) ? settings : nullptr;
+}
+
 RendererFilterSettings* Settings(ScriptObject* self) {
-    RendererFilterSettings* settings = SettingsSlot(self);
+    Script_RequireObject(self, "self");
+    RendererFilterSettings* settings = HeldSettings(self);
     Script_RequireObject(settings, "self");
     return settings;
 }
@@ -46,11 +62,17 @@ void RendererFilterSettings_CreateScript(ScriptObject* self) {
     if (slot != nullptr) return;
     slot = new RendererFilterSettings;
     RendererFilterSettings_Init(slot, kSettingsLabel);
+    HeldObjects_Enter(slot, &kFilterSettingsHeld);
 }
 
 void RendererFilterSettings_DestroyScript(ScriptObject* self) {
     RendererFilterSettings*& slot = SettingsSlot(self);
     if (slot == nullptr) return;
+    if (!HeldObjects_IsLive(slot, &kFilterSettingsHeld)) {
+        slot = nullptr;  // no settings of ours: nothing to free
+        return;
+    }
+    HeldObjects_Leave(slot);
     RendererFilterSettings_Destroy(slot);
     delete slot;
     slot = nullptr;
@@ -98,9 +120,7 @@ void RendererBatch_FilterScript(ScriptObject* settings, const int32_t* ids, int3
     ScriptSlot_Store(&slots[1], materialList);
     ScriptSlot_Store(&slots[2], secondList);
     ScriptSlot_Store(&slots[3], extra);
-    const RendererFilterSettings* native =
-        settings != nullptr ? *static_cast<RendererFilterSettings**>(ScriptObject_FirstField(settings))
-                            : nullptr;
+    const RendererFilterSettings* native = settings != nullptr ? HeldSettings(settings) : nullptr;
     RendererBatch_Filter(native, {ids, count > 0 ? static_cast<uint32_t>(count) : 0u}, slots[0], slots[1],
                          slots[2], slots[3], withoutMaterialData != 0);
 }

@@ -13,9 +13,17 @@
 namespace orrery {
 namespace {
 
+// Handles are the script's values: each must be empty or name a job the
+// queue made before any is waited on or joined.
+void RequireJobs(const JobHandle* handles, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!JobFence_NamesJob(handles[i])) Script_RaiseArgumentError("The job handle at %d names no job", i);
+}
+
 // Handles whose groups are all the first one's need no join: the first
 // handle stands for them all (versions are not compared).
 void CombineOrJoin(const JobHandle* handles, int32_t count, JobHandle* out) {
+    RequireJobs(handles, count);
     JobScheduler* scheduler = JobScheduler_Get();
     for (int32_t i = 1; i < count; ++i) {
         if (handles[i].job != handles[0].job) {
@@ -29,6 +37,8 @@ void CombineOrJoin(const JobHandle* handles, int32_t count, JobHandle* out) {
 }
 
 void JobHandle_Combine2(const JobHandle* first, const JobHandle* second, JobHandle* out) {
+    const JobHandle both[] = {*first, *second};
+    RequireJobs(both, 2);
     if (first->job == nullptr) {
         *out = *second;
         return;

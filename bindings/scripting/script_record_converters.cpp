@@ -45,7 +45,7 @@ public:
             ScriptSlot_Store(&local, wrapper);
             wrapper = local;
         }
-        EngineObject* native = ManagedToNativeObject(wrapper);
+        EngineObject* native = ManagedArgument_ToNativeObject(wrapper);
         std::memcpy(to_ + to, &native, sizeof native);
     }
     // Native object pointer to its wrapper, stored through the barrier.

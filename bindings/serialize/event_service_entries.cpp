@@ -5,6 +5,7 @@
 #include "scripting/utf16_text.h"
 #include "serialize/json/event_service.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
 
 namespace orrery {
 namespace {
@@ -37,6 +38,10 @@ std::string Key(const ShortString& text) {
 void CollectNames(ScriptObject* array, LabeledArray<ShortString>& names) {
     LabeledArray_Init(names, kMemoryLabelTemp);
     if (array == nullptr) return;
+    ManagedArray_RequireArray(array);
+    if (g_scriptRuntime.ScriptRuntime_ArrayElementSize(array) != kScriptReferenceSize)
+        Script_RaiseArgumentError("The names are an array of %u-byte elements, not of strings",
+                                  g_scriptRuntime.ScriptRuntime_ArrayElementSize(array));
     int32_t count =
         *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(array) + kScriptArrayLengthOffset);
     if (count < 0) count = 0;

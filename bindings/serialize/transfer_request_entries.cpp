@@ -206,6 +206,7 @@ TransferOperation* TransferRequest_Begin(TransferRequest* request) {
     std::memset(static_cast<void*>(operation), 0, sizeof *operation);
     new (&operation->refHeader) RefCountedHeader{kTransferLabel, 1};
     operation->owner = request;
+    HeldObject_Enter(operation);
     request->refHeader.count.fetch_add(1, std::memory_order_relaxed);
     request->operation = operation;
     operation->refHeader.count.fetch_add(1, std::memory_order_relaxed);

@@ -3,13 +3,22 @@
 #include "scripting/managed_strings.h"
 #include "serialize/json/event_service.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace {
 
-// An index not below the count reads as a missing element.
+// An index not below the count reads as a missing element. A list is an
+// array type of its own, so the call path cannot tell a live one: an
+// address that names none is refused here, unread, as the call path
+// refuses a dead object of a held kind.
+const TypedValueList* LiveList(const TypedValueList* list) {
+    if (list != nullptr && !HeldObjects_IsLive(list, &kTypedValueListHeld)) [[unlikely]]
+        Script_RaiseNullObject("list");
+    return list;
+}
 const TypedValue* Element(const TypedValueList* list, uint64_t index) {
-    return list != nullptr && index < list->count ? &list->data[index] : nullptr;
+    return LiveList(list) != nullptr && index < list->count ? &list->data[index] : nullptr;
 }
 
 const TypedValue* Lookup(const TypedValueMap* map, const ShortString& key) {
@@ -72,7 +81,7 @@ const TypedValueDictionary* TypedValueMap_GetDictionary(const TypedValueMap* map
     return value != nullptr && value->kind == kTypedValueDictionary ? value->dictionary : nullptr;
 }
 
-uint64_t TypedValueList_Count(const TypedValueList* list) { return list != nullptr ? list->count : 0; }
+uint64_t TypedValueList_Count(const TypedValueList* list) { return LiveList(list) != nullptr ? list->count : 0; }
 
 int32_t TypedValueList_GetKind(const TypedValueList* list, uint64_t index) {
     const TypedValue* value = Element(list, index);

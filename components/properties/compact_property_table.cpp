@@ -59,11 +59,13 @@ CompactPropertyRow* CompactPropertyRow_Create(CompactPropertyTable* table, Memor
         row->table = CompactPropertyTable_New(1, 1);
         row->ownsTable = 1;
     }
+    HeldObject_Enter(row);
     return row;
 }
 
 void CompactPropertyRow_Destroy(CompactPropertyRow* row, MemoryLabel label) {
     if (row == nullptr) return;
+    HeldObject_Leave(row);
     if (row->ownsTable != 0) Object_Destroy(row->table);
     MemoryLabel_Release(row, label, __FILE__, __LINE__);
 }

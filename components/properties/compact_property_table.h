@@ -10,6 +10,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -49,7 +50,12 @@ ClassRecord* CompactPropertyTable_Class();
 CompactPropertyTable* CompactPropertyTable_New(uint32_t sizeA, uint32_t sizeB);
 inline void CompactPropertyTable_Reset(CompactPropertyTable* table) { table->Reset(); }
 
+// Scripts hold a row by the address CompactPropertyRow_Create gave them; a
+// row is entered as held from then until CompactPropertyRow_Destroy, so an
+// address that names no live row is refused before its table is read.
+inline constexpr HeldKind kCompactPropertyRowHeld{"compact property row"};
 struct CompactPropertyRow {
+    static constexpr const HeldKind& kHeldByScripts = kCompactPropertyRowHeld;
     CompactPropertyTable* table;
     int32_t row;
     uint8_t ownsTable;  // the row's own table, destroyed with it

@@ -21,11 +21,13 @@ PropertyRowRecord* PropertyRowRecord_Create() {
     record->row = CompactPropertyRow_Create(nullptr, kCompactPropertyRowLabel);
     LabeledArray_Init(record->lists, kCompactPropertyRowLabel);
     LabeledArray_Init(record->plain, kCompactPropertyRowLabel);
+    HeldObject_Enter(record);
     return record;
 }
 
 void PropertyRowRecord_Destroy(PropertyRowRecord* record) {
     if (record == nullptr) return;
+    HeldObject_Leave(record);
     CompactPropertyRow_Destroy(record->row, kCompactPropertyRowLabel);
     LabeledArray_FreeAndReset(record->plain);
     for (LabeledArray<uint32_t>& list : record->lists) LabeledArray_FreeAndReset(list);

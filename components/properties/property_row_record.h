@@ -12,7 +12,10 @@ namespace orrery {
 inline constexpr uint32_t kRowRecordModeMask = 0x3;
 inline constexpr uint32_t kRowRecordFlag3 = 0x8;
 
+// Held by scripts from PropertyRowRecord_Create to PropertyRowRecord_Destroy.
+inline constexpr HeldKind kPropertyRowRecordHeld{"property row record"};
 struct PropertyRowRecord {
+    static constexpr const HeldKind& kHeldByScripts = kPropertyRowRecordHeld;
     uint32_t flags;  // bits 0-1 the mode, bit 3 a flag
     int32_t index;
     float fieldC;

@@ -44,6 +44,7 @@ SharedVertexData* SharedVertexData_Construct(void* memory, MemoryLabel label) {
     g_sharedVertexDataLive.fetch_add(1, std::memory_order_relaxed);
     data->label = label;
     InitArrays(data, label);
+    HeldObject_Enter(data);
     return data;
 }
 
@@ -104,6 +105,7 @@ void VertexData_Destroy(SharedVertexData* data) {
 
 void SharedVertexData_Release(SharedVertexData* data) {
     if (data->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    HeldObject_Leave(data);
     const MemoryLabel label = data->label;
     if (SharedVertexDataExtension* e = data->extension) {
         LabeledArray_FreeAndReset(e->arrayE);

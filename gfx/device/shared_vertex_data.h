@@ -10,6 +10,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -100,7 +101,11 @@ struct BlendShapeVertexDelta {
 };
 static_assert(sizeof(BlendShapeVertexDelta) == 36);
 
+// Scripts hold a block by address: it is entered as held from its
+// construction until its last reference goes.
+inline constexpr HeldKind kSharedVertexDataHeld{"shared vertex data"};
 struct SharedVertexData {
+    static constexpr const HeldKind& kHeldByScripts = kSharedVertexDataHeld;
     std::atomic<int32_t> refCount;
     MemoryLabel label;
     VertexChannelTable channelTable;

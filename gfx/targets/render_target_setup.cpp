@@ -376,7 +376,10 @@ ScriptTargetBuffer RecordOf(EngineObject* owner, const DeviceSurfaceRecord* surf
     return record;
 }
 
-bool IsKnownSurface(const ScriptTargetBuffer& buffer) {
+}  // namespace
+
+bool RenderTargetSetup_IsKnownSurface(const ScriptTargetBuffer& buffer) {
+    if (buffer.surface == nullptr) return false;
     GraphicsDevice* device = GetGraphicsDevice();
     if (device != nullptr && (buffer.surface == device->GetDefaultColorSurface() ||
                               buffer.surface == device->GetDefaultDepthSurface()))
@@ -385,19 +388,18 @@ bool IsKnownSurface(const ScriptTargetBuffer& buffer) {
     return owner != nullptr && owner == ResolveInstanceId(&buffer.instanceId);
 }
 
-}  // namespace
 
 bool RenderTargetSetup_Validate(int32_t colorCount, const ScriptTargetBuffer* colors,
                                 const ScriptTargetBuffer* depth, TargetArgumentError* error) {
     if (colorCount <= 0 || colors == nullptr) return Refuse(error, -1, "No colour buffers given");
     colorCount = std::min(colorCount, kMaxColorTargets);
     if (depth == nullptr || depth->surface == nullptr) return Refuse(error, -1, "No depth buffer given");
-    if (!IsKnownSurface(*depth))
+    if (!RenderTargetSetup_IsKnownSurface(*depth))
         return Refuse(error, -1, "The depth buffer is not a surface of a render texture");
     for (int32_t i = 0; i < colorCount; ++i) {
         const DeviceSurfaceRecord* s = colors[i].surface;
         if (s == nullptr) return Refuse(error, i, "Colour buffer " + std::to_string(i) + " has no surface");
-        if (!IsKnownSurface(colors[i]))
+        if (!RenderTargetSetup_IsKnownSurface(colors[i]))
             return Refuse(error, i,
                           "Colour buffer " + std::to_string(i) + " is not a surface of a render texture");
         if (s->isDisplaySurface != colors[0].surface->isDisplaySurface)

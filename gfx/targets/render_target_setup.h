@@ -131,6 +131,10 @@ struct ScriptTargetBuffer {
     DeviceSurfaceRecord* surface = nullptr;
 };
 static_assert(sizeof(ScriptTargetBuffer) == 16);
+// Whether the record names a live surface: the display's own, or one its
+// owning render texture (by the record's instance id) still holds. The
+// surface is never read to answer.
+bool RenderTargetSetup_IsKnownSurface(const ScriptTargetBuffer& buffer);
 // Why script-supplied buffers were refused; the binding raises it as an
 // argument error.
 struct TargetArgumentError {

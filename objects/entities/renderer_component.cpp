@@ -18,7 +18,7 @@
 namespace orrery {
 
 const RendererFlagGroup kRendererFlagGroups[12] = {
-    {"mode", 0xC0, 6},        {"bit8", 0x100, 8},      {"bit26", 0x4000000, 26},  {"bit27", 0x8000000, 27},
+    {"bits6", 0xC0, 6},       {"bit8", 0x100, 8},      {"bit26", 0x4000000, 26},  {"bit27", 0x8000000, 27},
     {"bits10", 0xC00, 10},    {"bits15", 0x38000, 15}, {"bits13", 0x6000, 13},    {"bits18", 0x1C0000, 18},
     {"bit25", 0x2000000, 25}, {"bit21", 0x200000, 21}, {"bits22", 0x1C00000, 22}, {"bit31", 0x80000000u, 31},
 };

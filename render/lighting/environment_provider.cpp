@@ -4,11 +4,18 @@
 #include "render/lighting/global_render_settings.h"
 
 namespace orrery {
+
+ORRERY_HOOK_SLOT(EnvironmentSourceHooks, g_environmentSourceHooks, EnvironmentSource,
+                 ORRERY_HOST_HOOK_FIELD(EnvironmentSourceHooks, computeCoefficients,
+                                        "a source object's environment coefficients; without it the settings "
+                                        "recompute their environment from their own colours"),
+                 ORRERY_HOST_HOOK_FIELD(EnvironmentSourceHooks, sourceFloat,
+                                        "the float a source object carries; without it the default source's, "
+                                        "full intensity"))
+
 namespace {
 
 EnvironmentProvider* g_environmentProvider = nullptr;
-EnvironmentSourceComputeFn g_environmentSourceCompute = nullptr;
-EnvironmentSourceFloatFn g_environmentSourceFloat = nullptr;
 SceneSettingsRecord g_sceneSettings{0, nullptr, {0, 0.0f}};
 
 }  // namespace
@@ -21,10 +28,8 @@ EnvironmentProvider* EnvironmentProvider_Install(EnvironmentProvider* provider) 
     return previous;
 }
 
-void EnvironmentSource_InstallCompute(EnvironmentSourceComputeFn compute) { g_environmentSourceCompute = compute; }
-
 bool EnvironmentSource_ComputeCoefficients(int32_t sourceId, float out[28]) {
-    return g_environmentSourceCompute != nullptr && g_environmentSourceCompute(sourceId, out);
+    return g_environmentSourceHooks.Call(&EnvironmentSourceHooks::computeCoefficients, sourceId, out);
 }
 
 void GlobalRenderSettings_RefreshEnvironment(GlobalRenderSettings* settings) {
@@ -45,13 +50,12 @@ void GlobalRenderSettings_RefreshEnvironment(GlobalRenderSettings* settings) {
 
 SceneSettingsRecord* SceneSettings_Get() { return &g_sceneSettings; }
 
-void EnvironmentSource_InstallFloat(EnvironmentSourceFloatFn read) { g_environmentSourceFloat = read; }
-
 float SceneSettings_SourceFloat(const SceneSettingsRecord* record) {
     float value = kEnvironmentDefaultSourceFloat;
-    if (record->sourceObjectId == 0 || g_environmentSourceFloat == nullptr) return value;
+    const auto read = g_environmentSourceHooks->sourceFloat;
+    if (record->sourceObjectId == 0 || read == nullptr) return value;
     EngineObject* source = ResolveInstanceId(&record->sourceObjectId);
-    if (source == nullptr || !g_environmentSourceFloat(source, &value)) return kEnvironmentDefaultSourceFloat;
+    if (source == nullptr || !read(source, &value)) return kEnvironmentDefaultSourceFloat;
     return value;
 }
 

@@ -7,6 +7,8 @@
 //   if (EnvironmentProvider* p = EnvironmentProvider_Get()) p->Refresh();
 #pragma once
 
+#include "services/hooks/hook_registry.h"
+
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
@@ -41,11 +43,19 @@ EnvironmentProvider* EnvironmentProvider_Install(EnvironmentProvider* provider);
 // Floats of the texels of the six faces of a cube of edge n: 24 n n.
 inline int64_t EnvironmentFaces_FloatCount(int64_t n) { return 24 * n * n; }
 
-// The environment coefficients of a source object (27 used, one spare),
-// computed by the installed service; false when none is installed or the
-// source gives none.
-using EnvironmentSourceComputeFn = bool (*)(int32_t sourceId, float out[28]);
-void EnvironmentSource_InstallCompute(EnvironmentSourceComputeFn compute);
+// What an environment source object gives: its coefficients (27 used, one
+// spare) and the float it carries (its intensity), each false when the
+// object gives none. Both are a host's, which knows its source objects; the
+// lighting module installs the boundary empty.
+struct EnvironmentSourceHooks {
+    bool (*computeCoefficients)(int32_t sourceId, float out[28]);
+    bool (*sourceFloat)(EngineObject* source, float* out);
+};
+extern HookSlot<EnvironmentSourceHooks> g_environmentSourceHooks;
+void EnvironmentSource_InstallHooks(const EnvironmentSourceHooks& hooks);
+void EnvironmentSource_UninstallHooks();
+
+// The source's coefficients; false without a host's or when it gives none.
 bool EnvironmentSource_ComputeCoefficients(int32_t sourceId, float out[28]);
 
 // The environment coefficients of the settings brought up to date: from the
@@ -63,13 +73,9 @@ struct SceneSettingsRecord {
     SceneSettingsBlock own;
 };
 SceneSettingsRecord* SceneSettings_Get();
-// The float an environment source object carries (its intensity), read by
-// an installed service: false when the object carries none. The selected
-// source's float, else the default source's (kEnvironmentDefaultSourceFloat,
-// a source at full intensity) when the id does not resolve or no service
-// reads it.
-using EnvironmentSourceFloatFn = bool (*)(EngineObject* source, float* out);
-void EnvironmentSource_InstallFloat(EnvironmentSourceFloatFn read);
+// The selected source's float, else the default source's
+// (kEnvironmentDefaultSourceFloat, a source at full intensity) when the id
+// does not resolve or nothing reads it.
 inline constexpr float kEnvironmentDefaultSourceFloat = 1.0f;
 float SceneSettings_SourceFloat(const SceneSettingsRecord* record);
 // Points the record at its current block (its own when it has none).

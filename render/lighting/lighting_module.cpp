@@ -11,7 +11,9 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_list.h"
 #include "render/camera/camera_render_path.h"
+#include "render/lighting/environment_provider.h"
 #include "render/lighting/global_render_settings.h"
+#include "render/lighting/object_light_list.h"
 #include "render/lighting/screen_item_draw.h"
 #include "render/lighting/screen_item_set.h"
 #include "render/loop/render_frame_scratch.h"
@@ -74,6 +76,9 @@ bool Lighting_Install() {
     RenderSettingsApply_InstallHooks({UpdateCurrentSettings, ApplyCurrentSettings});
     // Nor does it gather a work object's light lists yet: they stay empty.
     RenderWorkLight_InstallHooks({});
+    // Environment source objects and probe-volume lighting are a host's.
+    EnvironmentSource_InstallHooks({});
+    ProbeVolumeLight_InstallHooks({});
     // A camera-like list's entries and closing step are a host's; the item
     // lists take the default reflection afresh.
     CameraListSteps listSteps{};
@@ -96,6 +101,8 @@ void Lighting_Uninstall() {
     GlobalRenderSettings_DestroyGlobal();
     CameraListSteps_UninstallHooks();
     RenderWorkLight_UninstallHooks();
+    EnvironmentSource_UninstallHooks();
+    ProbeVolumeLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();
     CameraBackgroundObject_UninstallHooks();
     ScreenItemDraw_UninstallHooks();

@@ -209,7 +209,7 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
     }
     // Mode 5 lights the renderer from a probe volume: the writer fills the
     // list's probe vectors once the list is complete.
-    const ProbeVolumeListWriter volumeWriter = mode == 5 ? g_probeVolumeListWriter : nullptr;
+    const auto volumeWriter = mode == 5 ? g_probeVolumeLightHooks->writeList : nullptr;
     if (volumeWriter == nullptr) Coefficients_PackVectors(coefficients, header.coefficients);
 
     std::vector<const LightSetupRecord*> lights = pixel;
@@ -237,6 +237,9 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
     return at;
 }
 
-ProbeVolumeListWriter g_probeVolumeListWriter = nullptr;
+ORRERY_HOOK_SLOT(ProbeVolumeLightHooks, g_probeVolumeLightHooks, ProbeVolumeLight,
+                 ORRERY_HOST_HOOK_FIELD(ProbeVolumeLightHooks, writeList,
+                                        "fills a probe-volume lit renderer's probe vectors; without it they are "
+                                        "packed from the gathered coefficients as in the other modes"))
 
 }  // namespace orrery

@@ -10,6 +10,8 @@
 //   const ObjectLightList* list = ObjectLightList_At(buffer, at);
 #pragma once
 
+#include "services/hooks/hook_registry.h"
+
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
@@ -82,14 +84,17 @@ struct ObjectLightRenderer {
     ProbeCellWeights probeWeights;
 };
 
-// The probe-volume writer of lighting mode 5: it gets the finished list (in
-// the buffer, valid until the buffer grows), the 27 coefficients gathered
-// for it and the renderer's sheet, and fills the list's probe vectors.
-// Without one, mode 5 packs the coefficients as the other modes do.
-using ProbeVolumeListWriter = void (*)(ObjectLightList* list,
-                                       const float coefficients[kProbeCoefficientCount],
-                                       const PropertySheet* sheet);
-extern ProbeVolumeListWriter g_probeVolumeListWriter;
+// The probe-volume writer of lighting mode 5, a host's: it gets the finished
+// list (in the buffer, valid until the buffer grows), the 27 coefficients
+// gathered for it and the renderer's sheet, and fills the list's probe
+// vectors. Without one, mode 5 packs the coefficients as the other modes do.
+struct ProbeVolumeLightHooks {
+    void (*writeList)(ObjectLightList* list, const float coefficients[kProbeCoefficientCount],
+                      const PropertySheet* sheet);
+};
+extern HookSlot<ProbeVolumeLightHooks> g_probeVolumeLightHooks;
+void ProbeVolumeLight_InstallHooks(const ProbeVolumeLightHooks& hooks);
+void ProbeVolumeLight_UninstallHooks();
 
 // Appends the renderer's list; returns its offset in the buffer.
 uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <vector>
 
@@ -156,10 +158,12 @@ TEST_F(Assign, ModeFiveHandsTheFinishedListToTheProbeVolumeWriter) {
     const float values[4] = {0.25f, 0, 0, 0};
     PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kSlotItemVector)), values,
                             kPropertyKindVector);
-    g_probeVolumeListWriter = [](ObjectLightList* list, const float*, const PropertySheet* s) {
-        g_writerCalls.push_back({list->pixelCount, ObjectLightList_Factors(list)[0], s});
-        list->coefficients[0][0] = 42.0f;
-    };
+    std::optional<ScopedHooks<ProbeVolumeLightHooks>> writer;
+    writer.emplace(g_probeVolumeLightHooks,
+                   ProbeVolumeLightHooks{[](ObjectLightList* list, const float*, const PropertySheet* s) {
+                       g_writerCalls.push_back({list->pixelCount, ObjectLightList_Factors(list)[0], s});
+                       list->coefficients[0][0] = 42.0f;
+                   }});
     for (uint32_t mode : {5u, 1u}) {
         g_writerCalls.clear();
         settings.flags = mode << 2;
@@ -176,7 +180,7 @@ TEST_F(Assign, ModeFiveHandsTheFinishedListToTheProbeVolumeWriter) {
         }
     }
     // Without a writer mode 5 packs like the others.
-    g_probeVolumeListWriter = nullptr;
+    writer.reset();
     settings.flags = 5u << 2;
     settings.defaultCoefficients[0] = 0.0f;
     const ObjectLightList* list = Run({});

@@ -20,6 +20,10 @@ struct SceneDrawSourceList {
     LabeledArray<CullingRecord> records{nullptr, kSceneSourceLabel};
     LabeledArray<CenterExtentBox> bounds{nullptr, kSceneSourceLabel};
     LabeledArray<SceneDrawSource*> recordSources{nullptr, kSceneSourceLabel};
+    // The instance id behind each record, read while the publication walks
+    // the sources, so the draws that follow the visible records need not go
+    // back to each component for it.
+    LabeledArray<int32_t> recordIds{nullptr, kSceneSourceLabel};
     // What g_sceneRenderers.records was set to; an empty publication points
     // at kNoRecord, so it still tells the list's group from anyone else's.
     const CullingRecord* published = nullptr;
@@ -68,6 +72,7 @@ void SceneDrawSources_Publish() {
     list.records.count = 0;
     list.bounds.count = 0;
     list.recordSources.count = 0;
+    list.recordIds.count = 0;
     for (uint64_t i = 0; i < list.sources.count; ++i) {
         // Sources lie wherever their components were made: the next ones
         // are asked for while this one updates.
@@ -79,6 +84,7 @@ void SceneDrawSources_Publish() {
         LabeledArray_PushBack(list.records, record);
         LabeledArray_PushBack(list.bounds, source->nodeData.worldBox);
         LabeledArray_PushBack(list.recordSources, source);
+        LabeledArray_PushBack(list.recordIds, source->SceneDrawSource_InstanceId());
     }
     list.published = list.records.count != 0 ? list.records.data : &kNoRecord;
     g_sceneRenderers = {list.published, list.bounds.data, list.records.count, 0, nullptr, nullptr};
@@ -90,6 +96,12 @@ SceneDrawSource* SceneDrawSources_RecordSource(uint64_t index) {
     return list.recordSources.data[index];
 }
 
+int32_t SceneDrawSources_RecordInstanceId(uint64_t index) {
+    const SceneDrawSourceList& list = List();
+    if (!Published(list) || index >= list.recordIds.count || list.recordSources.data[index] == nullptr) return 0;
+    return list.recordIds.data[index];
+}
+
 void SceneDrawSources_Reset() {
     SceneDrawSourceList& list = List();
     for (uint64_t i = 0; i < list.sources.count; ++i) list.sources.data[i]->listIndex = -1;
@@ -99,6 +111,7 @@ void SceneDrawSources_Reset() {
     list.records.count = 0;
     list.bounds.count = 0;
     list.recordSources.count = 0;
+    list.recordIds.count = 0;
 }
 
 }  // namespace orrery

@@ -58,6 +58,9 @@ void SceneDrawSources_Publish();
 // The source of record `index` of the group in force, or null when that
 // group is not the list's publication or the source has left the list.
 SceneDrawSource* SceneDrawSources_RecordSource(uint64_t index);
+// The instance id of record `index`'s source as it stood when the group was
+// published, or 0 where SceneDrawSources_RecordSource answers null.
+int32_t SceneDrawSources_RecordInstanceId(uint64_t index);
 // Empties the list and takes its publication back (shutdown).
 void SceneDrawSources_Reset();
 

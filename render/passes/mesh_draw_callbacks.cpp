@@ -134,6 +134,23 @@ void* FrameSideBuffer::Reserve(uint32_t bytes) {
 
 void FrameSideBuffer::Reset() { chunks_.clear(); }
 
+void FrameSideBuffer::Rewind() {
+    if (chunks_.size() > 1) {
+        uint64_t total = 0;
+        for (const Chunk& c : chunks_) total += c.capacity;
+        const auto capacity = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+        chunks_.clear();
+        chunks_.push_back({std::make_unique<uint8_t[]>(capacity), 0, capacity});
+    }
+    for (Chunk& c : chunks_) c.used = 0;
+}
+
+size_t FrameSideBuffer::UsedBytes() const {
+    size_t bytes = 0;
+    for (const Chunk& c : chunks_) bytes += c.used;
+    return bytes;
+}
+
 bool ProceduralMesh_RegisterItem(DrawItem* item, uint32_t kindWord, uint32_t flagsWord,
                                  SharedVertexData* mesh, FrameSideBuffer* sideBuffer, const uint32_t words[4],
                                  uint32_t rendererWord, int32_t keywordSlot) {

@@ -39,7 +39,13 @@ public:
     // 8-aligned room for `bytes`, zeroed.
     void* Reserve(uint32_t bytes);
     void Reset();
+    // Empties the buffer for the next frame and keeps its memory: several
+    // chunks become one of their total capacity, so a frame that needs as
+    // much as the last takes nothing from the heap.
+    void Rewind();
     size_t ChunkCount() const { return chunks_.size(); }
+    // Bytes handed out since the last reset or rewind.
+    size_t UsedBytes() const;
 
 private:
     struct Chunk {

@@ -701,5 +701,29 @@ TEST(FrameSideBuffer, BlocksNeverMoveAndChunksAreAtLeast32KiB) {
     EXPECT_EQ(buffer.ChunkCount(), 8u);
 }
 
+// The next frame refills the buffer in the memory the last one left: its
+// chunks become one of their total capacity, handed out zeroed again from
+// the start, and as much as before needs no further chunk.
+TEST(FrameSideBuffer, RewindKeepsOneChunkOfTheTotalForTheNextFrame) {
+    FrameSideBuffer buffer;
+    buffer.Rewind();
+    EXPECT_EQ(buffer.ChunkCount(), 0u);
+    for (int i = 0; i < 1000; ++i) std::memset(buffer.Reserve(200), 0xCD, 200);
+    EXPECT_EQ(buffer.UsedBytes(), 200000u);
+    ASSERT_EQ(buffer.ChunkCount(), 7u);
+    buffer.Rewind();
+    EXPECT_EQ(buffer.ChunkCount(), 1u);
+    EXPECT_EQ(buffer.UsedBytes(), 0u);
+    const auto* first = static_cast<const uint8_t*>(buffer.Reserve(200));
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(first[i], 0) << i;
+    for (int i = 1; i < 1000; ++i) buffer.Reserve(200);
+    EXPECT_EQ(buffer.ChunkCount(), 1u);
+    EXPECT_EQ(buffer.UsedBytes(), 200000u);
+    // One chunk is kept as it is.
+    buffer.Rewind();
+    EXPECT_EQ(buffer.ChunkCount(), 1u);
+    EXPECT_EQ(static_cast<const uint8_t*>(buffer.Reserve(8)), first);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -1,4 +1,5 @@
 #include "render/passes/passes_module.h"
+#include "render/passes/renderer_cull_jobs.h"
 
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
@@ -61,6 +62,7 @@ bool Passes_Install() {
     // A render texture's blit copies through the built-in copy material.
     RenderPassServices_InstallHooks({&Blit_IntoRenderTexture, nullptr});
     CameraFirstPass_InstallHooks({});
+    RendererObjectTest_InstallHooks({});
     // View pairs are a host render loop's: the camera step renders none.
     CameraStep_InstallHooks({});
     CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
@@ -105,6 +107,7 @@ void Passes_Uninstall() {
     DrawNodeCallbacks_UninstallHooks();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
+    RendererObjectTest_UninstallHooks();
     CameraStep_UninstallHooks();
     CameraCommandBuffer_UninstallHooks();
     RenderPassSteps_UninstallHooks();

@@ -72,7 +72,10 @@ void WholeGroupJob(void* record) {
 CullingService* CullingService_Get() { return g_cullingService; }
 void CullingService_Set(CullingService* service) { g_cullingService = service; }
 
-RendererObjectTest g_rendererObjectTest = nullptr;
+ORRERY_HOOK_SLOT(RendererObjectTestHooks, g_rendererObjectTestHooks, RendererObjectTest,
+                 ORRERY_HOST_HOOK_FIELD(RendererObjectTestHooks, passes,
+                                        "a renderer's own visibility tests beyond the culling filters; without "
+                                        "them every record that passes the filters is kept"))
 bool g_cullingJobsParallel = true;
 
 bool Renderer_PassesPreTest(const CullingRecord& r, const CullingParameters& p,
@@ -82,7 +85,8 @@ bool Renderer_PassesPreTest(const CullingRecord& r, const CullingParameters& p,
 
 bool Renderer_PassesObjectTests(const void* renderer, const CullingRecord& record,
                                 const CullingParameters& p) {
-    return g_rendererObjectTest == nullptr || g_rendererObjectTest(renderer, record, p);
+    const auto passes = g_rendererObjectTestHooks->passes;
+    return passes == nullptr || passes(renderer, record, p);
 }
 
 void CullRenderers_Frustum(const CullingParameters& p, const RendererGroup& group, IndexList* list) {
@@ -136,7 +140,7 @@ void CullingSliceJob_Run(CullingJobRecord* record, uint32_t k) {
     }
 
     // Every listed record passed the pre-test: without object tests the pass keeps them all.
-    if (g_rendererObjectTest != nullptr) {
+    if (g_rendererObjectTestHooks->passes != nullptr) {
         int32_t kept = 0;
         for (int32_t i = 0; i < list.count; ++i) {
             const CullingRecord& r = records[list.indices[i]];

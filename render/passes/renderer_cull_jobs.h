@@ -13,6 +13,8 @@
 //   JobFence_Wait(JobSystem_Global(), fence, 1);  // then the scene's visible lists are filled
 #pragma once
 
+#include "services/hooks/hook_registry.h"
+
 #include <cstdint>
 
 #include "render/culling/culling_scene.h"
@@ -39,11 +41,14 @@ struct CullingService {
 CullingService* CullingService_Get();
 void CullingService_Set(CullingService* service);
 
-// A record's own tests beyond the filters (installed by the layer that owns
-// the renderers); null passes every record.
-using RendererObjectTest = bool (*)(const void* renderer, const CullingRecord& record,
-                                    const CullingParameters& p);
-extern RendererObjectTest g_rendererObjectTest;
+// A record's own tests beyond the filters, a host's; without them every
+// record that passes the filters is kept.
+struct RendererObjectTestHooks {
+    bool (*passes)(const void* renderer, const CullingRecord& record, const CullingParameters& p);
+};
+extern HookSlot<RendererObjectTestHooks> g_rendererObjectTestHooks;
+void RendererObjectTest_InstallHooks(const RendererObjectTestHooks& hooks);
+void RendererObjectTest_UninstallHooks();
 
 // What the culling jobs read besides the scene.
 struct RendererCullParams {

@@ -214,16 +214,16 @@ TEST(CullingJobs, OcclusionModesShareTheWorkWithTheCullingService) {
 
 TEST(CullingJobs, ObjectTestsAndTheCustomFilterComeLast) {
     Scene s(6);
-    g_rendererObjectTest = [](const void*, const CullingRecord& r, const CullingParameters&) {
-        return (r.layer & 0x100) == 0;
-    };
+    ScopedHooks<RendererObjectTestHooks> objectTests(
+        g_rendererObjectTestHooks, {[](const void*, const CullingRecord& r, const CullingParameters&) {
+            return (r.layer & 0x100) == 0;
+        }});
     s.records[2].layer = 0x100;  // the mask reads the low five bits: still layer 0
     s.scene.rendererFilter = [](const CullingRecord*, const CenterExtentBox*, IndexList* list,
                                 const CullingScene*) {
         list->count -= 1;  // drops the last
     };
     EXPECT_EQ(s.Run(), (std::vector<int32_t>{0, 1, 3, 4}));
-    g_rendererObjectTest = nullptr;
 }
 
 TEST(CullingJobs, EmptyScenesAndShortListsScheduleNothing) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -70,7 +71,8 @@ namespace {
 // One camera's draw items, with the fields the extra passes read, their
 // main-pass records and their lights. Made once per camera render and
 // shared by reference: the last release (the render's, or a texture job's
-// that still reads it) frees it.
+// that still reads it) hands it back to the kept draws, emptied but with its
+// buffers, so the next camera render refills memory it already has.
 struct SceneDraw : PassItemList {
     FrameAllocator allocator;  // the draw nodes' payloads, kept until the list is cleared
     DrawItemList drawItems;
@@ -84,6 +86,10 @@ struct SceneDraw : PassItemList {
     std::vector<PropertySheet*> sheets;
     std::vector<DrawItemPassFields> passFields;  // one per item
     std::vector<PassDrawRecord> records;
+    // The visible sources as the item fill takes them, and the instance id
+    // behind each, read while its source is at hand.
+    std::vector<MeshRendererRecord> renderers;
+    std::vector<int32_t> instanceIds;
     SceneLightSet lights;
     // A pipeline camera's shadow casters, kept until its light pass has
     // drawn the maps.
@@ -91,17 +97,102 @@ struct SceneDraw : PassItemList {
     SceneDraw() {
         LabeledArray_Init(drawItems.items, kScenePassItemLabel);
         list = &drawItems;
-        onLastRelease = [](PassItemList* self) { delete static_cast<SceneDraw*>(self); };
+        onLastRelease = &SceneDraw_Recycle;
     }
     ~SceneDraw() {
-        for (PropertySheet* sheet : sheets) sheet->~PropertySheet();
-        SceneShadows_Finish(shadowSources);
-        SceneLights_Release(&lights);
+        Empty();
         DrawItemList_Clear(&drawItems, false);
+        LabeledArray_FreeAndReset(drawItems.pending);
     }
+    // Gives back everything the items hold; the buffers stay.
+    void Empty() {
+        for (PropertySheet* sheet : sheets) sheet->~PropertySheet();
+        sheets.clear();
+        SceneShadows_Finish(shadowSources);
+        shadowSources = nullptr;
+        SceneLights_Release(&lights);
+        DrawItemList_Clear(&drawItems, true);
+        drawItems.pending.count = 0;  // nothing of one camera's draw reaches the next
+        FrameAllocator_Rewind(&allocator);
+        FrameAllocator_Rewind(&sheetMemory);
+        side.Rewind();
+        passFields.clear();
+        records.clear();
+        renderers.clear();
+        instanceIds.clear();
+        fields = nullptr;
+    }
+    // Bytes of the per-renderer records the draw holds now.
+    uint64_t RecordBytes() const {
+        return drawItems.items.count * sizeof(DrawItem) + passFields.size() * sizeof(DrawItemPassFields) +
+               records.size() * sizeof(PassDrawRecord) + renderers.size() * sizeof(MeshRendererRecord) +
+               instanceIds.size() * sizeof(int32_t) + sheets.size() * sizeof(PropertySheet*) +
+               FrameAllocator_UsedBytes(sheetMemory) + FrameAllocator_UsedBytes(allocator) + side.UsedBytes();
+    }
+    static void SceneDraw_Recycle(PassItemList* self);
     SceneDraw(const SceneDraw&) = delete;
     SceneDraw& operator=(const SceneDraw&) = delete;
 };
+
+// The emptied draws kept for the next camera renders: as many as a frame's
+// cameras and their texture jobs have in flight at once. A draw's last
+// release may run on a texture job's thread, so the list has a lock. Open
+// between the passes' install and uninstall; a draw released while it is
+// closed is freed.
+constexpr size_t kKeptDrawCount = 4;
+
+struct KeptDraws {
+    std::mutex lock;
+    std::vector<SceneDraw*> draws;
+    bool open = false;
+};
+
+KeptDraws& Kept() {
+    static KeptDraws kept;
+    return kept;
+}
+
+void SceneDraw::SceneDraw_Recycle(PassItemList* self) {
+    auto* draw = static_cast<SceneDraw*>(self);
+    draw->Empty();
+    KeptDraws& kept = Kept();
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.open && kept.draws.size() < kKeptDrawCount) {
+            draw->references.store(1, std::memory_order_relaxed);
+            kept.draws.push_back(draw);
+            return;
+        }
+    }
+    delete draw;
+}
+
+SceneDraw* TakeDraw() {
+    KeptDraws& kept = Kept();
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (!kept.draws.empty()) {
+            SceneDraw* draw = kept.draws.back();
+            kept.draws.pop_back();
+            return draw;
+        }
+    }
+    return new SceneDraw;
+}
+
+void KeptDraws_Open(bool open) {
+    KeptDraws& kept = Kept();
+    std::vector<SceneDraw*> freed;
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        kept.open = open;
+        if (!open) freed.swap(kept.draws);
+    }
+    for (SceneDraw* draw : freed) delete draw;
+}
+
+// Bytes of per-renderer records the draws of the frame so far built.
+uint64_t g_frameRecordBytes = 0;
 
 // A copy of the sheet in the draw's memory: the sheet, then its names,
 // entries and values, each array a view of its stretch.
@@ -115,7 +206,24 @@ uint8_t* ViewCopy(LabeledArray<T>& to, const LabeledArray<T>& from, uint8_t* at)
     return at + Rounded16(from.count * sizeof(T));
 }
 
+template <class T>
+bool SameArray(const LabeledArray<T>& a, const LabeledArray<T>& b) {
+    return a.count == b.count && (a.count == 0 || std::memcmp(a.data, b.data, a.count * sizeof(T)) == 0);
+}
+
+// Whether the kept copy holds what the source holds now.
+bool SameValues(const PropertySheet& kept, const PropertySheet& source) {
+    return kept.enabled == source.enabled && kept.reserved == source.reserved && SameArray(kept.names, source.names) &&
+           SameArray(kept.entries, source.entries) && SameArray(kept.data, source.data) &&
+           std::memcmp(kept.kindStart, source.kindStart, sizeof kept.kindStart) == 0 &&
+           std::memcmp(kept.dataStart, source.dataStart, sizeof kept.dataStart) == 0;
+}
+
+// Renderers made alike lie next to each other in the visible records and
+// draw with the same values: a source whose sheet holds what the last kept
+// copy holds shares that copy, which the draws only read.
 const PropertySheet* KeepSheet(SceneDraw* draw, const PropertySheet& source) {
+    if (!draw->sheets.empty() && SameValues(*draw->sheets.back(), source)) return draw->sheets.back();
     const size_t bytes = Rounded16(sizeof(PropertySheet)) + Rounded16(source.names.count * sizeof(int32_t)) +
                          Rounded16(source.entries.count * sizeof(uint64_t)) + Rounded16(source.data.count);
     auto* at = static_cast<uint8_t*>(FrameAllocator_Allocate(&draw->sheetMemory, bytes, 16));
@@ -177,11 +285,11 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     if (scratch == nullptr || scratch->visibleLists.count == 0) return;
     const VisibleIndexList& visible = scratch->visibleLists[0];
     if (visible.indices == nullptr || visible.count <= 0) return;
-    std::vector<MeshRendererRecord> renderers;
-    // The instance id behind each renderer, read while its source is at
-    // hand: once the items are made, a large scene's sources have left the
-    // cache.
-    std::vector<int32_t> instanceIds;
+    // The instance id behind each renderer is the publication's, read in
+    // the order of the visible records: the components lie wherever they
+    // were made.
+    std::vector<MeshRendererRecord>& renderers = draw->renderers;
+    std::vector<int32_t>& instanceIds = draw->instanceIds;
     renderers.reserve(static_cast<size_t>(visible.count));
     instanceIds.reserve(static_cast<size_t>(visible.count));
     draw->sheets.reserve(static_cast<size_t>(visible.count));
@@ -201,7 +309,7 @@ void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         ResolveMaterials(source->SceneDrawSource_Renderer(), &draw->side, &record);
         renderers.push_back(record);
-        instanceIds.push_back(source->SceneDrawSource_InstanceId());
+        instanceIds.push_back(SceneDrawSources_RecordInstanceId(static_cast<uint64_t>(visible.indices[i])));
     }
     if (renderers.empty()) return;
     DrawItemList& list = draw->drawItems;
@@ -271,8 +379,9 @@ void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
 }
 
 SceneDraw* NewDraw(Camera* camera, RenderFrameScratch* scratch) {
-    auto* draw = new SceneDraw;
+    SceneDraw* draw = TakeDraw();
     BuildDraw(camera, scratch, draw);
+    g_frameRecordBytes += draw->RecordBytes();
     return draw;
 }
 
@@ -418,11 +527,21 @@ void ScenePass_DrawWithReplacement(void* work, Shader* shader, const char* tag, 
 }
 
 void ScenePass_Install() {
+    KeptDraws_Open(true);
     g_lightShader = std::make_unique<Shader>(kLightShaderLabel);
     g_lightShader->name = "Hidden/SceneLightPass";
 }
 
-void ScenePass_Uninstall() { g_lightShader.reset(); }
+void ScenePass_Uninstall() {
+    KeptDraws_Open(false);
+    g_lightShader.reset();
+}
+
+uint64_t ScenePass_TakeRecordBytes() {
+    const uint64_t bytes = g_frameRecordBytes;
+    g_frameRecordBytes = 0;
+    return bytes;
+}
 
 void ScenePass_ExecutePass(PreparedRenderPass* pass, int32_t mode) {
     if (pass == nullptr || pass->mainPass == nullptr || pass->camera == nullptr) return;

@@ -55,5 +55,8 @@ uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch);
 // Culls the renderer groups of a camera's culling results into their visible
 // lists on the shared job pool and waits for them.
 void ScenePass_CullRenderers(RenderFrameScratch* scratch);
+// Bytes of the per-renderer records (draw items, their pass fields and
+// records, the values they keep) the scene draws built since the last call.
+uint64_t ScenePass_TakeRecordBytes();
 
 }  // namespace orrery

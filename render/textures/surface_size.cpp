@@ -67,10 +67,19 @@ void Surface_SetEnabled(DisplaySurface* s, bool on, int32_t settingsMode) {
     s->Resize(s->Width(), s->Height(), mode, kSurfaceExtraDefault);
 }
 
-SurfaceDisplayService g_surfaceDisplayService;
+ORRERY_HOOK_SLOT(SurfaceDisplayService, g_surfaceDisplayService, SurfaceDisplay,
+                 ORRERY_HOST_HOOK_FIELD(SurfaceDisplayService, mainSurface,
+                                        "the display's main surface; without it and the current target a quality "
+                                        "mode change is reported and refused"),
+                 ORRERY_HOST_HOOK_FIELD(SurfaceDisplayService, currentTarget,
+                                        "the display's current target when it resolves; without it a quality mode "
+                                        "change is reported and refused"),
+                 ORRERY_HOST_HOOK_FIELD(SurfaceDisplayService, surfacesChanged,
+                                        "tells the host's surface manager of a quality mode change; without it "
+                                        "nobody is told"))
 
 bool Surface_SetQualityMode(DisplaySurface* s, int32_t value) {
-    const SurfaceDisplayService& service = g_surfaceDisplayService;
+    const SurfaceDisplayService& service = g_surfaceDisplayService.Get();
     if (service.mainSurface == nullptr || service.currentTarget == nullptr) {
         LogReport_Simple("Quality modes need the display service", __FILE__, __LINE__);
         return false;

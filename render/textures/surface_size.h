@@ -8,6 +8,8 @@
 //   SurfaceSize_ApplyPending(surface);
 #pragma once
 
+#include "services/hooks/hook_registry.h"
+
 #include <cstdint>
 
 #include "core/numeric/numeric_conversions.h"
@@ -85,15 +87,18 @@ RectF* TargetRect_FromSize(const DisplaySurface* surface, RectF* out);
 // switched off, else the settings' mode (3 read as 1).
 void Surface_SetEnabled(DisplaySurface* surface, bool on, int32_t settingsMode);
 
-// What a quality-mode change needs of the display side; both null: there is
-// no display service. Installed by the layer that owns the display.
+// What a quality-mode change needs of the display side, a host's (the
+// library keeps no display surfaces); without the first two there is no
+// display service.
 struct SurfaceDisplayService {
     DisplaySurface* (*mainSurface)() = nullptr;
     // The current target when it resolves, else null.
     const void* (*currentTarget)() = nullptr;
     void (*surfacesChanged)() = nullptr;  // tells the surface manager
 };
-extern SurfaceDisplayService g_surfaceDisplayService;
+extern HookSlot<SurfaceDisplayService> g_surfaceDisplayService;
+void SurfaceDisplay_InstallHooks(const SurfaceDisplayService& hooks);
+void SurfaceDisplay_UninstallHooks();
 
 inline constexpr int32_t kSurfaceQualityModeCount = 9;
 // Stores a mode below 9, re-applies the main surface's size and tells the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <vector>
 
 #include "services/logging/log_report.h"
@@ -175,9 +177,10 @@ protected:
         main_ = &mainSurface;
         target_ = &mainSurface;
         changes_ = 0;
-        g_surfaceDisplayService = {&Main, &Target, &Changed};
+        service.emplace(g_surfaceDisplayService, SurfaceDisplayService{&Main, &Target, &Changed});
     }
-    void TearDown() override { g_surfaceDisplayService = {}; }
+    void TearDown() override { service.reset(); }
+    std::optional<ScopedHooks<SurfaceDisplayService>> service;
     GateSurface mainSurface;
     static inline DisplaySurface* main_ = nullptr;
     static inline const void* target_ = nullptr;
@@ -203,8 +206,7 @@ TEST_F(QualityMode, RefusalsAreReportedAndChangeNothing) {
                  {"no service", 1, false, true, "display service"},
                  {"no target", 1, true, false, "current target"}};
     for (const Case& c : cases) {
-        g_surfaceDisplayService =
-            c.service ? SurfaceDisplayService{&Main, &Target, &Changed} : SurfaceDisplayService{};
+        service->Edit() = c.service ? SurfaceDisplayService{&Main, &Target, &Changed} : SurfaceDisplayService{};
         target_ = c.target ? &mainSurface : nullptr;
         GateSurface s;
         s.qualityMode = 2;

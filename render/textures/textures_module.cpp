@@ -1,4 +1,5 @@
 #include "render/textures/textures_module.h"
+#include "render/textures/surface_size.h"
 
 #include "gfx/render_target_texture.h"
 #include "render/camera/render_pass_steps.h"
@@ -57,11 +58,13 @@ bool Textures_Install() {
     EngineClasses_Register(Textures_Classes());
     CubeTextureSteps_InstallHooks({&FilterCaptureLevels, &BlitCapture, &AsCubeTexture, &CubePixelsReadable,
                                    &ReadCubeFace, &ApplyCubePixels, &UploadCube});
+    SurfaceDisplay_InstallHooks({});
     return true;
 }
 
 void Textures_Uninstall() {
     CubeTextureSteps_UninstallHooks();
+    SurfaceDisplay_UninstallHooks();
     EngineClasses_Unregister(Textures_Classes());
 }
 

@@ -57,10 +57,10 @@ void MarshalTest_TripleRefInt(int32_t* value) {
 
 int32_t MarshalTest_RefObjectReturn42(ScriptObject** slot, ScriptObject* second) {
     ScriptObject* wrapper = nullptr;
-    ScriptSlot_Store(&wrapper, slot != nullptr ? *slot : nullptr);
+    ManagedRecordField_Load(&wrapper, slot);
     ScriptObject* kept = nullptr;
     ScriptSlot_Store(&kept, second);
-    WrapperWriteBack guard{slot, ManagedToNativeObject(wrapper), true};
+    WrapperWriteBack guard{slot, ManagedArgument_ToNativeObject(wrapper), true};
     return 42;
 }
 

@@ -54,7 +54,7 @@ void MakeName(ShortString& s, const char* name, const char* suffix) {
 // The text of a managed string as a temporary (label 1).
 void ManagedToText(ShortString& out, ScriptObject* const* slot) {
     ScriptObject* string = nullptr;
-    ScriptSlot_Store(&string, *slot);
+    ManagedRecordField_Load(&string, slot);
     if (string == nullptr) {
         ShortString_InitWithLabel(out, kBindingTempLabel);
         return;

@@ -131,7 +131,7 @@ void MarshalTest_ReturnTextSpan(Utf16TextSpan* input, Utf16TextSpan* result) {
 void MarshalTest_IntArrayOneTwoIn(ScriptObject** slot) {
     ScriptErrorRecord error{};
     ScriptObject* array = nullptr;
-    ScriptSlot_Store(&array, slot != nullptr ? *slot : nullptr);
+    ManagedRecordField_Load(&array, slot);
     LabeledArray<int32_t> copy;
     LabeledArray_Init(copy, kMemoryLabelTemp);
     const uint32_t length = ManagedArray_CheckedLength(array, sizeof(int32_t));

@@ -42,9 +42,7 @@ void CheckById(const char* nullName, const char* valueName, const EngineObject* 
 }
 
 EngineObject* WrapperNative(ScriptObject* const* slot) {
-    ScriptObject* wrapper = nullptr;
-    ScriptSlot_Store(&wrapper, slot != nullptr ? *slot : nullptr);
-    return ManagedToNativeObject(wrapper);
+    return ManagedRecordField_ToNativeObject(slot);
 }
 
 // The first fields of a managed array's wrappers (null for a null wrapper),
@@ -227,7 +225,13 @@ void MarshalTest_CheckObjectIdArray(ScriptObject* array) {
 
 void MarshalTest_CheckStructByRef(ScriptObject** slot) {
     ScriptErrorRecord error{};
-    const auto* native = reinterpret_cast<const MarshalTestNativeStruct*>(WrapperNative(slot));
+    // Only a struct wrapper's first field is a native struct.
+    ScriptObject* wrapper = nullptr;
+    ManagedRecordField_Load(&wrapper, slot);
+    const MarshalTestNativeStruct* native = nullptr;
+    if (wrapper != nullptr &&
+        ScriptRuntimeApi_ObjectClass(wrapper) == MarshalTest_FindClass(kMarshalTestStructWrapperClass))
+        native = *static_cast<const MarshalTestNativeStruct* const*>(ScriptObject_FirstField(wrapper));
     MarshalTest_CheckNotNull("struct by ref", native, &error);
     if (!ScriptError_IsPending(error) && !marshalTestChecksDisabled) {
         MarshalTest_CheckInt("struct by ref value", 1, native->value, &error);

@@ -62,9 +62,7 @@ void RecordInWith(MarshalTestManagedRecord* managed, const char* name, bool chec
 
 void MarshalTestRecord_FromManaged(MarshalTestRecord* out, const MarshalTestManagedRecord* managed) {
     ShortString_InitWithLabel(out->text, kMarshalTestTextLabel);
-    ScriptObject* text = nullptr;
-    ScriptSlot_Store(&text, managed->text);
-    ShortString_AssignFromScriptString(&out->text, &text);
+    ShortString_AssignFromScriptString(&out->text, &managed->text);
     out->number = managed->number;
     out->value = managed->value;
 }
@@ -87,7 +85,9 @@ void MarshalTestRecordArray_FromManagedChecked(LabeledArray<MarshalTestRecord>* 
 
 void MarshalTestRecordArray_FromManaged(LabeledArray<MarshalTestRecord>* out, ScriptObject* const* slot) {
     ScriptErrorRecord ignored{};
-    MarshalTestRecordArray_FromManagedChecked(out, slot != nullptr ? *slot : nullptr, &ignored);
+    ScriptObject* array = nullptr;
+    ManagedRecordField_Load(&array, slot);
+    MarshalTestRecordArray_FromManagedChecked(out, array, &ignored);
 }
 
 ScriptObject** MarshalTestRecordArray_ToManaged(ScriptObject** slot,
@@ -288,7 +288,7 @@ void MarshalTest_IdTextUpdate(ScriptObject* object) {
 void MarshalTest_IdTextInRef(ScriptObject** slot) {
     ScriptErrorRecord error{};
     ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, slot != nullptr ? *slot : nullptr);
+    ManagedRecordField_Load(&local, slot);
     MarshalTestIdText value;
     EmptyIdText(value);
     if (!MarshalTestIdText_FromManaged(&value, &local, &error)) {

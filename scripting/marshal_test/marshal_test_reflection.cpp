@@ -142,14 +142,21 @@ void NameResult(Utf16TextSpan* result, const char* name) {
     *result = produced;
 }
 
+// A word of an object's fields; 0 for null and for a word past the object's
+// end (an object of another class may be smaller than a reflection object).
 uintptr_t FirstWord(ScriptObject* object, size_t field) {
     if (object == nullptr) return 0;
-    return *reinterpret_cast<uintptr_t*>(static_cast<char*>(ScriptObject_FirstField(object)) + 8 * field);
+    const char* at = static_cast<char*>(ScriptObject_FirstField(object)) + 8 * field;
+    const int64_t room = ScriptRuntimeApi_BytesAfter(at);
+    if (room >= 0 && room < static_cast<int64_t>(sizeof(uintptr_t))) return 0;
+    uintptr_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
 }
 
 ScriptObject* FromSlot(ScriptObject* const* slot) {
     ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, slot != nullptr ? *slot : nullptr);
+    ManagedRecordField_Load(&local, slot);
     return local;
 }
 

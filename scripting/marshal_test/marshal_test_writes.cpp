@@ -82,7 +82,7 @@ ScriptObject* MarshalTest_SetMarkerField(ScriptObject* object) {
 void MarshalTest_SetMarkerFieldByRef(ScriptObject** slot, ScriptObject** out) {
     ScriptErrorRecord error{};
     ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, slot != nullptr ? *slot : nullptr);
+    ManagedRecordField_Load(&local, slot);
     WriteMarker("marker field by ref", local, &error);
     MarshalTest_RaiseIfPending(error);
     ScriptSlot_Store(out, local);

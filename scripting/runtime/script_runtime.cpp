@@ -387,7 +387,13 @@ struct StandInRuntimeTable {
     static const char* MethodName(ScriptMethod* method) {
         return method == nullptr ? "" : method->name.c_str();
     }
-    static const char* FieldName(ScriptField* field) { return field == nullptr ? "" : field->name.c_str(); }
+    // A field handle is checked as the type and method handles are: a word
+    // that names no field of this runtime has no name.
+    static const char* FieldName(ScriptField* field) {
+        return R().IsEntity(field) && *reinterpret_cast<ScriptEntityKind*>(field) == ScriptEntityKind::Field
+                   ? field->name.c_str()
+                   : "";
+    }
     // Instance fields of the chain, the root base's first; the iterator is
     // the field handed out last.
     static ScriptField* ClassNextField(ScriptClass* klass, void** iterator) {
@@ -411,6 +417,9 @@ struct StandInRuntimeTable {
         return type->kind == ScriptTypeKind::Array && type->rank == 1 ? type->elementClass : nullptr;
     }
     static int64_t BytesAfter(const void* address) { return R().BytesAfter(address); }
+    static int32_t IsLiveObject(const void* address) {
+        return R().IsLive(static_cast<const ScriptObject*>(address)) ? 1 : 0;
+    }
     static void ApplyIntOption(int32_t value) { R().option_ = value; }
     static int32_t QueryOption() { return R().option_; }
 };
@@ -468,6 +477,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_FieldType = &T::FieldType;
     api.ScriptRuntime_TypeElementClass = &T::TypeElementClass;
     api.ScriptRuntime_BytesAfter = &T::BytesAfter;
+    api.ScriptRuntime_IsLiveObject = &T::IsLiveObject;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
     api.ScriptRuntime_QueryOption = &T::QueryOption;
     // The two optional actions are left out: the engine must cope without them.

@@ -113,6 +113,7 @@ void TransferOperation_Release(TransferOperation* operation) {
     if (operation->refHeader.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     TransferRequest* owner = operation->owner;
     if (owner != nullptr && owner->operation == operation) owner->operation = nullptr;
+    HeldObject_Leave(operation);
     MemoryLabel_Release(operation, operation->refHeader.label, __FILE__, __LINE__);
     if (owner != nullptr && owner->refHeader.count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         owner->Shutdown();

@@ -69,6 +69,8 @@ inline constexpr HeldKind kReceiverHandlerHeld{"receiver handler"};
 inline constexpr HeldKind kDataHandlerHeld{"data handler"};
 inline constexpr HeldKind kThirdHandlerHeld{"transfer handler"};
 inline constexpr HeldKind kTransferRequestHeld{"transfer request"};
+// From TransferRequest_Begin to its last release.
+inline constexpr HeldKind kTransferOperationHeld{"transfer operation"};
 
 // Takes the answer's data; count at its fourth 32-bit word.
 class ReceiverHandler {
@@ -118,6 +120,7 @@ class TransferRequest;
 
 // The asynchronous operation of a started request.
 struct TransferOperation {
+    static constexpr const HeldKind& kHeldByScripts = kTransferOperationHeld;
     void* vtable;  // reserved for the operation's class word
     RefCountedHeader refHeader;
     uintptr_t managedOwner;  // a runtime handle

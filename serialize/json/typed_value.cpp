@@ -14,12 +14,14 @@ void Clear(TypedValue& value) {
     if (value.list != nullptr) {
         for (TypedValue& element : *value.list) TypedValue_Destroy(element);
         LabeledArray_FreeAndReset(*value.list);
+        HeldObjects_Leave(value.list);
         MemoryLabel_Release(value.list, kTypedValueLabel, __FILE__, __LINE__);
         value.list = nullptr;
     }
     if (value.dictionary != nullptr) {
         for (TypedValueDictionaryEntry& entry : value.dictionary->entries) ShortString_Destroy(entry.key);
         LabeledArray_FreeAndReset(value.dictionary->entries);
+        value.dictionary->~TypedValueDictionary();
         MemoryLabel_Release(value.dictionary, kTypedValueLabel, __FILE__, __LINE__);
         value.dictionary = nullptr;
     }
@@ -119,6 +121,7 @@ TypedValueList& TypedValue_SetList(TypedValue& value) {
     value.kind = kTypedValueList;
     value.list = NewBlock<TypedValueList>();
     LabeledArray_Init(*value.list, kTypedValueLabel);
+    HeldObjects_Enter(value.list, &kTypedValueListHeld);
     return *value.list;
 }
 

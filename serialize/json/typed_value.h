@@ -8,10 +8,12 @@
 //   TypedValueMap_Destroy(map);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -35,6 +37,14 @@ struct TypedValue;
 struct TypedValueDictionary;
 using TypedValueList = LabeledArray<TypedValue>;
 
+// Scripts hold maps (and the stores built on them), lists and dictionaries
+// by address; each is entered from its making to its destruction, so an
+// address that names none is refused unread. Their entry points answer a
+// null one themselves. A store's address is its map's, so they share a kind.
+inline constexpr HeldKind kTypedValueMapHeld{"typed value map", true};
+inline constexpr HeldKind kTypedValueListHeld{"typed value list", true};
+inline constexpr HeldKind kTypedValueDictionaryHeld{"typed value dictionary", true};
+
 // The list and dictionary of kinds 7 to 9 hang off the value (a value cannot
 // hold an array of its own type inline); both are null for the other kinds.
 struct TypedValue {
@@ -57,6 +67,11 @@ struct TypedValueDictionaryEntry {
 };
 // Kept sorted by key, so it iterates in the order of an ordered map.
 struct TypedValueDictionary {
+    static constexpr const HeldKind& kHeldByScripts = kTypedValueDictionaryHeld;
+    TypedValueDictionary() { HeldObject_Enter(this); }
+    TypedValueDictionary(const TypedValueDictionary&) = delete;
+    TypedValueDictionary& operator=(const TypedValueDictionary&) = delete;
+    ~TypedValueDictionary() { HeldObject_Leave(this); }
     LabeledArray<TypedValueDictionaryEntry> entries;
 };
 
@@ -65,12 +80,19 @@ struct TypedValueMapEntry {
     TypedValue value;
 };
 struct TypedValueMap {
+    static constexpr const HeldKind& kHeldByScripts = kTypedValueMapHeld;
+    TypedValueMap() { HeldObject_Enter(this); }
+    TypedValueMap(const TypedValueMap&) = delete;
+    TypedValueMap& operator=(const TypedValueMap&) = delete;
+    ~TypedValueMap() { HeldObject_Leave(this); }
     LabeledArray<TypedValueMapEntry> entries;
 };
 
 struct SettingsStore {
+    static constexpr const HeldKind& kHeldByScripts = kTypedValueMapHeld;
     TypedValueMap values;
 };
+static_assert(offsetof(SettingsStore, values) == 0, "a store is held by its map's address");
 
 inline constexpr MemoryLabel kTypedValueLabel = 77;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct RecordPool {
     std::mutex lock;
     std::vector<JobRecord*> free;
     std::vector<JobRecord*> all;  // every record ever made, in use or free
+    std::unordered_set<const void*> known;  // the same, to look an address up
 };
 RecordPool& Pool() {
     static RecordPool* pool = new RecordPool;
@@ -42,6 +44,7 @@ JobRecord* TakeRecord() {
     std::lock_guard<std::mutex> guard(pool.lock);
     if (pool.free.empty()) {
         pool.all.push_back(new JobRecord);
+        pool.known.insert(pool.all.back());
         return pool.all.back();
     }
     JobRecord* r = pool.free.back();
@@ -150,6 +153,13 @@ JobFence JobQueue_ScheduleGroup(JobSystem* system, JobItemFunction function, voi
     else
         GroupLaunch(g);
     return fence;
+}
+
+bool JobFence_NamesJob(JobFence fence) {
+    if (fence.job == nullptr) return true;
+    RecordPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.known.count(fence.job) != 0;
 }
 
 bool JobFence_IsComplete(JobFence fence) {

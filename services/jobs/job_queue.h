@@ -40,6 +40,10 @@ JobFence JobQueue_ScheduleGroup(JobSystem* system, JobItemFunction function, voi
 void Job_Schedule(JobFence* out, JobFunction function, void* data);
 
 bool JobFence_IsComplete(JobFence fence);
+// Whether the fence is empty or names a job record the queue made. A fence
+// is a plain value a script can build, so one it hands over is looked up
+// here before anything reads the record.
+bool JobFence_NamesJob(JobFence fence);
 // Returns when the fenced job has completed (flag 1: block). The caller
 // clears its fence afterwards.
 void JobFence_Wait(JobSystem* system, JobFence fence, int32_t flag);

@@ -44,4 +44,20 @@ void FrameAllocator_Reset(FrameAllocator* allocator) {
     allocator->used = 0;
 }
 
+void FrameAllocator_Rewind(FrameAllocator* allocator) {
+    allocator->used = 0;
+    if (allocator->blocks.size() <= 1) return;
+    size_t total = 0;
+    for (const FrameAllocator::Block& block : allocator->blocks) total += block.size;
+    FrameAllocator_Reset(allocator);
+    FrameAllocator_Grow(allocator, total);
+}
+
+size_t FrameAllocator_UsedBytes(const FrameAllocator& allocator) {
+    if (allocator.blocks.empty()) return 0;
+    size_t bytes = allocator.used;
+    for (size_t i = 0; i + 1 < allocator.blocks.size(); ++i) bytes += allocator.blocks[i].size;
+    return bytes;
+}
+
 }  // namespace orrery

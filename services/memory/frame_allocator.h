@@ -31,5 +31,11 @@ void* FrameAllocator_Allocate(FrameAllocator* allocator, size_t bytes, size_t al
 void* FrameAllocator_CopyArray(FrameAllocator* allocator, const void* source, size_t bytes);
 // Gives every block back.
 void FrameAllocator_Reset(FrameAllocator* allocator);
+// Empties the allocator for reuse, keeping its memory: several blocks become
+// one of their total size, so an allocator refilled with as much as before
+// takes no block from the heap.
+void FrameAllocator_Rewind(FrameAllocator* allocator);
+// Bytes handed out since the last reset or rewind (the earlier blocks whole).
+size_t FrameAllocator_UsedBytes(const FrameAllocator& allocator);
 
 }  // namespace orrery

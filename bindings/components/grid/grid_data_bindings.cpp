@@ -32,7 +32,7 @@ GridManagedValue g_gridManagedValue = {0, 0, {0, 0, 0}};
 
 void ManagedValueOperation(ScriptObject* object, int32_t value, const float* vector, ScriptError* error) {
     static const ScriptArgDescriptor kObject = {"object", nullptr, nullptr, nullptr};
-    EngineObject* native = object != nullptr ? ManagedToNativeObject(object) : nullptr;
+    EngineObject* native = object != nullptr ? ManagedArgument_ToNativeObject(object) : nullptr;
     if (native == nullptr) {
         Script_MakeNullReferenceError(error, &kObject);
         return;
@@ -319,6 +319,7 @@ float Operation9(Data* data) { return GridHeights_Operation9(&data->heights); }
 void Create(ScriptObject* wrapper) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, wrapper);
+    ManagedObject_RequireWrapperToBind(local, "self");
     void* memory = MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, kGridDataCreateLine);
     GridData* data = GridData_Construct(memory, kGridDataLabel);
     Object_RegisterNewInstance(data);

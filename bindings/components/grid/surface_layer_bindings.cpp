@@ -67,6 +67,7 @@ void SetI(Layer* l, int32_t v) {
 void Create(ScriptObject* managed) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, managed);
+    ManagedObject_RequireWrapperToBind(local, "self");
     SurfaceLayer* layer = GridModule_CreateObject(kSurfaceLayerLabel);
     Object_RegisterNewInstance(layer);
     layer->SetUp();
