@@ -17,11 +17,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "services/handles/script_handle_kind.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
+inline constexpr ScriptHandleKind kValueHandleKind{"animated value", 0, 4, 4, 4};
 struct ValueHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kValueHandleKind;
     int32_t index;
     int32_t version;
 };

@@ -15,10 +15,13 @@
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/handle_entry_pool.h"
 #include "objects/identity/engine_object.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
+inline constexpr ScriptHandleKind kEntryHandleKind{"audio entry", 0, 8, 8, 4, true};
 struct EntryHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kEntryHandleKind;
     HandleEntry* entry;
     int32_t version;
 };

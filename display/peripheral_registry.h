@@ -15,6 +15,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -153,7 +154,9 @@ bool PeripheralFeature_ReadSnapshotDelegatedB(uint64_t id, const ShortString* na
 
 // A feature's handle: the peripheral's id and the feature's index; the
 // script value has four bytes of padding after them, which are not written.
+inline constexpr ScriptHandleKind kFeatureHandleKind{"peripheral feature", 8, 4, 0, 0};
 struct FeatureHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kFeatureHandleKind;
     uint64_t id;
     uint32_t index;
     uint32_t padding;

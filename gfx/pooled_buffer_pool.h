@@ -10,11 +10,15 @@
 
 #include <cstdint>
 
+#include "services/handles/script_handle_kind.h"
+
 namespace orrery {
 
 // {pool index, generation, 8 bytes the holder may use}; generation 0 is no
 // buffer (a zero-filled handle names nothing).
+inline constexpr ScriptHandleKind kPooledBufferHandleKind{"pooled buffer", 0, 4, 4, 4};
 struct PooledBufferHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kPooledBufferHandleKind;
     uint32_t poolIndex;
     uint32_t generation;
     uint8_t rest[8];

@@ -21,7 +21,13 @@
 // made, its version 1; not for an array's span, which the runtime makes
 // over its own array); where that first argument is a string, its text is
 // made of those bytes (a script chooses a string's text, not where the
-// runtime keeps it). A live target is
+// runtime keeps it). Every handle record argument (of a kind the
+// tables know from its type) is forged from a live handle of its kind, made
+// by the entry point that makes one: its slot past any table, the handle of
+// an object the kind's own entry point destroyed once its slot is in use
+// again (where none destroys one, a live handle with its generation moved
+// on), and a live handle of another kind whose slot is of the same sort
+// (an index, or a slot record's address). A live target is
 // an engine object of the class the entry point takes, an object of the
 // held kind it takes (made by an entry point the registry says returns that
 // kind, tried in a child first) or, for a managed-object first argument,
@@ -116,6 +122,14 @@ enum class ArgumentSet {
     // The first address a block of 0xFF bytes, or of forged handle records.
     AllOnesRecords,
     ForgedHandles,
+    // Every handle record argument (a kind the tables know from its type)
+    // forged from a live handle of its kind: its slot past any table, its
+    // generation one the slot no longer has (the handle of an object the
+    // kind's own entry point destroyed, once the slot is in use again), or
+    // a live handle of another kind in its place.
+    HandleSlotPastTable,
+    HandleStaleGeneration,
+    HandleOfOtherKind,
 };
 
 const char* SetName(ArgumentSet set) {
@@ -146,6 +160,12 @@ const char* SetName(ArgumentSet set) {
             return "all-ones-records";
         case ArgumentSet::ForgedHandles:
             return "forged-handles";
+        case ArgumentSet::HandleSlotPastTable:
+            return "handle-slot-past-table";
+        case ArgumentSet::HandleStaleGeneration:
+            return "handle-stale-generation";
+        case ArgumentSet::HandleOfOtherKind:
+            return "handle-of-other-kind";
     }
     return "?";
 }
@@ -153,6 +173,24 @@ const char* SetName(ArgumentSet set) {
 bool HasLiveTarget(ArgumentSet set) { return set >= ArgumentSet::NullObjects; }
 bool FillsRecords(ArgumentSet set) {
     return set == ArgumentSet::AllOnesRecords || set == ArgumentSet::ForgedHandles;
+}
+bool ForgesHandles(ArgumentSet set) { return set >= ArgumentSet::HandleSlotPastTable; }
+
+// A handle record's bytes, and the fields its kind names in them.
+using HandleBytes = std::vector<unsigned char>;
+// Handle records of several kinds, each with its kind.
+using HandleRecords = std::vector<std::pair<const ScriptHandleKind*, HandleBytes>>;
+
+uint64_t HandleField(const HandleBytes& record, uint8_t offset, uint8_t bytes) {
+    uint64_t value = 0;
+    if (bytes != 0 && size_t{offset} + bytes <= record.size()) std::memcpy(&value, record.data() + offset, bytes);
+    return value;
+}
+void SetHandleField(HandleBytes& record, uint8_t offset, uint8_t bytes, uint64_t value) {
+    if (bytes != 0 && size_t{offset} + bytes <= record.size()) std::memcpy(record.data() + offset, &value, bytes);
+}
+bool IsZero(const HandleBytes& record) {
+    return std::all_of(record.begin(), record.end(), [](unsigned char b) { return b == 0; });
 }
 
 // What the blocks an address argument points at hold in a set: zero, 0xFF,
@@ -263,10 +301,12 @@ std::vector<KnownLine> ReadKnown() {
     return lines;
 }
 
-// One call to make in a child.
+// One call to make in a child, and the records to write where its address
+// arguments point first (argument index, bytes).
 struct Call {
     const BindingEntry* entry;
     std::vector<uint64_t> words;
+    std::vector<std::pair<uint32_t, HandleBytes>> records = {};
 };
 
 // An object of a held kind a sweep made, and the entry point that made it.
@@ -339,10 +379,20 @@ protected:
             MakeHeldTargets();
             MakeDestroyedHeldTargets();
         }
+        if (ForgesHandles(set)) MakeHandles();
     }
     void TearDown() override { table->shutdown(); }
 
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+
+    // Every registered entry point, once per name (as the runtime sees it).
+    static std::vector<const BindingEntry*> Registered() {
+        std::vector<const BindingEntry*> entries;
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t))
+                if (BindingTable_FindRegistered(entry.name) == &entry) entries.push_back(&entry);
+        return entries;
+    }
 
     // Makes the engine entity of a wrapper a script made; null when refused.
     void* NewEntity(void* wrapper) {
@@ -440,10 +490,8 @@ protected:
         // sweep's to see, not a fault of the test.
         LogCapture log;
         std::vector<const BindingEntry*> creators;
-        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
-            for (const BindingEntry& entry : BindingTable_RegisteredAt(t))
-                if (BindingTable_FindRegistered(entry.name) == &entry && entry.signature->resultHeldKind != nullptr)
-                    creators.push_back(&entry);
+        for (const BindingEntry* entry : Registered())
+            if (entry->signature->resultHeldKind != nullptr) creators.push_back(entry);
         for (const uint64_t number : {uint64_t{0}, uint64_t{1}}) {
             const std::vector<size_t> failed = InChildren(creators.size(), [&](size_t i) {
                 if (MakeHeld(*creators[i], number) == nullptr) ::_exit(3);
@@ -474,11 +522,10 @@ protected:
     void MakeDestroyedHeldTargets() {
         LogCapture log;
         std::vector<const BindingEntry*> candidates;
-        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
-            for (const BindingEntry& entry : BindingTable_RegisteredAt(t))
-                if (BindingTable_FindRegistered(entry.name) == &entry && entry.signature->argumentCount > 0 &&
-                    entry.signature->heldKinds[0] != nullptr && HeldOf(entry.signature->heldKinds[0]) != nullptr)
-                    candidates.push_back(&entry);
+        for (const BindingEntry* entry : Registered())
+            if (entry->signature->argumentCount > 0 && entry->signature->heldKinds[0] != nullptr &&
+                HeldOf(entry->signature->heldKinds[0]) != nullptr)
+                candidates.push_back(entry);
         std::set<const HeldKind*> found;
         const std::vector<size_t> kept = InChildren(candidates.size(), [&](size_t i) {
             const BindingSignature& signature = *candidates[i]->signature;
@@ -518,6 +565,262 @@ protected:
         for (const auto& [address, of] : destroyedHeld)
             if (of == kind) return Word(address);
         return freed;
+    }
+
+    // The words of a call on the sweep's live target of the entry point's
+    // first argument (every other object null, every address a zeroed block,
+    // every number `number`), with the live handle of its kind at every
+    // handle argument of a kind the sweep has one of; false when the target
+    // is an object of a kind the sweep has none of.
+    bool TargetWords(const BindingEntry& entry, uint64_t number, Call& call) const {
+        const BindingSignature& signature = *entry.signature;
+        call.entry = &entry;
+        call.words = PlainWords(signature, number);
+        call.records.clear();
+        if (signature.argumentCount == 0) return true;
+        switch (signature.kinds[0]) {
+            case BindingArgKind::EngineObject: {
+                ScriptObject* target = LiveTargetFor(signature);
+                if (target == nullptr) return false;
+                call.words[0] = Word(target);
+                break;
+            }
+            case BindingArgKind::HeldObject: {
+                const HeldTarget* target = HeldOf(signature.heldKinds[0]);
+                if (target == nullptr) return false;
+                call.words[0] = Word(target->address);
+                break;
+            }
+            case BindingArgKind::ManagedObject:
+                call.words[0] = Word(LiveManagedFor(entry));
+                break;
+            default:
+                break;
+        }
+        for (uint32_t i = 0; i < signature.argumentCount; ++i)
+            if (const HandleBytes* record = LiveHandleOf(signature.handleKinds[i]))
+                call.records.push_back({i, *record});
+        return true;
+    }
+
+    // Zeroes the blocks, writes the call's records into theirs and calls it;
+    // false when the call raised a script error. The result, when there is
+    // one, is left in `result`.
+    bool Run(const Call& call, unsigned char (&result)[1024]) {
+        FillBlock(reinterpret_cast<unsigned char*>(scratch.data()), scratch.size() * sizeof(uint64_t),
+                  ArgumentSet::NullObjects);
+        for (ScriptObject* array : arrays)
+            FillBlock(reinterpret_cast<unsigned char*>(array) + kScriptArrayDataOffset, kScratchBytes,
+                      ArgumentSet::NullObjects);
+        for (const auto& [i, record] : call.records)
+            std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(call.words[i])), record.data(),
+                        std::min(record.size(), kScratchBytes));
+        std::memset(result, 0, sizeof result);
+        const uint32_t resultSize = call.entry->signature->resultSize;
+        return host->callEntryPoint(call.entry->name, call.words.data(), call.words.size(),
+                                    resultSize != 0 ? result : nullptr, resultSize) == nullptr;
+    }
+
+    // The handles a call made: the one it returned and those it wrote
+    // through a handle address that held none (or another one) before.
+    HandleRecords Made(const Call& call, const unsigned char (&result)[1024]) const {
+        const BindingSignature& signature = *call.entry->signature;
+        HandleRecords made;
+        if (signature.resultHandleKind != nullptr && signature.resultKind == BindingArgKind::Value) {
+            HandleBytes record(result, result + signature.resultSize);
+            if (!IsZero(record)) made.push_back({signature.resultHandleKind, record});
+        }
+        for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+            if (signature.handleKinds[i] == nullptr || signature.kinds[i] != BindingArgKind::Pointer) continue;
+            const auto* block = reinterpret_cast<const unsigned char*>(static_cast<uintptr_t>(call.words[i]));
+            HandleBytes record(block, block + std::min<size_t>(signature.recordBytes[i], kScratchBytes));
+            HandleBytes before(record.size(), 0);
+            for (const auto& [at, given] : call.records)
+                if (at == i) before.assign(given.begin(), given.begin() + std::min(given.size(), before.size()));
+            if (!IsZero(record) && record != before) made.push_back({signature.handleKinds[i], record});
+        }
+        return made;
+    }
+
+    // Makes a handle of the kind with the maker's call (its words, with the
+    // live handles the sweep has so far); empty when it made none.
+    HandleBytes MakeHandle(const Call& maker, const ScriptHandleKind* kind) {
+        alignas(64) unsigned char result[1024];
+        if (!Run(maker, result)) return {};
+        for (const auto& [of, record] : Made(maker, result))
+            if (of == kind) return record;
+        return {};
+    }
+
+    static const HandleBytes* RecordOfKind(const HandleRecords& records, const ScriptHandleKind* kind) {
+        for (const auto& [of, record] : records)
+            if (kind != nullptr && of == kind) return &record;
+        return nullptr;
+    }
+    const HandleBytes* LiveHandleOf(const ScriptHandleKind* kind) const { return RecordOfKind(liveHandles, kind); }
+    const HandleBytes* StaleHandleOf(const ScriptHandleKind* kind) const { return RecordOfKind(staleHandles, kind); }
+
+    // One live handle of every kind an entry point makes (returns, or writes
+    // through a handle address), made on the sweep's live targets with zeros
+    // (or, failing that, ones) for numbers, and with the handles of the
+    // kinds made so far where a maker takes one (a node made under another);
+    // each maker is tried in a child first. Then, for each kind with a
+    // generation, the first entry point taking the kind that, called on a
+    // fresh handle, lets the maker hand out the same slot again with another
+    // generation: the fresh handle is then the stale one, and the slot's new
+    // handle the live one. A kind no entry point destroys that way gets a
+    // live handle with its generation moved on as its stale one.
+    void MakeHandles() {
+        LogCapture log;
+        const std::vector<const BindingEntry*> entries = Registered();
+        const auto makes = [](const BindingSignature& signature) {
+            if (signature.resultHandleKind != nullptr) return true;
+            for (uint32_t i = 0; i < signature.argumentCount; ++i)
+                if (signature.handleKinds[i] != nullptr && signature.kinds[i] == BindingArgKind::Pointer) return true;
+            return false;
+        };
+        for (bool found = true; found;) {
+            found = false;
+            for (const uint64_t number : {uint64_t{0}, uint64_t{1}}) {
+                std::vector<Call> calls;
+                for (const BindingEntry* entry : entries) {
+                    Call call{};
+                    if (makes(*entry->signature) && TargetWords(*entry, number, call)) calls.push_back(call);
+                }
+                const std::vector<size_t> failed = InChildren(calls.size(), [&](size_t i) {
+                    alignas(64) unsigned char result[1024];
+                    if (!Run(calls[i], result)) ::_exit(3);
+                    for (const auto& [kind, record] : Made(calls[i], result))
+                        if (LiveHandleOf(kind) == nullptr) ::_exit(0);
+                    ::_exit(3);
+                });
+                for (size_t i = 0, f = 0; i < calls.size(); ++i) {
+                    if (f < failed.size() && failed[f] == i) {
+                        ++f;
+                        continue;
+                    }
+                    alignas(64) unsigned char result[1024];
+                    if (!Run(calls[i], result)) continue;
+                    for (const auto& [kind, record] : Made(calls[i], result)) {
+                        handleMakers.push_back({kind, calls[i]});
+                        if (LiveHandleOf(kind) != nullptr) continue;
+                        liveHandles.push_back({kind, record});
+                        found = true;
+                    }
+                }
+            }
+        }
+        for (const auto& [kind, maker] : handleMakers) {
+            if (kind->generationBytes == 0 || StaleHandleOf(kind) != nullptr) continue;
+            std::vector<Call> candidates;
+            for (const BindingEntry* entry : entries) {
+                const BindingSignature& signature = *entry->signature;
+                for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+                    Call call{};
+                    if (signature.handleKinds[i] != kind || !TargetWords(*entry, 0, call)) continue;
+                    call.records.erase(std::remove_if(call.records.begin(), call.records.end(),
+                                                      [&](const auto& record) { return record.first == i; }),
+                                       call.records.end());
+                    call.records.push_back({i, {}});
+                    candidates.push_back(call);
+                    break;
+                }
+            }
+            // Destroys a fresh handle with the candidate and makes one again:
+            // the fresh one when the slot came back with another generation.
+            const auto staleBy = [&, kind = kind, maker = maker](Call candidate) -> HandleBytes {
+                HandleBytes fresh = MakeHandle(maker, kind);
+                if (fresh.empty()) return {};
+                candidate.records.back().second = fresh;
+                alignas(64) unsigned char result[1024];
+                Run(candidate, result);
+                const HandleBytes again = MakeHandle(maker, kind);
+                const auto field = [&](const HandleBytes& r, bool slot) {
+                    return slot ? HandleField(r, kind->slotOffset, kind->slotBytes)
+                                : HandleField(r, kind->generationOffset, kind->generationBytes);
+                };
+                if (again.empty() || field(again, true) != field(fresh, true) ||
+                    field(again, false) == field(fresh, false))
+                    return {};
+                liveHandles.push_back({kind, again});
+                return fresh;
+            };
+            const std::vector<size_t> failed = InChildren(candidates.size(), [&](size_t i) {
+                ::_exit(staleBy(candidates[i]).empty() ? 4 : 0);
+            });
+            HandleBytes stale;
+            for (size_t i = 0, f = 0; i < candidates.size() && stale.empty(); ++i) {
+                if (f < failed.size() && failed[f] == i) {
+                    ++f;
+                    continue;
+                }
+                stale = staleBy(candidates[i]);
+            }
+            if (stale.empty()) continue;
+            // The slot's handle is the one the maker made last.
+            for (auto it = liveHandles.begin(); it != liveHandles.end(); ++it)
+                if (it->first == kind) {
+                    it->second = liveHandles.back().second;
+                    break;
+                }
+            liveHandles.pop_back();
+            staleHandles.push_back({kind, stale});
+        }
+        for (const auto& [kind, live] : liveHandles) {
+            if (kind->generationBytes == 0 || StaleHandleOf(kind) != nullptr) continue;
+            HandleBytes stale = live;
+            SetHandleField(stale, kind->generationOffset, kind->generationBytes,
+                           HandleField(stale, kind->generationOffset, kind->generationBytes) + 2);
+            staleHandles.push_back({kind, stale});
+        }
+    }
+
+    // The forged record for a handle argument of the kind in the set, of
+    // the argument's size; empty where the set has none for it.
+    HandleBytes ForgedHandle(const ScriptHandleKind* kind, uint32_t bytes, ArgumentSet set) const {
+        HandleBytes record(bytes, 0);
+        const HandleBytes* live = LiveHandleOf(kind);
+        if (set == ArgumentSet::HandleSlotPastTable) {
+            // An address no slot has is the forged-handles set's.
+            if (kind->slotIsAddress) return {};
+            if (live != nullptr) std::copy_n(live->begin(), std::min(live->size(), record.size()), record.begin());
+            // The largest slot its field holds as a signed number.
+            SetHandleField(record, kind->slotOffset, kind->slotBytes,
+                           (uint64_t{1} << (8 * std::min<uint8_t>(kind->slotBytes, 8) - 1)) - 1);
+            return record;
+        }
+        if (set == ArgumentSet::HandleStaleGeneration) {
+            const HandleBytes* stale = StaleHandleOf(kind);
+            if (stale == nullptr) return {};
+            std::copy_n(stale->begin(), std::min(stale->size(), record.size()), record.begin());
+            return record;
+        }
+        // A slot of another table of the same sort: an index for an index,
+        // a slot record of another kind for an address.
+        for (const auto& [of, other] : liveHandles)
+            if (of != kind && of->slotIsAddress == kind->slotIsAddress) {
+                std::copy_n(other.begin(), std::min(other.size(), record.size()), record.begin());
+                return record;
+            }
+        return {};
+    }
+
+    // The words of a handle-forging set: the live target, and every handle
+    // argument the set's forgery of its kind; false where it forges none.
+    bool HandleWords(const BindingEntry& entry, ArgumentSet set, Call& call) const {
+        if (!TargetWords(entry, 0, call)) return false;
+        const BindingSignature& signature = *entry.signature;
+        call.records.clear();
+        for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+            if (signature.handleKinds[i] == nullptr) continue;
+            HandleBytes forged = ForgedHandle(signature.handleKinds[i], signature.recordBytes[i], set);
+            if (!forged.empty()) call.records.push_back({i, std::move(forged)});
+        }
+        // An array of handles is read up to its count: one, the forged one.
+        const BindingCountedAddresses& counted = *signature.counted;
+        for (uint32_t p = 0; p < counted.size; ++p)
+            if (signature.handleKinds[counted.address[p]] != nullptr) call.words[counted.count[p]] = 1;
+        return !call.records.empty();
     }
 
     // For a managed-object first argument: the wrapper of a live object of
@@ -735,6 +1038,9 @@ protected:
                                                 static_cast<int32_t>(kStringUnits)};
                     std::memcpy(blocks, &view, sizeof view);
                 }
+                for (const auto& [at, record] : call.records)
+                    std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(call.words[at])), record.data(),
+                                std::min(record.size(), kScratchBytes));
                 const uint32_t resultSize = call.entry->signature->resultSize;
                 host->callEntryPoint(call.entry->name, call.words.data(), call.words.size(),
                                      resultSize != 0 ? result : nullptr, resultSize);
@@ -753,6 +1059,10 @@ protected:
     std::vector<ScriptObject*> live;
     std::vector<HeldTarget> held;
     std::vector<std::pair<const void*, const HeldKind*>> destroyedHeld;
+    // Per handle kind: a live handle, the call that made it, a stale one.
+    HandleRecords liveHandles;
+    std::vector<std::pair<const ScriptHandleKind*, Call>> handleMakers;
+    HandleRecords staleHandles;
     ScriptObject* plainManaged = nullptr;
     ScriptObject* setText = nullptr;
     std::vector<uint64_t> scratch;
@@ -785,7 +1095,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
             if (index++ % kShards != shard) continue;
             ASSERT_LE(entry.signature->resultSize, 1024u) << entry.name;
             Call call{&entry, {}};
-            if (!Words(entry, set, call.words)) continue;
+            if (ForgesHandles(set) ? !HandleWords(entry, set, call) : !Words(entry, set, call.words)) continue;
             swept.insert(std::string(SetName(set)) + " " + entry.name);
             calls.push_back(std::move(call));
         }
@@ -861,7 +1171,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          ArgumentSet::MinusOne, ArgumentSet::NaN, ArgumentSet::Infinity,
                                          ArgumentSet::MinusInfinity, ArgumentSet::Largest, ArgumentSet::Smallest,
                                          ArgumentSet::Int32Max, ArgumentSet::AllOnesRecords,
-                                         ArgumentSet::ForgedHandles),
+                                         ArgumentSet::ForgedHandles, ArgumentSet::HandleSlotPastTable,
+                                         ArgumentSet::HandleStaleGeneration, ArgumentSet::HandleOfOtherKind),
                        ::testing::Range<size_t>(0, kShards)),
     ShardName);
 

@@ -17,6 +17,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "math/vector_types.h"
 #include "objects/identity/held_objects.h"
+#include "services/handles/script_handle_kind.h"
 #include "services/jobs/job_fence.h"
 
 namespace orrery {
@@ -63,7 +64,9 @@ static_assert(offsetof(TransformTree, localTransforms) == 16);
 static_assert(offsetof(TransformTree, changedSummary) == 40);
 static_assert(offsetof(TransformTree, nextInOrder) == 80);
 
+inline constexpr ScriptHandleKind kTransformHandleKind{"transform node", 8, 4, 0, 0};
 struct TransformHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kTransformHandleKind;
     TransformTree* tree;
     uint32_t index;
 };

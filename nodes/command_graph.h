@@ -14,6 +14,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/lock_free_stack.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -32,7 +33,9 @@ static_assert(offsetof(GraphHandleEntry, index) == 8);
 static_assert(offsetof(GraphHandleEntry, version) == 12);
 
 // {entry, version}, compared without masking.
+inline constexpr ScriptHandleKind kGraphEntryHandleKind{"graph entry", 0, 8, 8, 4, true};
 struct GraphEntryHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kGraphEntryHandleKind;
     GraphHandleEntry* entry;
     int32_t version;
 };

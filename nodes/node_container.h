@@ -13,10 +13,13 @@
 #include "nodes/node_registry.h"
 #include "nodes/node_tag_table.h"
 #include "objects/identity/held_objects.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery::nodes {
 
+inline constexpr ScriptHandleKind kLinkHandleKind{"link", 0, 4, 4, 4};
 struct LinkHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kLinkHandleKind;
     int32_t index;  // 1-based
     int32_t version;
 };

@@ -8,11 +8,14 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery::nodes {
 
 // The handle scripts hold for a container's node, as they pass it.
+inline constexpr ScriptHandleKind kContainerNodeHandleKind{"container node", 0, 4, 4, 4};
 struct ContainerNodeHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kContainerNodeHandleKind;
     int32_t index;  // 1-based; 0 is never handed out
     int32_t version;
 };

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+#include "services/handles/script_handle_kind.h"
+
 namespace orrery {
 
+inline constexpr ScriptHandleKind kTreeNodeHandleKind{"tree node", 0, 4, 4, 4};
 struct TreeNodeHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kTreeNodeHandleKind;
     int32_t index;
     int32_t generation;
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/containers/labeled_array.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -41,7 +42,9 @@ inline constexpr int32_t kObjectGroupInvalid = 0;
 inline constexpr int32_t kObjectGroupLoaded = 2;
 inline constexpr int32_t kObjectGroupUnloading = 3;
 
+inline constexpr ScriptHandleKind kObjectGroupHandleKind{"object group", 0, 4, 0, 0};
 struct ObjectGroupHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kObjectGroupHandleKind;
     uint32_t id;
 };
 static_assert(sizeof(ObjectGroupHandle) == 4);

@@ -13,6 +13,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/lock_free_stack.h"
 #include "core/strings/short_string.h"
+#include "services/handles/script_handle_kind.h"
 #include "services/jobs/job_queue.h"
 
 namespace orrery {
@@ -112,7 +113,9 @@ static_assert(sizeof(RequestObjectRecord) == 464);
 static_assert(offsetof(RequestObjectRecord, open) == offsetof(RequestRecord, descriptor));
 
 // {record, version}: valid while the record's version is the handle's.
+inline constexpr ScriptHandleKind kRequestHandleKind{"request", 0, 8, 8, 4, true};
 struct RequestHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kRequestHandleKind;
     void* record;
     uint32_t version;
     uint32_t unused;

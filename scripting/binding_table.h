@@ -24,6 +24,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/identity/held_objects.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -148,6 +149,13 @@ struct BindingSignature {
     // Bit i set where argument i is the span of a managed array the runtime
     // passes for an array the entry point only reads.
     uint64_t arraySpans;
+    // Each argument's handle kind, where it is a handle record passed by
+    // value or by address (services/handles/script_handle_kind.h), null for
+    // the others; and the kind of the handle the entry point returns by
+    // value, null when it returns none. A handle written through a non-const
+    // address (an out record) is an argument of the kind as well.
+    const ScriptHandleKind* const* handleKinds;  // argumentCount entries
+    const ScriptHandleKind* resultHandleKind;
 };
 
 namespace binding_detail {
@@ -408,6 +416,31 @@ constexpr const HeldKind* HeldKindOf() {
 template <class... A>
 inline constexpr std::array<const HeldKind*, sizeof...(A)> kHeldKinds = {HeldKindOf<std::decay_t<A>>()...};
 
+template <class T>
+constexpr const ScriptHandleKind* HandleKindOf() {
+    if constexpr (ScriptHandle<T>) {
+        return &T::kScriptHandle;
+    } else if constexpr (std::is_pointer_v<T>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (ScriptHandle<Pointee>) return &Pointee::kScriptHandle;
+        return nullptr;
+    } else {
+        return nullptr;
+    }
+}
+template <class... A>
+inline constexpr std::array<const ScriptHandleKind*, sizeof...(A)> kHandleKinds = {
+    HandleKindOf<std::decay_t<A>>()...};
+
+template <class R>
+constexpr const ScriptHandleKind* ResultHandleKind() {
+    if constexpr (ScriptHandle<R>) {
+        return &R::kScriptHandle;
+    } else {
+        return nullptr;
+    }
+}
+
 template <class R>
 constexpr const HeldKind* ResultHeldKind() {
     if constexpr (std::is_void_v<R>) {
@@ -562,6 +595,8 @@ inline constexpr BindingSignature kSignature = {
     kArgumentClasses<A...>.data(),
     ResultKindOf<R>(),
     AddressOfMask<ScriptArraySpan, A...>(),
+    kHandleKinds<A...>.data(),
+    ResultHandleKind<R>(),
 };
 
 // The mask of the argument indices named, each of which must be a record or

@@ -15,6 +15,7 @@
 #include "core/lockfree/handle_entry_pool.h"
 #include "objects/identity/held_objects.h"
 #include "scripting/script_errors.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -38,7 +39,9 @@ struct VersionedRecord {
     void* object;
     uint32_t version;
 };
+inline constexpr ScriptHandleKind kVersionedHandleKind{"versioned record", 0, 8, 8, 4, true};
 struct VersionedHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kVersionedHandleKind;
     VersionedRecord* record;
     uint32_t version;
 };

@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "scripting/binding_table.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
 // A switch the script looked up earlier, by its registry index.
+inline constexpr ScriptHandleKind kSwitchHandleKind{"global switch", 0, 4, 0, 0};
 struct SwitchHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kSwitchHandleKind;
     uint32_t index;
 };
 static_assert(sizeof(SwitchHandle) == 4);

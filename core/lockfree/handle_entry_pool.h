@@ -22,6 +22,7 @@
 
 #include "core/lockfree/lock_free_stack.h"
 #include "core/memory/memory_label.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -44,7 +45,9 @@ inline constexpr uint32_t kHandleEntryVersionStep = 2;
 
 // A versioned handle {entry, version} as scripts hold it (the checks that
 // raise into scripts are in scripting/versioned_handle.h).
+inline constexpr ScriptHandleKind kNodeHandleKind{"handle entry", 0, 8, 8, 4, true};
 struct NodeHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kNodeHandleKind;
     HandleEntry* entry;
     int32_t version;
 };

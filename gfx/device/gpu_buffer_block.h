@@ -16,6 +16,7 @@
 
 #include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
+#include "services/handles/script_handle_kind.h"
 
 namespace orrery {
 
@@ -117,7 +118,9 @@ uint64_t DataRange_CheckCount(uint64_t total, uint64_t count, uint64_t start);
 // How scripts hold an entry of the resource-view registry (gfx/): the entry
 // and the version it had when handed out; any other version is stale.
 struct ResourceViewEntry;
+inline constexpr ScriptHandleKind kBlockHandleKind{"resource view", 0, 8, 8, 4, true};
 struct BlockHandle {
+    static constexpr const ScriptHandleKind& kScriptHandle = kBlockHandleKind;
     ResourceViewEntry* entry = nullptr;
     uint32_t version = 0;
 };

@@ -13,9 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "services/handles/script_handle_kind.h"
+
 namespace orrery {
 
+inline constexpr ScriptHandleKind kJobFenceKind{"job", 0, 8, 8, 4, true};
 struct JobFence {
+    static constexpr const ScriptHandleKind& kScriptHandle = kJobFenceKind;
     void* job = nullptr;
     uint32_t id = 0;
     uint32_t reserved = 0;
