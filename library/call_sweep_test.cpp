@@ -45,7 +45,9 @@
 // list may only shrink: a failure it does not name fails the test, and so
 // does a line whose call no longer fails. A line ending in " sanitizer"
 // fails only where a sanitizer watches, one ending in " release" only
-// where none does. ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
+// where none does, and a line without either in both: a listed call that
+// fails in a build its line leaves out fails the test as well.
+// ORRERY_WRITE_SWEEP_KNOWN_CRASHES=1
 // rewrites the lines of the sets and shards that ran.
 // ORRERY_SWEEP_ONLY=<extended regular expression> sweeps only the entry points whose names it
 // finds (the lines of the others are left as they are).
@@ -1139,8 +1141,16 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
         GTEST_SKIP() << "wrote " << ListPath();
     }
 
-    for (const Failure& failure : failures)
-        if (known.count(failure.key) == 0) ADD_FAILURE() << failure.key << ": " << failure.what;
+    for (const Failure& failure : failures) {
+        const auto it = known.find(failure.key);
+        if (it == known.end()) {
+            ADD_FAILURE() << failure.key << ": " << failure.what;
+        } else if (!FailsHere(it->second)) {
+            ADD_FAILURE() << failure.key << ": " << failure.what << "\n(its line in " << ListPath() << " ends in \""
+                          << kSuffixes[int(it->second)] << "\", but it fails "
+                          << (kSanitizedBuild ? "under a sanitizer" : "without one") << " too)";
+        }
+    }
     for (const auto& [key, where] : known) {
         if (!FailsHere(where)) continue;
         EXPECT_TRUE(failed.count(key) != 0) << key << " no longer fails: take its line out of " << ListPath();
