@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/script_call_test_support.h"
+#include "gfx/commands/command_stream_record.h"
 #include "objects/identity/instance_id_map.h"
 
 namespace orrery {
@@ -88,6 +89,62 @@ TEST_F(ForeignManagedObjectCallsTest, AnObjectOfAnotherShapeIsRefusedOrAnsweredA
             EXPECT_EQ(InstanceIdMap_Get()->count, before) << "an object was made for a managed object that cannot hold it";
         }
     }
+}
+
+// What the engine keeps in a managed object's first field is read only from
+// a live managed object that has such a field and, where the field holds a
+// native address, only while that address names what the engine made for
+// it. A word that names no live managed object (collected, inside another
+// object, made up) and a live object of another class (a string, a plain
+// object, an engine object's wrapper, whose field holds an engine object)
+// are refused or answered as none.
+TEST_F(ForeignManagedObjectCallsTest, AFirstFieldIsReadOnlyFromALiveObjectThatHoldsWhatTheCallTakes) {
+    ScriptObject* list = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("CommandStream_CreateScript", list);
+    const RecordMatrix matrix{};
+    // What each call gives: for an object with no such field or a word in no
+    // live object, and for an engine object's wrapper (null: whatever the
+    // call answers for a live engine object).
+    struct Case {
+        const char* what;
+        std::function<std::string(ScriptObject*)> raised;
+        const char* noField;
+        const char* engineWrapper;
+    };
+    const Case cases[] = {
+        {"filter settings",
+         [&](ScriptObject* o) { return RaisedClass<uint8_t>("RendererFilterSettings_GetUseRulesScript", o); },
+         kNullReference, kNullReference},
+        {"a wrapped record", [&](ScriptObject* o) { return RaisedClass<bool>("WrappedObject_IsFirstIdentity", o); },
+         kNullReference, kNullReference},
+        {"a wrapped record's setting",
+         [&](ScriptObject* o) { return RaisedClass<int32_t>("WrappedObject_GetIntegerSetting", o); }, kNullReference,
+         kNullReference},
+        {"an interface holder's id",
+         [&](ScriptObject* o) { return RaisedClass<int32_t>("EmbeddedInterface_GetKindById", o); }, "", ""},
+        {"a command list", [&](ScriptObject* o) { return RaisedClass<int32_t>("CommandStream_GetSizeInBytesScript", o); },
+         kArgument, kNullReference},
+        {"a command's mesh",
+         [&](ScriptObject* o) {
+             return RaisedClass("RecordDrawWithMatrixScript", list, o, &matrix, static_cast<ScriptObject*>(nullptr),
+                                uint16_t{0}, uint16_t{0});
+         },
+         kArgument, nullptr},
+    };
+    std::vector<ForgedReference> objects = ForgedReferences();
+    objects.push_back({"an engine object's wrapper", runtime->Keep(NewEntity(u"another class")), true});
+    for (const auto& [what, object, live] : objects) {
+        const bool wrapper = std::string(what) == "an engine object's wrapper";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " given " + what);
+            const char* expected = wrapper ? c.engineWrapper : c.noField;
+            const std::string raised = c.raised(object);
+            if (expected != nullptr) {
+                EXPECT_EQ(raised, expected);
+            }
+        }
+    }
+    Call<void>("CommandStream_ReleaseScript", list);
 }
 
 // Settings a managed object holds are read only while the engine made them

@@ -116,6 +116,29 @@ TEST_F(ItemSettingsCallsTest, SettingsAndObjectsReachTheComponentNormalised) {
     EXPECT_EQ(component->ids.count, 0u);
 }
 
+// The settings record is the script's: a word in its object field that
+// names no live engine object's wrapper (a forged or stale word, an object
+// of another class) is no object, and nothing is read through it.
+TEST_F(ItemSettingsCallsTest, ASettingsObjectThatIsNoLiveWrapperGivesNoObject) {
+    const uint8_t value16[16] = {};
+    ScriptObject* named = Hold(NewEntity(u"named"));
+    for (const auto& [what, word, live] : ForgedReferences()) {
+        SCOPED_TRACE(what);
+        ScriptItemSettings settings = Settings(named);
+        Call<void>("ItemSourceComponent_SetFromSettings", component, value16, &settings,
+                   static_cast<ScriptObject*>(nullptr));
+        ASSERT_EQ(component->settings.instanceId, Id(named));
+        settings.object = word;
+        Call<void>("ItemSourceComponent_SetFromSettings", component, value16, &settings,
+                   static_cast<ScriptObject*>(nullptr));
+        EXPECT_EQ(component->settings.instanceId, 0);
+        EXPECT_EQ(component->objectId, 0);
+        const ScriptSpan none{nullptr, 0};
+        Call<void>("ItemBatch_Run", uint64_t{1}, &settings, &none, &none, static_cast<ScriptObject*>(nullptr),
+                   static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr));
+    }
+}
+
 TEST_F(ItemSettingsCallsTest, ARejectedElementChangesNoFieldOfTheComponent) {
     ScriptObject* first = Hold(NewEntity(u"first"));
     ScriptObject* text = Hold(runtime->NewStringFromUtf8("not an engine object"));

@@ -80,6 +80,18 @@ TEST_F(LargeRecordCallsTest, ListsAreCountedCopiedAndWrapped) {
               "System.NullReferenceException");
 }
 
+// A value object is any managed object a script holds: one with no 32-bit
+// first field (a plain object, a string, an array) or a word that names no
+// live managed object is refused, and nothing is sent.
+TEST_F(LargeRecordCallsTest, AValueObjectWithNoValueFieldIsRefusedBeforeAnythingIsSent) {
+    std::vector<ForgedReference> values = ForgedReferences();
+    values.push_back({"an array", runtime->Keep(runtime->NewArray(runtime->int32Class(), 0)), true});
+    for (const auto& [what, value, live] : values) {
+        EXPECT_EQ(RaisedClass("Controller_SetByCode5", wrapper, value, 1), "System.ArgumentException") << what;
+        EXPECT_TRUE(controller->sent.empty()) << what;
+    }
+}
+
 TEST_F(LargeRecordCallsTest, CommandsCarryTheirCodesAndValues) {
     for (int32_t code : {9, 10, 6}) Call<void>("Controller_SendFlagCommand", wrapper, code);
     EXPECT_EQ(controller->pendingByte, 0);  // cleared by command 10

@@ -91,7 +91,8 @@ bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
 }
 
 bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes) {
-    if (object == nullptr) return false;
+    // A word that names no live managed object has no class to ask about.
+    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
     ScriptClass* klass = ScriptRuntimeApi_ObjectClass(object);
     if (klass == nullptr) return false;
     if (ScriptBuiltinClasses != nullptr && klass == ScriptBuiltinClasses->stringClass) return false;

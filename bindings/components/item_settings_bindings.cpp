@@ -5,6 +5,7 @@
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -12,17 +13,12 @@ namespace {
 
 const ScriptArgDescriptor kEngineObjectValue = {"element", "Orrery", "Orrery", "Object"};
 
-int32_t InstanceIdOf(ScriptObject* wrapper) {
-    if (wrapper == nullptr) return 0;
-    const auto* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper));
-    return native != nullptr ? native->instanceId : 0;
-}
-
 void ConvertSettings(ItemSettings* out, const ScriptItemSettings* in) {
     std::memcpy(out->valueBlock, in->valueBlock, sizeof out->valueBlock);
-    ScriptObject* object = nullptr;
-    ScriptSlot_Store(&object, in->object);
-    out->instanceId = InstanceIdOf(object);
+    // The record is the script's: its object field is read as an engine
+    // object only when it names a live wrapper of one.
+    const EngineObject* object = ManagedRecordField_ToNativeObject(&in->object);
+    out->instanceId = object != nullptr ? object->instanceId : 0;
     out->word1 = in->word1;
     out->word2 = in->word2;
     std::memcpy(out->floats, in->floats, sizeof out->floats);
@@ -131,7 +127,7 @@ void ItemIdArray_FromScript(MarshalledArray<int32_t>* out, ScriptObject* const* 
     for (uint32_t i = 0; i < count; ++i) {
         ScriptObject** element = ScriptArray_ReferenceSlot(out->managed, i);
         if (*element != nullptr && Script_CheckElement(element, error, &kEngineObjectValue)) return;
-        LabeledArray_PushBack(out->array, InstanceIdOf(*element));
+        LabeledArray_PushBack(out->array, ManagedWrapper_ToInstanceId(*element));
     }
 }
 

@@ -19,11 +19,10 @@ namespace {
 template <class T>
 T*& NativeSlot(ScriptObject* self) {
     Script_RequireObject(self, "self");
-    // A managed object too small to have a first field has no slot to read
-    // or write: it is no wrapper of a list or a registry.
-    if (g_scriptRuntime.ScriptRuntime_ClassInstanceSize != nullptr &&
-        ScriptRuntimeApi_ClassInstanceSize(ScriptRuntimeApi_ObjectClass(self)) <
-            kScriptFirstFieldOffset + sizeof(T*))
+    // Only a live managed object with a first field (no string, no array, no
+    // object too small) has a slot to read or write: any other is no wrapper
+    // of a list or a registry.
+    if (!ManagedObject_HasFirstField(self, sizeof(T*)))
         Script_RaiseArgumentError("The object passed as 'self' is not a wrapper of a native object");
     return *static_cast<T**>(ScriptObject_FirstField(self));
 }
@@ -49,10 +48,7 @@ HandleRegistry* Registry(ScriptObject* self) { return Native<HandleRegistry>(sel
 // other object raises instead of being read.
 EngineObject* ObjectArgument(ScriptObject* wrapper, const char* argument) {
     if (wrapper == nullptr) return nullptr;
-    ScriptClass* wrapperClass =
-        ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
-    if (wrapperClass == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(
-                                       ScriptRuntimeApi_ObjectClass(wrapper), wrapperClass)) {
+    if (!ManagedObject_IsEngineWrapper(wrapper)) {
         ScriptError error{};
         Script_MakeArgumentError(&error, "The object passed as '%s' is not an engine object", argument);
         FatalError(&error);

@@ -55,7 +55,7 @@ void DeviceCallback() {}
 WrappedNative* SelfObject(ScriptObject* self) {
     if (!ManagedObject_HasFirstField(self, sizeof(WrappedRecord*))) return nullptr;
     auto* record = static_cast<WrappedRecord*>(*static_cast<void**>(ScriptObject_FirstField(self)));
-    return record != nullptr ? record->object : nullptr;
+    return HeldObjects_IsLive(record, &kWrappedRecordHeld) ? record->object : nullptr;
 }
 
 // A live slot whose object has gone counts as stale as well.

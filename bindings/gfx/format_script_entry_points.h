@@ -9,6 +9,7 @@
 
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/versioned_handle.h"
@@ -33,6 +34,11 @@ public:
     int32_t handleReferencedId;  // second accessor pair (versioned handles)
     int32_t integerSetting;
 };
+// Whoever makes a record a self's first word leads to enters it in this
+// kind for as long as selves may lead to it (HeldObjects_Enter, _Leave): a
+// script may pass any managed object as a self, and the word in its first
+// field is taken as a record only while it names one that is entered.
+inline constexpr HeldKind kWrappedRecordHeld{"wrapped record"};
 struct WrappedRecord {
     WrappedNative* object;
 };

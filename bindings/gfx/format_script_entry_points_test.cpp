@@ -34,12 +34,20 @@ protected:
         g_deviceHookCallbackAdded = 0;
         g_deviceHookCurrentName = nullptr;
         IdentityTables_Shutdown();
+        for (const WrappedRecord* record : entered) HeldObjects_Leave(record);
     }
+    // A self leading to the record, which is entered as the maker of one
+    // enters it.
     ScriptObject* SelfFor(WrappedRecord* record) {
         ScriptObject* self = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
         *static_cast<WrappedRecord**>(ScriptObject_FirstField(self)) = record;
+        if (record != nullptr) {
+            HeldObjects_Enter(record, &kWrappedRecordHeld);
+            entered.push_back(record);
+        }
         return self;
     }
+    std::vector<const WrappedRecord*> entered;
     StandInRuntime runtime;
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = nullptr;

@@ -55,7 +55,13 @@ void SetByCode(ScriptObject* controller, ScriptObject* value, int32_t flag) {
     ScriptText_HoldReference(&held, value);
     CommandController* target = Controller(controller);
     int32_t field = 0;
-    if (held != nullptr) std::memcpy(&field, ScriptObject_FirstField(held), sizeof field);
+    if (held != nullptr) {
+        // Any object may be passed: only one with a 32-bit first field has a
+        // value to send (a plain object, a string or an array has none).
+        if (!ManagedObject_HasFirstField(held, sizeof field))
+            Script_RaiseArgumentError("%s", kControllerValueWithoutFieldMessage);
+        std::memcpy(&field, ScriptObject_FirstField(held), sizeof field);
+    }
     CommandController_Send(target, Code, &field, flag);
 }
 

@@ -26,6 +26,7 @@
 namespace orrery {
 
 inline constexpr char kControllerNotAControllerMessage[] = "The object passed as 'controller' takes no commands";
+inline constexpr char kControllerValueWithoutFieldMessage[] = "The object passed as 'value' holds no 32-bit value";
 inline constexpr char kControllerUnknownFlagCommandMessage[] = "Command %d is not a flag command (6, 9 or 10)";
 
 BindingTable LargeRecordBindings();
