@@ -201,7 +201,7 @@ TEST_F(TransferCallsTest, LoaderBuildsOnceRefusesIncompleteDataAndRemembersAFail
     EXPECT_NE(incomplete, "");
     EXPECT_NE(busy, "");
     EXPECT_NE(incomplete, busy);
-    EXPECT_EQ(loader->result, nullptr);
+    EXPECT_EQ(loader->resultId, 0);
 
     Call<void>("ResultLoader_SetSecondOption", loader, true);
     ScriptObject* result = nullptr;
@@ -222,10 +222,37 @@ TEST_F(TransferCallsTest, LoaderBuildsOnceRefusesIncompleteDataAndRemembersAFail
     empty_loader->ready.store(0);
     ShortString_Assign(empty_loader->source, "now there", 9);
     EXPECT_EQ(Call<ScriptObject*>("ResultLoader_GetResult", empty_loader), nullptr);
-    EXPECT_EQ(empty_loader->result, nullptr);
+    EXPECT_EQ(empty_loader->resultId, 0);
 
     Object_Destroy(ResultOf(result));
     ResultLoader_Destroy(empty_loader);
+    ResultLoader_Destroy(loader);
+}
+
+// A script may destroy the result while the loader lives on: asked again,
+// the loader reads nothing of the freed object and builds a fresh result
+// from its source, which it then keeps.
+TEST_F(TransferCallsTest, LoaderBuildsAFreshResultOnceItsResultIsDestroyed) {
+    const std::u16string source = u"kept source";
+    const ScriptStringView view = View(source);
+    ScriptObject* managed = nullptr;
+    ScriptSlot_Store(&managed, NewManaged());
+    auto* loader = Call<ResultLoader*>("ResultLoader_New", managed, &view, int32_t{3});
+    ScriptObject* first = nullptr;
+    ScriptSlot_Store(&first, Call<ScriptObject*>("ResultLoader_GetResult", loader));
+    ASSERT_NE(ResultOf(first), nullptr);
+    const int32_t firstId = ResultOf(first)->instanceId;
+    Call<void>("Object_DestroyImmediate", first);
+    ASSERT_EQ(ResultOf(first), nullptr);
+
+    ScriptObject* second = nullptr;
+    ScriptSlot_Store(&second, Call<ScriptObject*>("ResultLoader_GetResult", loader));
+    ASSERT_NE(ResultOf(second), nullptr);
+    EXPECT_NE(ResultOf(second)->instanceId, firstId);
+    EXPECT_EQ(TextOf(ResultOf(second)), "kept source");
+    EXPECT_EQ(ResultOf(second)->value, 3);
+    EXPECT_EQ(Call<ScriptObject*>("ResultLoader_GetResult", loader), second);
+    Object_Destroy(ResultOf(second));
     ResultLoader_Destroy(loader);
 }
 

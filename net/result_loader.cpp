@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
@@ -27,13 +28,23 @@ ResultObject* ResultObject_Create(const char* text, size_t length, int64_t value
     return result;
 }
 
+ResultObject* ResultObject_Find(int32_t id) {
+    if (id == 0) return nullptr;
+    InstanceIdMap* map = InstanceIdMap_Get();
+    if (map == nullptr) return nullptr;
+    InstanceIdMapBucket* bucket = InstanceIdMap_Find(map, &id);
+    if (bucket == map->End() || bucket->value == nullptr) return nullptr;
+    if (!ClassIndexRange_Contains(g_resultClassRange, Object_ClassIndex(bucket->value))) return nullptr;
+    return static_cast<ResultObject*>(bucket->value);
+}
+
 void ResultLoader_Construct(ResultLoader* loader, MemoryLabel label, const ShortString* text, int32_t option) {
     new (&loader->busy) std::atomic<uint8_t>(0);
     ShortString_InitWithLabel(loader->source, label);
     ShortString_Assign(loader->source, ShortString_CStr(*text), ShortString_Size(*text));
     loader->option = option;
     loader->errorCode = 0;
-    loader->result = nullptr;
+    loader->resultId = 0;
     loader->first = 0;
     loader->second = 0;
     new (&loader->ready) std::atomic<uint8_t>(1);

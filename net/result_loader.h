@@ -41,6 +41,10 @@ extern ClassIndexRange g_resultClassRange;
 
 // A registered result holding a copy of the text and the value.
 ResultObject* ResultObject_Create(const char* text, size_t length, int64_t value, bool first, bool second);
+// The live result object the id names: null for 0, for an id that resolves
+// to nothing (a script may have destroyed the result) and for an object of
+// another class.
+ResultObject* ResultObject_Find(int32_t id);
 
 // Scripts hold a loader by address from ResultLoader_New to ResultLoader_Destroy.
 inline constexpr HeldKind kResultLoaderHeld{"result loader"};
@@ -50,7 +54,9 @@ struct ResultLoader {
     ShortString source;
     int32_t option;
     int32_t errorCode;
-    ResultObject* result;
+    // The built result, by its instance id (0 until built): a script may
+    // destroy the result while the loader lives, so no pointer to it is kept.
+    int32_t resultId;
     uint8_t first;
     uint8_t second;
     std::atomic<uint8_t> ready;  // set when the source data is complete

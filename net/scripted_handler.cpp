@@ -55,14 +55,7 @@ ResultObject* ScriptedHandler_ResolveResult(ScriptedHandler* handler) {
         return pending;
     }
     if (handler->resultId == 0) return nullptr;
-    if (InstanceIdMap* map = InstanceIdMap_Get()) {
-        InstanceIdMapBucket* bucket = InstanceIdMap_Find(map, &handler->resultId);
-        if (bucket != map->End() && bucket->value != nullptr) {
-            const uint32_t index = Object_ClassIndex(bucket->value);
-            if (index - g_resultClassRange.first < g_resultClassRange.count)
-                return static_cast<ResultObject*>(bucket->value);
-        }
-    }
+    if (ResultObject* alive = ResultObject_Find(handler->resultId)) return alive;
     ResultObject* rebuilt = ScriptedHandler_RebuildResult(handler, &ResultObject_Factory);
     if (rebuilt == nullptr) return nullptr;
     ResultObject_PublishRebuilt(rebuilt);

@@ -121,7 +121,9 @@ bool ScriptTransferRequest_IsFinished(ScriptTransferRequest* request) {
 
 ScriptObject* ResultLoader_GetResult(ResultLoader* loader) {
     if (loader->errorCode != 0) return nullptr;
-    if (loader->result != nullptr) return WrapperOf(loader->result);
+    // A result the script has destroyed since is no result: the loader
+    // builds a fresh one from its source.
+    if (ResultObject* built = ResultObject_Find(loader->resultId)) return WrapperOf(built);
     if (loader->ready.load(std::memory_order_acquire) == 0) Script_RaiseException(kSourceIncompleteMessage);
     if (loader->busy.load(std::memory_order_acquire) != 0) Script_RaiseException(kSourceBusyMessage);
     ResultObject* result = ResultLoader_BuildResult(loader, &loader->source, loader->first != 0,
@@ -130,7 +132,7 @@ ScriptObject* ResultLoader_GetResult(ResultLoader* loader) {
         loader->errorCode = kResultLoaderBuildFailed;
         return nullptr;
     }
-    loader->result = result;
+    loader->resultId = result->instanceId;
     return WrapperOf(result);
 }
 
