@@ -318,6 +318,7 @@ struct StandInRuntimeTable {
     // The heap census: the live objects of each class, in namespace and name order.
     static std::vector<RuntimeServiceEntry> Census() {
         std::map<ScriptClass*, RuntimeServiceEntry> byClass;
+        std::shared_lock lock(R().objectsLock_);
         for (const auto& [object, bytes] : R().objects_) {
             RuntimeServiceEntry& entry = byClass.try_emplace(object->klass, RuntimeServiceEntry{object->klass, 0, 0})
                                              .first->second;
@@ -337,6 +338,7 @@ struct StandInRuntimeTable {
     static void ServiceReset() { R().Collect(); }
     static void ServiceFlush() {
         StandInRuntime& runtime = R();
+        std::unique_lock lock(runtime.objectsLock_);
         for (auto& [object, bytes] : runtime.quarantine_) {
             Unpoison(object, bytes);
             std::free(object);
@@ -345,8 +347,13 @@ struct StandInRuntimeTable {
         runtime.quarantineBytes_ = 0;
     }
     static RuntimeServiceEntry ServiceCurrent() {
+        ScriptClass* current = nullptr;
+        {
+            std::shared_lock lock(R().objectsLock_);
+            current = R().lastAllocatedClass_;
+        }
         for (const RuntimeServiceEntry& entry : Census())
-            if (entry.type == R().lastAllocatedClass_) return entry;
+            if (entry.type == current) return entry;
         return RuntimeServiceEntry{};
     }
     static void ServiceList(LabeledArray<RuntimeServiceEntry>* out) {
@@ -748,7 +755,9 @@ ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
     if (object == nullptr) Raise(NewException("System", "OutOfMemoryException", "Out of memory."));
     std::memset(object, 0, size);
     object->klass = klass;
+    std::unique_lock lock(objectsLock_);
     objects_.emplace(object, size);
+    live_.Add(object);
     lastAllocatedClass_ = klass;
     return object;
 }
@@ -1232,6 +1241,7 @@ void StandInRuntime::ForEachStaticReferenceSlot(const auto& visit) const {
 
 std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     std::vector<void*> missed;
+    std::shared_lock objectsLock(objectsLock_);
     std::lock_guard lock(barrierMutex_);
     auto check = [&](ScriptObject** slot) {
         if (*slot == nullptr) return;
@@ -1243,12 +1253,16 @@ std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     return missed;
 }
 
-bool StandInRuntime::IsLive(const ScriptObject* object) const {
-    return objects_.count(const_cast<ScriptObject*>(object)) != 0;
+bool StandInRuntime::IsLive(const ScriptObject* object) const { return live_.Contains(object); }
+
+size_t StandInRuntime::LiveObjectCount() const {
+    std::shared_lock lock(objectsLock_);
+    return objects_.size();
 }
 
 int64_t StandInRuntime::BytesAfter(const void* address) const {
     const auto* byte = static_cast<const unsigned char*>(address);
+    std::shared_lock lock(objectsLock_);
     auto after = objects_.upper_bound(reinterpret_cast<ScriptObject*>(const_cast<unsigned char*>(byte)));
     if (after == objects_.begin()) return -1;
     const auto& [object, size] = *std::prev(after);
@@ -1263,6 +1277,7 @@ int64_t StandInRuntime::BytesAfter(const void* address) const {
 }
 
 bool StandInRuntime::ReadsAsCollected(const ScriptObject* object) const {
+    std::shared_lock lock(objectsLock_);
     if (object == nullptr || IsLive(object)) return false;
     for (const auto& [collected, bytes] : quarantine_) {
         if (collected != object) continue;
@@ -1291,6 +1306,7 @@ bool StandInRuntime::IsStaticReferenceSlot(const void* slot) const {
 }
 
 bool StandInRuntime::IsObjectReferenceSlot(const void* slot) const {
+    std::shared_lock lock(objectsLock_);
     auto it = objects_.upper_bound(static_cast<ScriptObject*>(const_cast<void*>(slot)));
     if (it == objects_.begin()) return false;
     --it;
@@ -1331,6 +1347,8 @@ size_t StandInRuntime::Collect() {
     collecting_ = true;
     const void* frame = __builtin_frame_address(0);
     std::vector<ScriptObject*> pending;
+    // No object comes or goes while the collector marks and sweeps.
+    std::unique_lock objectsLock(objectsLock_);
     auto mark = [&](ScriptObject* object) {
         if (object == nullptr || !IsLive(object) || (object->runtimeWord & kMarkBit) != 0) return;
         object->runtimeWord |= kMarkBit;
@@ -1377,6 +1395,7 @@ size_t StandInRuntime::Collect() {
             ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
         }
         it = objects_.erase(it);
+        live_.Remove(object);
         Release(object, bytes);
         ++freed;
     }

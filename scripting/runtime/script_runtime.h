@@ -33,6 +33,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +48,7 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
+#include "scripting/runtime/live_address_set.h"
 #include "scripting/runtime/managed_handle_pool.h"
 #include "scripting/script_runtime_api.h"
 
@@ -325,7 +327,7 @@ public:
     // the runtime's call frames, barriered stack slots in live frames and the
     // runtime's own objects; poisons the rest. Returns the count collected.
     size_t Collect();
-    size_t LiveObjectCount() const { return objects_.size(); }
+    size_t LiveObjectCount() const;
     bool IsLive(const ScriptObject* object) const;
     // Bytes from the address to the end of the live object holding it, -1
     // when none does (ScriptRuntime_BytesAfter).
@@ -467,6 +469,14 @@ private:
     // Collected objects kept filled and poisoned until the quarantine is full.
     std::deque<std::pair<ScriptObject*, size_t>> quarantine_;
     size_t quarantineBytes_ = 0;
+    // The object list, the live set and the quarantine: any thread may
+    // allocate (a wrapper made on a job thread) while others read them, so
+    // readers share the lock and the allocator and the collector (for its
+    // whole run) hold it alone. Taken before barrierMutex_ where both are.
+    mutable std::shared_mutex objectsLock_;
+    // Where live objects start, for the question every call with an object
+    // argument asks: answered without the lock.
+    LiveAddressSet live_;
     std::unordered_map<void*, ScriptObject*> reflectionObjects_;
     std::unordered_map<std::string, void*> internalCalls_;
     ManagedHandlePool handlePool_;
@@ -480,7 +490,7 @@ private:
     const char* stackHigh_ = nullptr;
     bool collectBeforeEveryAllocation_ = false;
     bool collecting_ = false;
-    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry
+    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry (under objectsLock_)
     std::vector<ScriptObject*> frameRoots_;
     // The barrier's records (the log, the last store per slot and the stack
     // slots): any thread may store through the barrier.
