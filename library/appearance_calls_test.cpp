@@ -7,6 +7,7 @@
 
 #include "bindings/display/appearance_bindings.h"
 #include "display/interface_layer/appearance_record.h"
+#include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
 
@@ -86,11 +87,14 @@ TEST_F(AppearanceCallsTest, RecordsStartFromTheirDefaultsAndCopiesTakeNoHandle) 
     EXPECT_EQ(runtime->HandleTarget(owned->owner), newOwner);
     EXPECT_NE(owned->owner, record->owner);
 
-    // Bit 0 clear keeps the memory (the owner's handle and the name go).
+    // Bit 0 clear keeps the memory (the owner's handle and the name go);
+    // the record is destroyed all the same, and its memory is its owner's.
     Call<AppearanceRecord*>("AppearanceRecord_DestroyInPlace", owned, 0);
     EXPECT_EQ(owned->owner, 0u);
-    ShortString_InitDefault(owned->name);
-    Call<AppearanceRecord*>("AppearanceRecord_DestroyInPlace", owned, 1);
+    EXPECT_EQ(RaisedClass("AppearanceRecord_SetName", owned, &view), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass<AppearanceRecord*>("AppearanceRecord_DestroyInPlace", owned, 1),
+              "System.NullReferenceException");
+    MemoryLabel_Release(owned, kAppearanceRecordLabel, __FILE__, __LINE__);
     Call<void>("AppearanceRecord_Destroy", copy);
     Call<void>("AppearanceRecord_Destroy", record);
     Call<void>("AppearanceRecord_Destroy", static_cast<AppearanceRecord*>(nullptr));

@@ -36,7 +36,8 @@ protected:
         LabeledArray_FreeAndReset(list);
         ScriptCallTest::TearDown();
     }
-    LabeledArray<KeyTextEntry> list;
+    KeyTextEntryList held;  // the object's entry list, as scripts hold it
+    LabeledArray<KeyTextEntry>& list = held.entries;
 };
 
 TEST_F(ByReferenceRecordCallsTest, TheScriptsRecordIsRewrittenFromTheEntry) {
@@ -46,7 +47,7 @@ TEST_F(ByReferenceRecordCallsTest, TheScriptsRecordIsRewrittenFromTheEntry) {
         KeyTextRecord record{-1, nullptr};
         runtime->AddRoot(&record.text);  // the script's record is on its stack
         if (index != 0) ScriptSlot_Store(&record.text, ScriptRuntimeApi_NewStringCStr("before"));
-        Call<void>("KeyTextRecord_CopyAt", &list, index, &record);
+        Call<void>("KeyTextRecord_CopyAt", &held, index, &record);
         EXPECT_EQ(record.key, 40 + index);
         ASSERT_NE(record.text, nullptr);  // also for the empty text
         EXPECT_EQ(StandInRuntime::StringUtf8(record.text), std::string(ShortString_CStr(list.data[index].text)));
@@ -62,7 +63,7 @@ TEST_F(ByReferenceRecordCallsTest, AnIndexOutsideTheListRaisesAndLeavesTheRecord
         runtime->AddRoot(&record.text);
         ScriptSlot_Store(&record.text, ScriptRuntimeApi_NewStringCStr("kept"));
         ScriptObject* before = record.text;
-        EXPECT_EQ(RaisedClass("KeyTextRecord_CopyAt", &list, index, &record), "System.IndexOutOfRangeException");
+        EXPECT_EQ(RaisedClass("KeyTextRecord_CopyAt", &held, index, &record), "System.IndexOutOfRangeException");
         EXPECT_EQ(record.key, 7);
         EXPECT_EQ(record.text, before);
         runtime->RemoveRoot(&record.text);
@@ -139,8 +140,10 @@ TEST_F(ObjectRecordExchangeTest, AFailedPairExchangeWritesBackOnceBeforeItRaises
 
 TEST_F(ObjectRecordExchangeTest, ARecordTakesTheTargetObjectItsIdAndTheValue) {
     ScriptObject* old = NewWrappedObject(made, 9);
-    NewWrappedObject(made, 9);
-    EngineObject* target = made[1];  // its wrapper is the one made above
+    ScriptObject* targetWrapper = NewWrappedObject(made, 9);
+    EngineObject* target = made[1];
+    // The managed target value: the wrapper's native-object word.
+    const void* targetValue = ScriptObject_FirstField(targetWrapper);
     for (ScriptObject* start : {old, static_cast<ScriptObject*>(nullptr)}) {
         ObjectRecord68 record{};
         record.object = start;
@@ -152,7 +155,7 @@ TEST_F(ObjectRecordExchangeTest, ARecordTakesTheTargetObjectItsIdAndTheValue) {
         record.d = 8;
         runtime->AddRoot(&record.object);
         g_engineForwardLog = {};
-        Call<void>("ObjectRecord_Exchange", static_cast<const void*>(&target), 12, &record);
+        Call<void>("ObjectRecord_Exchange", targetValue, 12, &record);
         EXPECT_EQ(g_engineForwardLog.routine, kForwardObjectRecord);
         EXPECT_EQ(g_engineForwardLog.pointer, start != nullptr ? made[0] : nullptr);
         EXPECT_EQ(g_engineForwardLog.words[1], 1u);
@@ -166,21 +169,32 @@ TEST_F(ObjectRecordExchangeTest, ARecordTakesTheTargetObjectItsIdAndTheValue) {
         EXPECT_EQ(record.d, 8);
         runtime->RemoveRoot(&record.object);
     }
-    // A null target leaves the record without an object.
+    // A null target (the wrapper of an object destroyed since) leaves the
+    // record without an object.
+    ScriptObject* goneWrapper = NewWrappedObject(made, 9);
+    Object_Destroy(made.back());
+    made.pop_back();
     ObjectRecord68 record{};
     record.object = old;
     runtime->AddRoot(&record.object);
-    EngineObject* none = nullptr;
-    Call<void>("ObjectRecord_Exchange", static_cast<const void*>(&none), 1, &record);
+    Call<void>("ObjectRecord_Exchange", static_cast<const void*>(ScriptObject_FirstField(goneWrapper)), 1, &record);
     EXPECT_EQ(record.object, nullptr);
     EXPECT_EQ(record.wide, 0u);
+    // No record, no target value, or a word no wrapper holds (the script's
+    // own copy of the pointer, all ones) is refused as a null reference and
+    // leaves the record.
+    EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", targetValue, 1, static_cast<ObjectRecord68*>(nullptr)),
+              "System.NullReferenceException");
+    record.object = old;
+    const uint64_t allOnes = ~uint64_t{0};
+    for (const void* forged : {static_cast<const void*>(nullptr), static_cast<const void*>(&target),
+                               static_cast<const void*>(&allOnes)}) {
+        g_engineForwardLog = {};
+        EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", forged, 1, &record), "System.NullReferenceException");
+        EXPECT_EQ(record.object, old);
+        EXPECT_EQ(g_engineForwardLog.routine, 0) << "the engine is not called";
+    }
     runtime->RemoveRoot(&record.object);
-    // No record, or no target value, is refused as a null reference.
-    EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(&target), 1,
-                          static_cast<ObjectRecord68*>(nullptr)),
-              "System.NullReferenceException");
-    EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(nullptr), 1, &record),
-              "System.NullReferenceException");
     EXPECT_EQ(RaisedClass("ObjectPairRecord_Exchange", static_cast<void*>(nullptr), static_cast<void*>(nullptr), 1,
                           static_cast<ObjectPairRecord*>(nullptr)),
               "System.NullReferenceException");

@@ -13,6 +13,8 @@
 
 #include "animation/pose_stream.h"
 #include "bindings/components/shared_settings392.h"
+#include "bindings/scripting/by_reference_record_bindings.h"
+#include "display/interface_layer/appearance_record.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
 #include "navigation/nav_query.h"
@@ -21,6 +23,9 @@
 #include "net/secure_connection.h"
 #include "net/transfer_hub.h"
 #include "objects/request_pool.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_diagnostics.h"
 #include "serialize/json/transfer_request.h"
 #include "serialize/json/typed_value.h"
 
@@ -234,6 +239,68 @@ TEST_F(ForgedAddressCallsTest, ObjectsHeldByAddressAreRefusedOnceDestroyedOrForg
          [&] { return RaisedClass("Orrery.AI.NavMesh::AddDependency", Junk<NavMesh>(), &dependency); }},
     });
     for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
+}
+
+// Engine records a script holds by address and hands back: the engine enters
+// them while they exist, so a forged one (bytes the script chose) or a
+// destroyed one is the null-reference error before anything in it is read,
+// and the live ones answer.
+TEST_F(ForgedAddressCallsTest, EngineRecordsHeldByAddressAnswerOnlyWhileTheEngineHasThem) {
+    ScriptObject* managed = NewEntity(u"found");
+    ObjectLookupRecord lookup;
+    lookup.objects.FindOrInsert(3u, ManagedToNativeObject(managed));
+    auto* appearance = Call<AppearanceRecord*>("AppearanceRecord_Create", static_cast<ScriptObject*>(nullptr));
+    ASSERT_NE(appearance, nullptr);
+    auto* destroyed = Call<AppearanceRecord*>("AppearanceRecord_Create", static_cast<ScriptObject*>(nullptr));
+    Call<void>("AppearanceRecord_Destroy", destroyed);
+    KeyTextEntryList list;
+    LabeledArray_Init(list.entries, 1);
+    KeyTextEntry entry;
+    entry.key = 12;
+    ShortString_InitWithLabel(entry.text, 1);
+    ShortString_AssignCString(entry.text, "entry");
+    LabeledArray_PushBack(list.entries, entry);
+    const uint32_t key = 3;
+    const std::u16string name(u"renamed");
+    const ScriptStringView view = View(name);
+    KeyTextRecord out{0, nullptr};
+    runtime->AddRoot(&out.text);
+    ObjectRecord68 exchanged{};
+    runtime->AddRoot(&exchanged.object);
+
+    ExpectRaised({
+        {"forged lookup record", kNull,
+         [&] { return RaisedClass<ScriptObject*>("Lookup_ObjectByKey", Junk<const ObjectLookupRecord>(), &key); }},
+        {"forged appearance record", kNull,
+         [&] { return RaisedClass("AppearanceRecord_SetName", Junk<AppearanceRecord>(), &view); }},
+        {"destroyed appearance record", kNull,
+         [&] { return RaisedClass("AppearanceRecord_SetName", destroyed, &view); }},
+        {"forged copy source", kNull,
+         [&] {
+             return RaisedClass<AppearanceRecord*>("AppearanceRecord_CreateCopy", static_cast<ScriptObject*>(nullptr),
+                                                   Junk<const AppearanceRecord>());
+         }},
+        {"forged entry list", kNull,
+         [&] { return RaisedClass("KeyTextRecord_CopyAt", Junk<const KeyTextEntryList>(), 0, &out); }},
+        {"forged exchange target", kNull,
+         [&] { return RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(junk), 1, &exchanged); }},
+    });
+    for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
+
+    EXPECT_EQ(Call<ScriptObject*>("Lookup_ObjectByKey", &lookup, &key), managed);
+    Call<void>("AppearanceRecord_SetName", appearance, &view);
+    EXPECT_EQ(std::string(ShortString_CStr(appearance->name)), "renamed");
+    Call<void>("KeyTextRecord_CopyAt", &list, 0, &out);
+    EXPECT_EQ(out.key, 12);
+    EXPECT_EQ(StandInRuntime::StringUtf8(out.text), "entry");
+    Call<void>("ObjectRecord_Exchange", static_cast<const void*>(ScriptObject_FirstField(managed)), 1, &exchanged);
+    EXPECT_EQ(exchanged.object, managed);
+
+    runtime->RemoveRoot(&exchanged.object);
+    runtime->RemoveRoot(&out.text);
+    Call<void>("AppearanceRecord_Destroy", appearance);
+    ShortString_Destroy(list.entries.data[0].text);
+    LabeledArray_FreeAndReset(list.entries);
 }
 
 }  // namespace

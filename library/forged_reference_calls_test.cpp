@@ -8,11 +8,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bindings/animation/sample_record_bindings.h"
+#include "bindings/render/gated_service_bindings.h"
 #include "library/script_call_test_support.h"
+#include "objects/identity/object_lifetime.h"
+#include "render/loop/draw_nodes.h"
+#include "render/work_items.h"
 #include "scripting/binding_table.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -99,6 +106,111 @@ TEST_F(ForgedReferenceCallsTest, AReferenceThatNamesNoLiveObjectOfItsClassAnswer
             EXPECT_EQ(CallWithFirstWord(c.name, word), null) << c.name << " given " << what;
         }
     }
+}
+
+// The reference fields of the records scripts build for engine calls, each
+// at its own offset: a word that names no live object of the field's class
+// reads as no reference (an object the call checks itself, an array, still
+// gets its own answer for a live object of another class), and a live one
+// of its class is taken.
+TEST_F(ForgedReferenceCallsTest, ARecordsReferenceFieldsAreTakenOnlyAsTheLiveObjectsTheyName) {
+    // The settings record of the module queries, as a script lays it out.
+    struct alignas(8) QueryRecord {
+        ScriptObject* text;
+        ScriptObject* object;
+        int32_t value1;
+        float value2;
+        int32_t rest[10];
+    };
+    static_assert(sizeof(QueryRecord) == 64);
+    enum class Field { Object, String, Checked };
+    struct Case {
+        const char* name;
+        Field field;
+        std::function<ScriptObject*()> live;
+        // Calls with the reference in the record's field(s): what the call
+        // made of it.
+        std::function<int64_t(ScriptObject* reference)> answer;
+        int64_t liveAnswer;
+        int64_t noneAnswer;
+    };
+    Call<void>("QuerySettingsHooks_Install");
+    std::vector<EngineObject*> made;
+    EngineObject* object = NewEngineObject(made, 9);
+    ScriptObject* wrapper = Wrap(object);
+    const auto intArray = [&](std::initializer_list<int32_t> values) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->int32Class(), static_cast<uint32_t>(values.size())));
+        int32_t i = 0;
+        for (int32_t value : values) StandInRuntime::Element<int32_t>(array, i++) = value;
+        return array;
+    };
+    const Case cases[] = {
+        {"QuerySettings_FloatB", Field::String,  // the installed hook measures the text
+         [&] { return runtime->Keep(runtime->NewString(u"abcd")); },
+         [&](ScriptObject* reference) {
+             QueryRecord settings{};
+             settings.text = reference;
+             return static_cast<int64_t>(Call<float>("QuerySettings_FloatB", &settings));
+         },
+         4, 0},
+        {"QuerySettings_FloatA", Field::Object,  // the object is converted, not asked
+         [&] { return wrapper; },
+         [&](ScriptObject* reference) {
+             QueryRecord settings{};
+             settings.object = reference;
+             settings.value2 = 6.0f;
+             return static_cast<int64_t>(Call<float>("QuerySettings_FloatA", &settings));
+         },
+         6, 6},
+        {"SampleRecord_Consume", Field::Checked,  // the list comes back as it was read
+         [&] { return intArray({7, 8, 9}); },
+         [&](ScriptObject* reference) {
+             ManagedSampleRecord record{};
+             record.values = reference;
+             ScriptObject** const slots[] = {&record.values, &record.textA, &record.textB, &record.textC};
+             for (ScriptObject** slot : slots) runtime->AddRoot(slot);
+             Call<void>("SampleRecord_Consume", &record);
+             const int64_t length = record.values != nullptr ? ScriptArray_RawLength(record.values) : -1;
+             for (ScriptObject** slot : slots) runtime->RemoveRoot(slot);
+             return length;
+         },
+         3, 0},
+        {"GatedService_Submit", Field::Checked,  // the answer sums the values
+         [&] { return intArray({5, 6}); },
+         [&](ScriptObject* reference) {
+             GatedRequestRecord request{};
+             request.values = reference;
+             return static_cast<int64_t>(Call<uint64_t>("GatedService_Submit", &request));
+         },
+         11, 0},
+        {"WorkItem_CreateB", Field::Object,  // a kind-2 item keeps its object's id
+         [&] { return wrapper; },
+         [&](ScriptObject* reference) {
+             ScriptWorkItemParams params{};
+             params.boundsSphere[3] = 1.0f;
+             params.kind = 2;
+             params.materialHandle = reference;
+             params.propertyHandle = reference;
+             params.kindObject = reference;
+             const WorkItem* item = Call<WorkItem*>("WorkItem_CreateB", &params, 1, 2);
+             return item != nullptr ? static_cast<int64_t>(item->kindObjectId) : int64_t{-1};
+         },
+         object->instanceId, 0},
+    };
+    const std::vector<ForgedReference> forged = ForgedReferences();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer(c.live()), c.liveAnswer) << c.name << " given a live reference";
+        EXPECT_EQ(c.answer(nullptr), c.noneAnswer) << c.name;
+        for (const auto& [what, word, live] : forged) {
+            if (live && c.field == Field::Checked) continue;
+            if (live && c.field == Field::String && std::strcmp(what, "a string") == 0) continue;
+            EXPECT_EQ(c.answer(word), c.noneAnswer) << c.name << " given " << what;
+        }
+    }
+    DrawNodeList_Clear(DrawNodeLists_Default());
+    Call<void>("QuerySettingsHooks_Clear");
+    for (EngineObject* each : made) Object_Destroy(each);
 }
 
 // An array factory record names the function the call is to make its array

@@ -500,6 +500,30 @@ TEST_F(SpriteDataCallsTest, NamePairRecordsAreWrittenInOrderAfterTheirCheck) {
     EXPECT_EQ(RaisedClass("NamePairRecords_Submit", &refused.writer, records({{u"x", u"y"}, {nullptr, u"z"}})),
               "System.ArgumentNullException");
     EXPECT_TRUE(refused.Bytes().empty());
+    // The names are the script's words: one that names no live string is no
+    // name; a first one stops the call as a missing one does.
+    expected.clear();
+    putInt(1);
+    putText("x");
+    putText("");
+    uint8_t values[40] = {};
+    values[0] = 1;
+    values[39] = 0xEE;
+    put(values, 40);
+    for (uint64_t word : {~uint64_t{0}, uint64_t{0xDEADBEEF}}) {
+        SCOPED_TRACE(word);
+        ScriptObject* const forged = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word));
+        ScriptObject* noFirst = records({{u"x", u"y"}});
+        StandInRuntime::Element<ManagedNamePairRecord>(noFirst, 0).first = forged;
+        testing::WriterFixture stopped;
+        EXPECT_EQ(RaisedClass("NamePairRecords_Submit", &stopped.writer, noFirst), "System.ArgumentNullException");
+        EXPECT_TRUE(stopped.Bytes().empty());
+        ScriptObject* noSecond = records({{u"x", u"y"}});
+        StandInRuntime::Element<ManagedNamePairRecord>(noSecond, 0).second = forged;
+        testing::WriterFixture written;
+        Call<void>("NamePairRecords_Submit", &written.writer, noSecond);
+        EXPECT_EQ(written.Bytes(), expected);
+    }
     testing::WriterFixture empty;
     Call<void>("NamePairRecords_Submit", &empty.writer, static_cast<ScriptObject*>(nullptr));
     EXPECT_EQ(empty.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0}));

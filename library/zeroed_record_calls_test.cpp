@@ -55,7 +55,7 @@ TEST_F(ZeroedRecordCallsTest, ARecordTheEngineDidNotMakeIsAScriptErrorAndIsNotRe
     const std::vector<Case> cases = {
         {"PendingJob_WaitCountA", kInvalid, [&] { return RaisedClass<int32_t>("PendingJob_WaitCountA", owner.get()); }},
         {"PendingJob_WaitCountB", kInvalid, [&] { return RaisedClass<int32_t>("PendingJob_WaitCountB", owner.get()); }},
-        {"Lookup_ObjectByKey", kInvalid,
+        {"Lookup_ObjectByKey", kNull,
          [&] { return RaisedClass<ScriptObject*>("Lookup_ObjectByKey", lookup.get(), &key); }},
         {"TransformTree_WorldRotation2", kInvalid,
          [&] { return RaisedClass<Quaternionf*>("TransformTree_WorldRotation2", &out, &index, &noTree); }},

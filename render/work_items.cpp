@@ -24,36 +24,9 @@ DrawNodePool* PoolFor(uint32_t itemBytes) {
     return g_largePool;
 }
 
-// The native pointer a managed handle object (or an engine object's
-// wrapper) keeps in its first field.
-void* HandleTarget(ScriptObject* handle) {
-    return handle == nullptr ? nullptr : *static_cast<void**>(ScriptObject_FirstField(handle));
-}
-
 }  // namespace
 
 int32_t WorkItem::AddDrawItem(DrawNodeFrame*, DrawItemList*, const DrawNodeRenderContext*) { return -1; }
-
-WorkItemParams WorkItemParams_FromScript(const ScriptWorkItemParams& s) {
-    WorkItemParams p{};
-    p.draw.layer = s.layer;
-    p.draw.renderingLayerMask = s.renderingLayerMask;
-    p.draw.secondMask = s.secondMask;
-    p.draw.sortValue = s.sortValue;
-    p.draw.targetId = static_cast<uint32_t>(s.targetKey);
-    p.draw.motionMode = s.motionMode;
-    p.draw.shadowMode = s.shadowMode;
-    const float radius = s.boundsSphere[3];
-    // Not "radius < 0": a NaN radius gives no bounds either.
-    p.bounds = radius >= 0.0f ? AABB{{s.boundsSphere[0], s.boundsSphere[1], s.boundsSphere[2]}, {radius, radius, radius}}
-                              : kStateBlockInvalidBounds;
-    p.draw.customBounds = p.bounds;
-    p.material = HandleTarget(s.materialHandle);
-    p.propertySource = HandleTarget(s.propertyHandle);
-    p.kind = s.kind;
-    p.kindObject = static_cast<EngineObject*>(HandleTarget(s.kindObject));
-    return p;
-}
 
 void WorkItemPools_Create(uint32_t pageSetting) {
     if (g_smallPool != nullptr) return;

@@ -4,15 +4,16 @@
 // are drawn for (the default list without one). The submission queue keeps
 // what scripts submit by position or by record. Main thread.
 //
-//   WorkItemParams params = WorkItemParams_FromScript(scriptParams);
+//   WorkItemParams params = ...;   // the bindings read the script's record
 //   WorkItem* item = WorkItem_New(kWorkItemBytesC, WorkItemType::kC);
 //   ... per-type values, StateBlock_Apply ...
 //   item = WorkItem_Finish(params, item);   // registered, or null
 //
 // What no module settles yet, and the forms taken here:
 // - The script record's fields map onto a draw's parameters as
-//   ScriptWorkItemParams says; the two handle objects give their native
-//   pointers, which the item does not keep.
+//   ScriptWorkItemParams says (the bindings read it, its references only
+//   where they name live managed objects); the two handle objects give
+//   their native pointers, which the item does not keep.
 // - No module draws work items yet: an item adds no draw item to a frame.
 // - WorkItemFactory_CreateB and _CreateFromList make items like the other
 //   factories (a list item keeps the record count, not the records).
@@ -62,7 +63,6 @@ struct WorkItemParams {
     int32_t kind;
     EngineObject* kindObject;
 };
-WorkItemParams WorkItemParams_FromScript(const ScriptWorkItemParams& script);
 
 enum class WorkItemType : uint8_t { kA, kB, kC, kD, kE, kF, kMaterial, kMaterialB, kMesh, kMeshB, kList };
 

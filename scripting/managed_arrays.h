@@ -19,6 +19,7 @@
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "core/memory/memory_label.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 
@@ -514,6 +515,18 @@ struct KeyTextEntry {
 // its own label); the temporary's heap text is released. The index must lie
 // in the list.
 void NamedEntryArray_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t index, KeyTextEntry* out);
+// An object's named entry list as scripts hold it, by address: entered as
+// held while it exists, so an address that names none is refused before
+// its count or entries are read. Its owner fills and releases the entries.
+inline constexpr HeldKind kKeyTextEntryListHeld{"named entry list"};
+struct KeyTextEntryList {
+    static constexpr const HeldKind& kHeldByScripts = kKeyTextEntryListHeld;
+    KeyTextEntryList() { HeldObject_Enter(this); }
+    KeyTextEntryList(const KeyTextEntryList&) = delete;
+    KeyTextEntryList& operator=(const KeyTextEntryList&) = delete;
+    ~KeyTextEntryList() { HeldObject_Leave(this); }
+    LabeledArray<KeyTextEntry> entries;
+};
 
 // The items and size of a managed list, as they sit after its header.
 struct ManagedListItems {

@@ -44,8 +44,15 @@ void NamedRecords_Clear();
 // Copies of the records in the order added (names under out's label).
 void NamedRecords_Collect(LabeledArray<ScriptNamedRecord>* out);
 
-// An engine record objects are looked up in by 32-bit key.
+// An engine record objects are looked up in by 32-bit key. Scripts hold it
+// by address, so it is entered as held for its life.
+inline constexpr HeldKind kObjectLookupRecordHeld{"object lookup record"};
 struct ObjectLookupRecord {
+    static constexpr const HeldKind& kHeldByScripts = kObjectLookupRecordHeld;
+    ObjectLookupRecord() { HeldObject_Enter(this); }
+    ObjectLookupRecord(const ObjectLookupRecord&) = delete;
+    ObjectLookupRecord& operator=(const ObjectLookupRecord&) = delete;
+    ~ObjectLookupRecord() { HeldObject_Leave(this); }
     DenseHashMapU32<EngineObject*> objects{kMemoryLabelTemp};
 };
 EngineObject* Lookup_FindByKey(const ObjectLookupRecord* record, uint32_t key);

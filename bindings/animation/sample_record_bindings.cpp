@@ -20,11 +20,12 @@ namespace {
 void EngineConsume(SampleRecord* record, ScriptError*) { g_lastConsumedId = record->idA; }
 
 // The record from its managed struct: the list copied, the texts converted,
-// the numbers as they are.
+// the numbers as they are. Its references are the script's words: one that
+// names no live managed object reads as none.
 void FromManaged(SampleRecord* record, const ManagedSampleRecord* managed) {
     SampleRecord_Init(record);
     ScriptObject* values = nullptr;
-    ScriptSlot_Store(&values, managed->values);
+    ManagedRecordField_Load(&values, &managed->values);
     const uint32_t length = ManagedArray_CheckedLength(values, sizeof(int32_t));
     for (uint32_t i = 0; i < length; ++i)
         LabeledArray_PushBack(record->values, reinterpret_cast<const int32_t*>(ScriptArray_Data(values))[i]);

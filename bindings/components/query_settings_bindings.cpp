@@ -5,6 +5,7 @@
 
 #include "components/query_settings.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
 
@@ -39,15 +40,10 @@ public:
         ShortString_InitWithLabel(settings_.text, 75);
         settings_.object = nullptr;
         if (managed == nullptr) return;
-        if (managed->text != nullptr) {
-            ShortString temporary;
-            ScriptString_ToShortString(&temporary, managed->text);
-            ShortString_CopyFrom(settings_.text, temporary);
-            ShortString_Destroy(temporary);
-        }
-        ScriptObject* object = nullptr;
-        GcWriteBarrier(nullptr, &object, managed->object);
-        settings_.object = ManagedArgument_ToNativeObject(object);
+        // The two references are the script's words: each is read only as
+        // the live string or wrapper it is for, anything else as none.
+        ShortString_AssignFromScriptString(&settings_.text, &managed->text);
+        settings_.object = ManagedRecordField_ToNativeObject(&managed->object);
         settings_.value1 = managed->value1;
         settings_.value2 = managed->value2;
         settings_.value3 = managed->value3;

@@ -9,6 +9,7 @@
 #include "gfx/render_settings.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
@@ -172,19 +173,20 @@ void NamePairRecords_Submit(BinaryStreamWriter* writer, ScriptObject* records) {
     LabeledArray_Reserve(converted, length, true);
     for (uint32_t i = 0; i < length; ++i) {
         // Found again each time: converting a name may collect.
+        // The names are the script's words: only a live string is a name.
         const auto& record = reinterpret_cast<const ManagedNamePairRecord*>(ScriptArray_Data(held))[i];
-        if (record.first == nullptr) {
+        ScriptObject* first = nullptr;
+        ManagedRecordField_Load(&first, &record.first);
+        if (first == nullptr || ScriptRuntimeApi_ObjectClass(first) != ScriptBuiltinClasses->stringClass) {
             ScriptError error{};
             Script_MakeArgumentNullError(&error, kMissingFirstNameMessage);
             FatalError(&error);
         }
         NamePairRecord* native = converted.data + converted.count;
-        ScriptString_ToShortString(&native->first, record.first);
+        ScriptString_ToShortString(&native->first, first);
         const auto& again = reinterpret_cast<const ManagedNamePairRecord*>(ScriptArray_Data(held))[i];
-        if (again.second != nullptr)
-            ScriptString_ToShortString(&native->second, again.second);
-        else
-            ShortString_InitWithLabel(native->second, kMemoryLabelTemp);
+        ShortString_InitWithLabel(native->second, kMemoryLabelTemp);
+        ShortString_AssignFromScriptString(&native->second, &again.second);
         std::memcpy(native->values, again.values, sizeof native->values);
         ++converted.count;
     }

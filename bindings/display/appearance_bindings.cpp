@@ -173,8 +173,7 @@ using namespace script;
 const BindingEntry kBindings[] = {
     Binding("AppearanceRecord_Create", &ScriptForwarder<&orrery::AppearanceRecord_Create>::Call),
     ORRERY_SCRIPT_ENTRY(AppearanceRecord_CreateCopy),
-    Binding("AppearanceRecord_Destroy", &ScriptForwarder<&orrery::AppearanceRecord_Destroy>::Call,
-            NullAddress<0>{}),
+    BindingWithNullTarget("AppearanceRecord_Destroy", &ScriptForwarder<&orrery::AppearanceRecord_Destroy>::Call),
     ORRERY_SCRIPT_ENTRY(AppearanceRecord_DestroyInPlace),
     ORRERY_SCRIPT_ENTRY(AppearanceRecord_GetName),
     ORRERY_SCRIPT_ENTRY(AppearanceRecord_SetName),

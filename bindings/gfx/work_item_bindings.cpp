@@ -32,6 +32,40 @@ BufferHandle HandleOf(const GpuBufferObject* buffer) {
 }
 int32_t IdOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
 
+// The native pointer a managed handle object keeps in its first field. The
+// reference is the script's record field: a word that names no live managed
+// object, or one without such a field (a string, an array, a plain object),
+// holds no pointer.
+void* HandleTarget(ScriptObject* const* field) {
+    ScriptObject* handle = nullptr;
+    ManagedRecordField_Load(&handle, field);
+    return ManagedObject_HasFirstField(handle, sizeof(void*)) ? *static_cast<void**>(ScriptObject_FirstField(handle))
+                                                             : nullptr;
+}
+
+// The script's creation record in its native form. Its references are read
+// only where they name live managed objects of the kind they are for.
+WorkItemParams WorkItemParams_FromScript(const ScriptWorkItemParams& s) {
+    WorkItemParams p{};
+    p.draw.layer = s.layer;
+    p.draw.renderingLayerMask = s.renderingLayerMask;
+    p.draw.secondMask = s.secondMask;
+    p.draw.sortValue = s.sortValue;
+    p.draw.targetId = static_cast<uint32_t>(s.targetKey);
+    p.draw.motionMode = s.motionMode;
+    p.draw.shadowMode = s.shadowMode;
+    const float radius = s.boundsSphere[3];
+    // Not "radius < 0": a NaN radius gives no bounds either.
+    p.bounds = radius >= 0.0f ? AABB{{s.boundsSphere[0], s.boundsSphere[1], s.boundsSphere[2]}, {radius, radius, radius}}
+                              : kStateBlockInvalidBounds;
+    p.draw.customBounds = p.bounds;
+    p.material = HandleTarget(&s.materialHandle);
+    p.propertySource = HandleTarget(&s.propertyHandle);
+    p.kind = s.kind;
+    p.kindObject = ManagedRecordField_ToNativeObject(&s.kindObject);
+    return p;
+}
+
 // The steps every simple factory shares once its buffer (if any) passed:
 // the item from its pool, its per-type values, the draw's parameters, the
 // kind bits, then the graphics layer's finish (with a null item too).

@@ -341,7 +341,11 @@ uint64_t GatedService_Submit(const GatedRequestRecord* request) {
     GatedServiceSubmitRecord record;
     std::memcpy(record.lead, request->lead, sizeof record.lead);
     LabeledArray_Init(record.values, 77);
-    ManagedArray_BindNative(&record.values, &request->values);
+    // The array reference is the script's word: one that names no live
+    // managed object is no array (an empty list).
+    ScriptObject* values = nullptr;
+    ManagedRecordField_Load(&values, &request->values);
+    ManagedArray_BindNative(&record.values, &values);
     std::memcpy(record.trail, request->trail, sizeof record.trail);
     const uint64_t result = ::orrery::GatedService_Submit(service, &record);
     LabeledArray_FreeAndReset(record.values);

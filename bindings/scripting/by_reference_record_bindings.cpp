@@ -30,12 +30,6 @@ void KeyTextGuard_WriteBack(KeyTextGuard* guard) {
     ScriptSlot_Store(&guard->record->text, text);
 }
 
-// A managed reference as the engine sees it: read from a barriered copy.
-EngineObject* NativeOf(ScriptObject* reference) {
-    ScriptObject* held = nullptr;
-    ScriptText_HoldReference(&held, reference);
-    return held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr;
-}
 // A native object back into a script field, through a barriered local slot.
 void StoreWrapper(ScriptObject** field, EngineObject* object) {
     ScriptObject* wrapper = nullptr;
@@ -71,8 +65,8 @@ void ObjectPairRecord_Exchange(void* first, void* second, int32_t third, ObjectP
     Script_RequireObject(record, "record");
     ObjectPairGuard guard{record, {}, 0};
     std::memcpy(guard.twin.blockA, record->blockA, sizeof record->blockA);
-    guard.twin.a = NativeOf(record->a);
-    guard.twin.b = NativeOf(record->b);
+    guard.twin.a = ManagedRecordField_ToNativeObject(&record->a);
+    guard.twin.b = ManagedRecordField_ToNativeObject(&record->b);
     guard.twin.value = record->value;
     std::memcpy(guard.twin.blockB, record->blockB, sizeof record->blockB);
     guard.twin.flag = record->flag != 0 ? 1 : 0;
@@ -83,14 +77,19 @@ void ObjectPairRecord_Exchange(void* first, void* second, int32_t third, ObjectP
     if (error.exception != nullptr || error.detail != 0) FatalError(&error);
 }
 
-// The target is the address of the managed value whose first word is the native object.
+// The target is the address of the managed value whose first word is the
+// native object: a wrapper's native-object field. Only a live wrapper's field
+// says which object that is (null once the object is gone); any other
+// address holds a word the script chose, and is no target.
 void ObjectRecord_Exchange(const void* target, int32_t value, ObjectRecord68* record) {
     Script_RequireObject(target, "target");
     Script_RequireObject(record, "record");
-    EngineObject* object;
-    std::memcpy(&object, target, sizeof object);
+    auto* wrapper =
+        reinterpret_cast<ScriptObject*>(reinterpret_cast<uintptr_t>(target) - uintptr_t{kScriptFirstFieldOffset});
+    if (!ManagedObject_IsEngineWrapper(wrapper)) Script_RequireObject(nullptr, "target");
+    EngineObject* object = ManagedToNativeObject(wrapper);
     ObjectRecord68Twin twin{};
-    twin.object = NativeOf(record->object);
+    twin.object = ManagedRecordField_ToNativeObject(&record->object);
     twin.value = record->value;
     std::memcpy(twin.block, record->block, sizeof twin.block);
     twin.wide = record->wide;
@@ -109,7 +108,8 @@ void ObjectRecord_Exchange(const void* target, int32_t value, ObjectRecord68* re
 
 // An index outside the list leaves the script's record as it was and raises
 // the index error, the twin's text released first.
-void KeyTextRecord_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t index, KeyTextRecord* record) {
+void KeyTextRecord_CopyAt(const KeyTextEntryList* entryList, int32_t index, KeyTextRecord* record) {
+    const LabeledArray<KeyTextEntry>* list = &entryList->entries;
     KeyTextGuard guard{record, {}, 0};
     guard.twin.key = record->key;
     ShortString_InitWithLabel(guard.twin.text, kTwinTextLabel);

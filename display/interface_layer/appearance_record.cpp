@@ -61,6 +61,7 @@ AppearanceRecord* AppearanceRecord_Create(ScriptObject* owner) {
     if (record == nullptr) return nullptr;
     InitFields(record);
     record->owner = local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0;
+    HeldObject_Enter(record);
     return record;
 }
 
@@ -71,6 +72,7 @@ AppearanceRecord* AppearanceRecord_CreateCopy(ScriptObject* owner, const Appeara
     if (record == nullptr) return nullptr;
     AppearanceRecord_CopyConstruct(record, source);
     record->owner = local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0;
+    HeldObject_Enter(record);
     return record;
 }
 
@@ -101,12 +103,15 @@ void AppearanceRecord_CopyConstruct(AppearanceRecord* target, const AppearanceRe
 
 void AppearanceRecord_Destroy(AppearanceRecord* record) {
     if (record == nullptr) return;
+    HeldObject_Leave(record);
     ReleaseOwner(record);
     ShortString_Destroy(record->name);
     MemoryLabel_Release(record, kAppearanceRecordLabel, __FILE__, __LINE__);
 }
 
 AppearanceRecord* AppearanceRecord_DestroyInPlace(AppearanceRecord* record, uint32_t flags) {
+    // Destroyed either way: memory kept for its owner is no record any more.
+    HeldObject_Leave(record);
     ReleaseOwner(record);
     ShortString_Destroy(record->name);
     if ((flags & 1u) != 0) MemoryLabel_Release(record, kAppearanceRecordLabel, __FILE__, __LINE__);

@@ -10,6 +10,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "core/strings/short_string.h"
 #include "display/interface_layer/per_context_manager.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -31,7 +32,11 @@ struct AppearanceBox {
 };
 static_assert(sizeof(AppearanceBox) == 16);
 
+// Scripts hold a record by address from create to destroy.
+inline constexpr HeldKind kAppearanceRecordHeld{"appearance record"};
+
 struct alignas(16) AppearanceRecord {
+    static constexpr const HeldKind& kHeldByScripts = kAppearanceRecordHeld;
     ShortString name;  // label 75
     AppearanceState states[kAppearanceStateCount];
     AppearanceBox boxes[kAppearanceBoxCount];
