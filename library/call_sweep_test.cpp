@@ -30,11 +30,13 @@
 // (an index, or a slot record's address). A live target is
 // an engine object of the class the entry point takes, an object of the
 // held kind it takes (made by an entry point the registry says returns that
-// kind, tried in a child first) or, for a managed-object first argument,
-// the wrapper of a live object of the class its name starts with (else a
-// plain managed object). A destroyed held target is an object of the kind
-// after the entry point that destroys it, found by trying the kind's entry
-// points on a fresh one in children.
+// kind, tried in a child first, or where only the host's platform layer
+// makes the kind, by the library's stand-in for it) or, for a managed-object
+// first argument, the wrapper of a live object of the class its name starts
+// with (else a plain managed object). A destroyed held target is an object
+// of the kind after the entry point that destroys it, found by trying the
+// kind's entry points on a fresh one in children (where none does, one the
+// stand-in made and destroyed).
 // A call may return or raise a script error; one that crashes, aborts, stops
 // with a sanitizer report or runs longer than five seconds fails the sweep,
 // which names the entry point and the argument set. It walks whatever the
@@ -311,10 +313,12 @@ struct Call {
     std::vector<std::pair<uint32_t, HandleBytes>> records = {};
 };
 
-// An object of a held kind a sweep made, and the entry point that made it.
+// An object of a held kind a sweep made, and the entry point that made it
+// (or the kind whose stand-in for the host's platform layer made it).
 struct HeldTarget {
     const void* address;
     const BindingEntry* creator;
+    const HeldKind* standIn = nullptr;
 };
 
 // What the sweep saw of one call that did not end well.
@@ -508,6 +512,23 @@ protected:
                 if (const void* made = MakeHeld(*creators[i], number)) held.push_back({made, creators[i]});
             }
         }
+        // A kind no entry point makes, only the host's platform layer: the
+        // library's stand-in for that layer makes one.
+        for (const BindingEntry* entry : Registered()) {
+            for (uint32_t i = 0; i < entry->signature->argumentCount; ++i) {
+                const HeldKind* kind = entry->signature->heldKinds[i];
+                if (kind == nullptr || kind->standInMake == nullptr || HeldOf(kind) != nullptr) continue;
+                held.push_back({kind->standInMake(), nullptr, kind});
+            }
+        }
+    }
+
+    // A fresh object of the target's kind, made as the target was; null when
+    // its maker makes none.
+    const void* Fresh(const HeldTarget& model) {
+        if (model.creator == nullptr) return model.standIn->standInMake();
+        const void* fresh = MakeHeld(*model.creator, 0);
+        return fresh != nullptr ? fresh : MakeHeld(*model.creator, 1);
     }
 
     // The live object the sweep made that is of the kind, or null.
@@ -531,9 +552,7 @@ protected:
         std::set<const HeldKind*> found;
         const std::vector<size_t> kept = InChildren(candidates.size(), [&](size_t i) {
             const BindingSignature& signature = *candidates[i]->signature;
-            const HeldTarget* model = HeldOf(signature.heldKinds[0]);
-            const void* fresh = MakeHeld(*model->creator, 0);
-            if (fresh == nullptr) fresh = MakeHeld(*model->creator, 1);
+            const void* fresh = Fresh(*HeldOf(signature.heldKinds[0]));
             if (fresh == nullptr) ::_exit(3);
             const std::vector<uint64_t> words = PlainWords(signature, 0, Word(fresh));
             alignas(64) unsigned char result[1024] = {};
@@ -547,9 +566,7 @@ protected:
             const BindingSignature& signature = *candidates[i]->signature;
             const HeldKind* kind = signature.heldKinds[0];
             if (failed.count(i) != 0 || found.count(kind) != 0) continue;
-            const HeldTarget* model = HeldOf(kind);
-            const void* fresh = MakeHeld(*model->creator, 0);
-            if (fresh == nullptr) fresh = MakeHeld(*model->creator, 1);
+            const void* fresh = Fresh(*HeldOf(kind));
             if (fresh == nullptr) continue;
             const std::vector<uint64_t> words = PlainWords(signature, 0, Word(fresh));
             alignas(64) unsigned char result[1024] = {};
@@ -559,6 +576,16 @@ protected:
             found.insert(kind);
             destroyedHeld.push_back({fresh, kind});
         }
+        // Where no entry point destroys one, the stand-in that made it does
+        // (all made first, so that none is made where another was freed).
+        const size_t before = destroyedHeld.size();
+        for (const HeldTarget& target : held) {
+            const HeldKind* kind = target.standIn;
+            if (kind != nullptr && kind->standInDestroy != nullptr && found.count(kind) == 0)
+                destroyedHeld.push_back({kind->standInMake(), kind});
+        }
+        for (size_t i = before; i < destroyedHeld.size(); ++i)
+            destroyedHeld[i].second->standInDestroy(destroyedHeld[i].first);
     }
 
     // The address of a destroyed object of the kind, or of a freed block

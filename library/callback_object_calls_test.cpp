@@ -168,30 +168,28 @@ TEST_F(CallbackObjectCallsTest, ACallWhoseCallbackIsMissingIsTheInvalidOperation
 }
 
 TEST_F(CallbackObjectCallsTest, ObjectListsWrittenBackIntoScriptLists) {
-    ObjectListSource source{};
-    LabeledArray_Init(source.records12, 77);
-    LabeledArray_Init(source.listed, 77);
-    LabeledArray_Init(source.records24, 77);
+    // An object of the kind as the host's layer makes it: here, its stand-in.
+    ObjectListSource* source = ObjectListSourceStandIn_Create();
 
     ObjectRecord12 twelve[4] = {};
     ManagedListBuffer empty{twelve, 4, 0, 4};
-    EXPECT_FALSE(Call<bool>("ObjectList_CopyRecords12", &source, &empty));
+    EXPECT_FALSE(Call<bool>("ObjectList_CopyRecords12", source, &empty));
     EXPECT_EQ(empty.status, kBindingArrayEmpty);
     EXPECT_EQ(empty.length, 0);
-    LabeledArray_PushBack(source.records12, ObjectRecord12{{1, 2, 3}});
-    LabeledArray_PushBack(source.records12, ObjectRecord12{{4, 5, 6}});
+    LabeledArray_PushBack(source->records12, ObjectRecord12{{1, 2, 3}});
+    LabeledArray_PushBack(source->records12, ObjectRecord12{{4, 5, 6}});
     ManagedListBuffer copied{twelve, 4, 0, 4};
-    EXPECT_TRUE(Call<bool>("ObjectList_CopyRecords12", &source, &copied));
+    EXPECT_TRUE(Call<bool>("ObjectList_CopyRecords12", source, &copied));
     EXPECT_EQ(copied.length, 2);
     EXPECT_EQ(copied.size, 2);
     EXPECT_EQ(twelve[1].words[2], 6u);
 
     ListedObject one{0x1111}, two{0x2222};
-    LabeledArray_PushBack(source.listed, &one);
-    LabeledArray_PushBack(source.listed, &two);
+    LabeledArray_PushBack(source->listed, &one);
+    LabeledArray_PushBack(source->listed, &two);
     uint64_t ids[1] = {};
     ManagedListBuffer idList{ids, 1, 0, 1};
-    Call<void>("ObjectList_CopyMemberIds", &source, &idList);
+    Call<void>("ObjectList_CopyMemberIds", source, &idList);
     EXPECT_EQ(idList.length, 2);
     EXPECT_EQ(idList.status, kBindingArrayAdopted);
     auto* holder = static_cast<LabeledBlob*>(idList.data);
@@ -201,25 +199,23 @@ TEST_F(CallbackObjectCallsTest, ObjectListsWrittenBackIntoScriptLists) {
 
     ObjectRecord24 records[2] = {};
     ManagedListBuffer fresh{records, 2, 0, -1};
-    Call<void>("ObjectList_FillFreshRecords24", &source, &fresh);  // no records: the fill fails
+    Call<void>("ObjectList_FillFreshRecords24", source, &fresh);  // no records: the fill fails
     EXPECT_EQ(fresh.status, kBindingArrayEmpty);
     EXPECT_EQ(fresh.length, 0);
     EXPECT_EQ(fresh.size, -1);
-    LabeledArray_PushBack(source.records24, ObjectRecord24{{7, 8, 9}});
+    LabeledArray_PushBack(source->records24, ObjectRecord24{{7, 8, 9}});
     ManagedListBuffer filled{records, 2, 0, 2};
-    EXPECT_TRUE(Call<bool>("ObjectList_FillRecords24", &source, &filled));
+    EXPECT_TRUE(Call<bool>("ObjectList_FillRecords24", source, &filled));
     EXPECT_EQ(filled.length, 1);
     EXPECT_EQ(records[0].words[2], 9u);
     records[0] = {};
     ManagedListBuffer again{records, 2, 0, -1};
-    Call<void>("ObjectList_FillFreshRecords24", &source, &again);
+    Call<void>("ObjectList_FillFreshRecords24", source, &again);
     EXPECT_EQ(again.length, 1);
     EXPECT_EQ(again.size, -1);
     EXPECT_EQ(records[0].words[0], 7u);
 
-    LabeledArray_Free(source.records12);
-    LabeledArray_Free(source.listed);
-    LabeledArray_Free(source.records24);
+    ObjectListSourceStandIn_Destroy(source);
 }
 
 TEST_F(CallbackObjectCallsTest, APairCallPassesItsObjectsAsInstanceIds) {

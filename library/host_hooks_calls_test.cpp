@@ -33,6 +33,9 @@ TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
     // The platform's objects as scripts get them: live, so the call path takes them.
     PlatformCapture capture(0, 0, nullptr);
     PlatformObject platformObject(0, 0);
+    PlatformChannel* channel = PlatformChannelStandIn_Create();
+    ExclusiveStream* stream = ExclusiveStreamStandIn_Create();
+    CaptureFrame* frame = CaptureFrameStandIn_Create();
     ScriptObject* self = runtime->Keep(NewEntity(u"self"));
     ScriptObject* reference = runtime->Keep(runtime->NewObject(runtime->objectClass()));
     const struct {
@@ -40,10 +43,10 @@ TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
         int64_t answer;
     } kForwarders[] = {
         {"ServiceContext_Forward", Call<int64_t>("ServiceContext_Forward", int64_t{7})},
-        {"PlatformChannel_ForwardB", Call<int64_t>("PlatformChannel_ForwardB", object, int64_t{7})},
-        {"ExclusiveStream_ForwardC", Call<int64_t>("ExclusiveStream_ForwardC", object, int64_t{7})},
+        {"PlatformChannel_ForwardB", Call<int64_t>("PlatformChannel_ForwardB", channel, int64_t{7})},
+        {"ExclusiveStream_ForwardC", Call<int64_t>("ExclusiveStream_ForwardC", stream, int64_t{7})},
         {"PlatformCapture_ForwardD", Call<int64_t>("PlatformCapture_ForwardD", &capture, int64_t{7})},
-        {"CaptureFrame_ForwardE", Call<int64_t>("CaptureFrame_ForwardE", object, int64_t{7})},
+        {"CaptureFrame_ForwardE", Call<int64_t>("CaptureFrame_ForwardE", frame, int64_t{7})},
         {"PlatformObject_ForwardF", Call<int64_t>("PlatformObject_ForwardF", &platformObject, int64_t{7})},
         {"ManagedRefCall_C", Call<int32_t>("ManagedRefCall_C", object, reference, 1, 2)},
         {"WrappedObject_ForwardFirst", Call<int32_t>("WrappedObject_ForwardFirst", self, 7)},
@@ -55,6 +58,9 @@ TEST_F(HostSideHooksTest, WithoutAHostTheForwardersAnswerZeroAndNothingRuns) {
         {"CyclingSelection_GetFlagA", Call<uint8_t>("CyclingSelection_GetFlagA")},
     };
     for (const auto& forwarder : kForwarders) EXPECT_EQ(forwarder.answer, 0) << forwarder.name;
+    PlatformChannelStandIn_Destroy(channel);
+    ExclusiveStreamStandIn_Destroy(stream);
+    CaptureFrame_Destroy(frame);
 
     const std::u16string text = u"dropped";
     ScriptStringView view = View(text);

@@ -145,7 +145,9 @@ protected:
         void* object = &native;
         ScriptObject* reference = runtime->Keep(runtime->NewObject(runtime->objectClass()));
         EXPECT_EQ(Call<int64_t>("ServiceContext_Forward", int64_t{7}), 0);
-        EXPECT_EQ(Call<int64_t>("PlatformChannel_ForwardB", object, int64_t{7}), 0);
+        PlatformChannel* channel = PlatformChannelStandIn_Create();
+        EXPECT_EQ(Call<int64_t>("PlatformChannel_ForwardB", channel, int64_t{7}), 0);
+        PlatformChannelStandIn_Destroy(channel);
         EXPECT_EQ(Call<int32_t>("ManagedRefCall_C", object, reference, 1, 2), 0);
         Call<void>("ManagedRefCall_A", object, reference);
     }

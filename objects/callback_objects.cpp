@@ -8,6 +8,7 @@ namespace orrery {
 namespace {
 
 constexpr int kNativeListLine = 170;
+constexpr MemoryLabel kListSourceLabel = 77;
 
 }  // namespace
 
@@ -70,6 +71,24 @@ void NativeList_Destroy(NativeList* list) {
     if (list == nullptr) return;
     LabeledArray_Free(*list);
     FreeLabeled(LabelledAllocator_Instance(), list, kMemoryLabelTemp, __FILE__, __LINE__);
+}
+
+ObjectListSource* ObjectListSourceStandIn_Create() {
+    auto* source = new ObjectListSource{};
+    LabeledArray_Init(source->records12, kListSourceLabel);
+    LabeledArray_Init(source->listed, kListSourceLabel);
+    LabeledArray_Init(source->records24, kListSourceLabel);
+    HeldObject_Enter(source);
+    return source;
+}
+
+void ObjectListSourceStandIn_Destroy(ObjectListSource* source) {
+    if (source == nullptr) return;
+    HeldObject_Leave(source);
+    LabeledArray_Free(source->records12);
+    LabeledArray_Free(source->listed);
+    LabeledArray_Free(source->records24);
+    delete source;
 }
 
 bool ObjectList_Fill24(const ObjectListSource* object, LabeledArray<ObjectRecord24>* out) {

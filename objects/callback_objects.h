@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -79,7 +80,16 @@ struct ObjectRecord24 {
 struct ListedObject {
     uint64_t identifier;
 };
+// The engine's objects of this kind are the host's: the library's stand-in
+// for it makes one with empty lists (label 77), and destroys one it made.
+struct ObjectListSource;
+ObjectListSource* ObjectListSourceStandIn_Create();
+void ObjectListSourceStandIn_Destroy(ObjectListSource* source);
+inline constexpr HeldKind kObjectListSourceHeld =
+    HeldKind_MadeByStandIn<ObjectListSource, &ObjectListSourceStandIn_Create, &ObjectListSourceStandIn_Destroy>(
+        "object list source");
 struct ObjectListSource {
+    static constexpr const HeldKind& kHeldByScripts = kObjectListSourceHeld;
     LabeledArray<ObjectRecord12> records12;
     LabeledArray<ListedObject*> listed;
     LabeledArray<ObjectRecord24> records24;

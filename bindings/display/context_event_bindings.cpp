@@ -28,9 +28,11 @@ ContextEvent* ContextEvent_Assign(ContextEvent* destination, const ContextEvent*
     if (destination == nullptr || source == nullptr) return destination;
     return orrery::ContextEvent_Assign(destination, source);
 }
-ContextEvent* ContextEvent_CopyConstruct(ContextEvent* target, const ContextEvent* source) {
+// The target is memory for a record, not one yet: it is built there, so it
+// is taken as an address rather than as a live record.
+void* ContextEvent_CopyConstruct(void* target, const ContextEvent* source) {
     if (target == nullptr || source == nullptr) return target;
-    return orrery::ContextEvent_CopyConstruct(target, source);
+    return orrery::ContextEvent_CopyConstruct(static_cast<ContextEvent*>(target), source);
 }
 ContextEvent* ContextEvent_Clone(const ContextEvent* source) {
     return source != nullptr ? orrery::ContextEvent_Clone(source) : nullptr;
@@ -119,7 +121,7 @@ using E = ContextEvent;
 const BindingEntry kBindings[] = {
     Binding("ContextEvent_Create", &ScriptForwarder<&orrery::ContextEvent_Create>::Call),
     ORRERY_SCRIPT_ENTRY(ContextEvent_Clone),
-    Binding("ContextEvent_Destroy", &ScriptForwarder<&orrery::ContextEvent_Destroy>::Call, NullAddress<0>{}),
+    BindingWithNullTarget("ContextEvent_Destroy", &ScriptForwarder<&orrery::ContextEvent_Destroy>::Call),
     ORRERY_SCRIPT_ENTRY(ContextEvent_CopyConstruct),
     ORRERY_SCRIPT_ENTRY(ContextEvent_Assign),
     ORRERY_SCRIPT_ENTRY(ContextEvent_GetType),

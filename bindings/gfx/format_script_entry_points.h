@@ -109,8 +109,18 @@ void LightSideQuery_UninstallHooks();
 inline constexpr int32_t kDeviceTableRows = 4;
 int32_t DeviceTable_Lookup(int32_t index, bool wish);
 
-// DeviceHookObject.
+// DeviceHookObject: the graphics device's layer makes these and hands them
+// to scripts by address; here the library's stand-in for that layer does
+// (device_hook_stand_in.cpp), with an empty name and zeroed settings.
+struct DeviceHookObject;
+DeviceHookObject* DeviceHookObjectStandIn_Create();
+// Also stops it being the current one.
+void DeviceHookObjectStandIn_Destroy(DeviceHookObject* object);
+inline constexpr HeldKind kDeviceHookObjectHeld =
+    HeldKind_MadeByStandIn<DeviceHookObject, &DeviceHookObjectStandIn_Create, &DeviceHookObjectStandIn_Destroy>(
+        "device hook object");
 struct DeviceHookObject {
+    static constexpr const HeldKind& kHeldByScripts = kDeviceHookObjectHeld;
     ShortString name;
     uint64_t providerWords[2];
     int32_t settingA;

@@ -65,8 +65,13 @@ float ReadTime(ExclusiveStream* stream, PlatformTimeSource* source) {
 void WriteTime(ExclusiveStream* stream, PlatformTimeSource* source, float seconds) {
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamTimeUnusable || source == nullptr) return;
-    const auto ticks = static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
-    TimeStatusOk(source->Write(ticks));
+    // A script's seconds: NaN, an infinity or a time past what 64-bit ticks
+    // hold has no tick count, and converting it would be undefined.
+    const double scaled = seconds * kTicksPerMicrosecond * kThousand * kThousand;
+    if (!(std::fabs(scaled) < 0x1p63))
+        Script_RaiseArgumentError("A stream time of %g seconds is outside what the time source holds",
+                                  static_cast<double>(seconds));
+    TimeStatusOk(source->Write(static_cast<int64_t>(scaled)));
 }
 
 int32_t ConvertPair(RecordPairOperation operation, ScriptObject* a, ScriptObject* b, int32_t value) {
@@ -188,6 +193,7 @@ void CaptureFrame_CopyBytes(CaptureFrame* frame, ScriptListRecord* bytes) {
 
 void CaptureFrame_Destroy(CaptureFrame* frame) {
     if (frame == nullptr) return;
+    HeldObject_Leave(frame);
     if (frame->buffer != nullptr) {
         frame->buffer->Release();
         frame->buffer = nullptr;

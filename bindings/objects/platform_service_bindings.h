@@ -22,7 +22,36 @@ namespace orrery {
 
 inline constexpr int32_t kLogKindPlatformFailure = 1;
 
+// Channels, exclusive streams and capture frames are made by the host's
+// platform layer over its media services and handed to scripts by address;
+// in this library its stand-in makes them (platform_service_stand_in.cpp),
+// over platform interfaces of its own, and enters each while it lives.
+struct PlatformChannel;
+struct ExclusiveStream;
+struct CaptureFrame;
+// An active channel whose stop succeeds, and its destruction.
+PlatformChannel* PlatformChannelStandIn_Create();
+void PlatformChannelStandIn_Destroy(PlatformChannel* channel);
+// A stream with two working time sources and a work queue that runs what is
+// posted at once, and its destruction.
+ExclusiveStream* ExclusiveStreamStandIn_Create();
+void ExclusiveStreamStandIn_Destroy(ExclusiveStream* stream);
+// A frame whose buffer holds kCaptureFrameStandInBytes bytes counting up
+// from 0; CaptureFrame_Destroy destroys it.
+inline constexpr int32_t kCaptureFrameStandInBytes = 16;
+CaptureFrame* CaptureFrameStandIn_Create();
+void CaptureFrame_Destroy(CaptureFrame* frame);
+inline constexpr HeldKind kPlatformChannelHeld =
+    HeldKind_MadeByStandIn<PlatformChannel, &PlatformChannelStandIn_Create, &PlatformChannelStandIn_Destroy>(
+        "platform channel");
+inline constexpr HeldKind kExclusiveStreamHeld =
+    HeldKind_MadeByStandIn<ExclusiveStream, &ExclusiveStreamStandIn_Create, &ExclusiveStreamStandIn_Destroy>(
+        "exclusive stream");
+inline constexpr HeldKind kCaptureFrameHeld =
+    HeldKind_MadeByStandIn<CaptureFrame, &CaptureFrameStandIn_Create, &CaptureFrame_Destroy>("capture frame");
+
 struct PlatformChannel {
+    static constexpr const HeldKind& kHeldByScripts = kPlatformChannelHeld;
     PlatformChannelInterface* platform;
     ManagedHandle target;  // second word
     uint8_t active;
@@ -33,6 +62,7 @@ inline constexpr int32_t kStreamStarted = 1;
 inline constexpr int32_t kStreamTimeUnusable = 2;
 
 struct ExclusiveStream {
+    static constexpr const HeldKind& kHeldByScripts = kExclusiveStreamHeld;
     PlatformTimeSource* timeA;
     PlatformTimeSource* timeB;
     PlatformWorkQueue* queue;
@@ -100,6 +130,7 @@ inline constexpr double kThousand = 1000.0;
 inline constexpr MemoryLabel kCaptureFrameLabel = 64;
 
 struct CaptureFrame {
+    static constexpr const HeldKind& kHeldByScripts = kCaptureFrameHeld;
     float matrixA[16];
     float matrixB[16];
     PlatformUnknown* second;
@@ -130,7 +161,6 @@ PlatformBuffer* CaptureFrame_GetBuffer(CaptureFrame* frame);
 // Copies the locked buffer's bytes into the managed byte array: at most the
 // frame's byte size and never more than the lock reports.
 void CaptureFrame_CopyBytes(CaptureFrame* frame, ScriptListRecord* bytes);
-void CaptureFrame_Destroy(CaptureFrame* frame);
 
 // RecordPair workers: the operation leaves an error text (label 75); a
 // non-empty one becomes the raised error. The operations are a host's: no

@@ -52,17 +52,23 @@ void CopyFields(ContextEvent* d, const ContextEvent* s) {
 
 ContextEvent* ContextEvent_Create(int32_t slot) {
     ContextEvent* event = Allocate();
-    if (event != nullptr) InitFields(event, slot, kContextEventTextLabel);
+    if (event == nullptr) return nullptr;
+    InitFields(event, slot, kContextEventTextLabel);
+    HeldObject_Enter(event);
     return event;
 }
 
 ContextEvent* ContextEvent_Clone(const ContextEvent* source) {
     ContextEvent* event = Allocate();
-    return event != nullptr ? ContextEvent_CopyConstruct(event, source) : nullptr;
+    if (event == nullptr) return nullptr;
+    ContextEvent_CopyConstruct(event, source);
+    HeldObject_Enter(event);
+    return event;
 }
 
 void ContextEvent_Destroy(ContextEvent* event) {
     if (event == nullptr) return;
+    HeldObject_Leave(event);
     ShortString_Destroy(event->text);
     MemoryLabel_Release(event, kContextEventLabel, __FILE__, __LINE__);
 }

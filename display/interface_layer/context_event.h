@@ -10,6 +10,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "core/strings/short_string.h"
 #include "display/interface_layer/per_context_manager.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -21,7 +22,11 @@ inline constexpr int64_t kContextEventUsedType = 12;
 inline constexpr int64_t kContextEventFilteredType = 11;
 inline constexpr Vector2f kContextEventDefaultPoint = {0.0f, 0.0f};
 
+// Scripts hold the records create and clone make by address, until they
+// destroy them.
+inline constexpr HeldKind kContextEventHeld{"context event"};
 struct ContextEvent {
+    static constexpr const HeldKind& kHeldByScripts = kContextEventHeld;
     int64_t type;
     Vector2f pointA;
     Vector2f pointB;

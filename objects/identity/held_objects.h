@@ -12,10 +12,14 @@
 //   struct MessageInbox { static constexpr const HeldKind& kHeldByScripts = kMessageInboxHeld; ... };
 //
 // and its create and destroy routines call HeldObject_Enter and
-// HeldObject_Leave. A null one is refused as well, unless the kind's entry
-// points all answer it (entryPointsTakeNull) or the entry point's table line
-// says it takes one. Two types may share a record when one address stands for
-// both (an inbox is its own sender). Any thread may enter, leave and ask.
+// HeldObject_Leave. Where only the host's platform layer makes a kind's
+// objects, the library's stand-in for that layer enters and takes out the
+// ones it makes, and the kind's record names the stand-in's two routines
+// (HeldKind_MadeByStandIn). A null one is refused as well, unless the kind's
+// entry points all answer it (entryPointsTakeNull) or the entry point's
+// table line says it takes one. Two types may share a record when one
+// address stands for both (an inbox is its own sender). Any thread may
+// enter, leave and ask.
 #pragma once
 
 #include <concepts>
@@ -34,6 +38,12 @@ struct HeldKind {
     // sort is a data handler): an address entered as this kind is live as
     // the base kind too.
     const HeldKind* base = nullptr;
+    // A kind only the host's platform layer makes (no entry point makes
+    // one) names how the library's stand-in for that layer makes a live one
+    // and destroys one it made, so that a test or the call sweep can hand
+    // an entry point a live object of the kind as a script would get it.
+    const void* (*standInMake)() = nullptr;
+    void (*standInDestroy)(const void* object) = nullptr;
 };
 
 template <class T>
@@ -59,6 +69,18 @@ template <HeldByScripts T>
 void HeldObject_Leave(const T* object) {
     HeldObjects_Leave(object);
 }
+// The record of a kind the library's stand-in for the platform layer makes:
+// Make makes a live object of it (entered), Destroy destroys one it made.
+template <class T, T* (*Make)(), void (*Destroy)(T*)>
+struct HeldStandIn {
+    static const void* MakeOne() { return Make(); }
+    static void DestroyOne(const void* object) { Destroy(static_cast<T*>(const_cast<void*>(object))); }
+};
+template <class T, T* (*Make)(), void (*Destroy)(T*)>
+constexpr HeldKind HeldKind_MadeByStandIn(const char* name) {
+    return {name, false, nullptr, &HeldStandIn<T, Make, Destroy>::MakeOne, &HeldStandIn<T, Make, Destroy>::DestroyOne};
+}
+
 // Whether the address names a live object of T's kind; it is not read.
 template <HeldByScripts T>
 bool HeldObject_IsLive(const void* address) {
