@@ -35,6 +35,10 @@
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
 #include "bindings/serialize/script_object_json.h"
+#include "animation/controller_component.h"
+#include "components/properties/property_sheet_component.h"
+#include "gfx/texture_base.h"
+#include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "serialize/json/json_value_writer.h"
 #include "serialize/transfer/class_transfer_table.h"
@@ -188,6 +192,8 @@ const std::map<std::string, const char*> kResetByACopy = {
      "the renderer's base settings hold no property sheet: a copy starts with none"},
     {"Renderer_SetSlotPropertySheet",
      "the renderer's base settings hold no property sheet: a copy starts with none"},
+    {"PropertySheet_SetBuffer",
+     "a bound GPU buffer is the run's: a sheet's stored form binds none, and a read leaves its buffers unbound"},
     {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
     {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
     {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
@@ -300,19 +306,17 @@ const std::set<std::string> kManagedRecordSetters = {
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
-// once every other setter has run: each takes it only while the instance is
-// live in its world or simulation (nothing a script calls makes a simulated
-// body live here), or once it has what only an asset or loaded data gives
-// it (a sheet's properties, a controller's parameters, a rig, a program's
-// kernels or keywords, a layer the table holds, a sound). "Class:Setter"
-// where only that class's instances take none. Each is tried all the same,
-// and fails once it takes a value.
+// once its class's prior state is given and every other setter has run:
+// each takes it only while the instance is live in its world or simulation
+// (nothing a script calls makes a simulated body live here), or once it has
+// what only an asset or loaded data gives it and the walk does not yet give
+// (a controller's parameters, a rig, a program's kernels or keywords, a
+// layer the table holds, a sound). "Class:Setter" where only that class's
+// instances take none. Each is tried all the same, and fails once it takes
+// a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
     "DispatchProgram_SetEnabledKeywordNames",
     "NamedList_SetEnabledKeywordNames",
-    "PropertySheet_SetCurve",
-    "PropertySheet_SetGradient",
-    "PropertySheet_SetBuffer",
     "Controller_SetBool",
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
@@ -339,17 +343,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "DispatchProgram_SetBuiltinTexture",
     "GridData_SetPlacedInstance",
     "MeshLike_SetSubmeshData",
-    "PropertySheet_SetBool",
-    "PropertySheet_SetFloat",
-    "PropertySheet_SetInt",
-    "PropertySheet_SetIntB",
-    "PropertySheet_SetMatrix",
-    "PropertySheet_SetObject",
-    "PropertySheet_SetResource",
-    "PropertySheet_SetUsageObject",
-    "PropertySheet_SetVector2",
-    "PropertySheet_SetVector3",
-    "PropertySheet_SetVector4",
     "Renderer_SetSubrange",
     "RigAsset_SetSetting",
     "SimBody_SetAxisSetting",
@@ -358,8 +351,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimBody_SetLiveVector",
     "SimRigid_SetLiveScalar",
     "SimRigid_SetServiceVector",
-    "WeightedList_SetName",
-    "WeightedList_SetWeight",
     "AudioEmitter_SetTime",
     "AudioEmitter_SetTimeSamples",
     "AudioRangeComponent_SetLevelValue",
@@ -804,7 +795,7 @@ protected:
         const Layout& layout = p.layout;
         std::vector<uint64_t> words(get->argumentCount, 0);
         if (layout.first == 1) words[0] = target;
-        for (uint32_t at : layout.keys) words[at] = KeyWord(p.set->signature, at);
+        for (uint32_t at : layout.keys) words[at] = KeyFor(p, at);
         // Arrays the getter fills: what they hold leads the text.
         std::vector<std::vector<uint8_t>> arrays;
         for (const Layout::Counted& c : layout.getCounted) {
@@ -1014,6 +1005,99 @@ protected:
         return key.word;
     }
     std::map<std::pair<const BindingSignature*, uint32_t>, Made> keys;
+
+    // The key a setter's argument takes: one its class's prior state gave
+    // it (a property's id), else the walk's fixed one.
+    uint64_t KeyFor(const Pair& p, uint32_t at) {
+        const auto given = givenKeys.find({p.setter, at});
+        return given != givenKeys.end() ? given->second : KeyWord(p.set->signature, at);
+    }
+    std::map<std::pair<std::string, uint32_t>, uint64_t> givenKeys;
+
+    // Some setters take a value only once the instance holds what a script
+    // gives it first, the way a script gives it: each class's own step,
+    // run on the walked and the fresh instance before any setter.
+    void GivePriorState(const ClassRecord* record, EngineObject* instance) {
+        if (instance == nullptr) return;
+        struct Step {
+            ClassRecord* (*record)();
+            void (StoredSettingsWalkTest::*give)(EngineObject* instance);
+        };
+        static const Step kSteps[] = {
+            {PropertySheetComponent_Class, &StoredSettingsWalkTest::GiveSheetProperties},
+            {WeightedListComponent_Class, &StoredSettingsWalkTest::GiveWeightedEntry},
+        };
+        for (const Step& step : kSteps)
+            if (record == step.record()) (this->*step.give)(instance);
+    }
+
+    // A sheet's properties come with its stored data (a saved scene, the
+    // instance of an asset): no entry point adds one. The instance reads a
+    // stored sheet that holds one property of each kind, as a script reading
+    // saved data does, and each typed setter is keyed by its property's id.
+    void GiveSheetProperties(EngineObject* instance) {
+        static const std::pair<const char*, SheetPropertyKind> kTyped[] = {
+            {"PropertySheet_SetFloat", SheetPropertyKind::Float},
+            {"PropertySheet_SetVector2", SheetPropertyKind::Vector2},
+            {"PropertySheet_SetVector3", SheetPropertyKind::Vector3},
+            {"PropertySheet_SetVector4", SheetPropertyKind::Vector4},
+            {"PropertySheet_SetInt", SheetPropertyKind::Int},
+            {"PropertySheet_SetIntB", SheetPropertyKind::IntB},
+            {"PropertySheet_SetResource", SheetPropertyKind::Resource2D},
+            {"PropertySheet_SetMatrix", SheetPropertyKind::Matrix},
+            {"PropertySheet_SetCurve", SheetPropertyKind::Curve},
+            {"PropertySheet_SetGradient", SheetPropertyKind::Gradient},
+            {"PropertySheet_SetUsageObject", SheetPropertyKind::UsageObject},
+            {"PropertySheet_SetBool", SheetPropertyKind::Bool},
+            {"PropertySheet_SetBuffer", SheetPropertyKind::Buffer},
+            {"PropertySheet_SetObject", SheetPropertyKind::Object},
+        };
+        PropertySheetComponent* stored = PropertySheetComponent_New();
+        for (const auto& [setter, kind] : kTyped) {
+            int32_t id = -1;
+            NameId_FromText(&id, (std::string("_Walked") + setter).c_str());
+            PropertySheetComponent_AddProperty(
+                stored, id, kind == SheetPropertyKind::Resource2D ? ResourceKindFor(setter) : SheetKind(kind));
+            givenKeys[{setter, 1}] = static_cast<uint32_t>(id);
+        }
+        ReadStored(stored, instance);
+    }
+
+    // A list's entries come with its stored data: the instance reads a
+    // stored list of one entry, which the setters then change.
+    void GiveWeightedEntry(EngineObject* instance) {
+        auto* stored = static_cast<WeightedListComponent*>(
+            Object_CreateByClassRecord(WeightedListComponent_Class(), WeightedListComponent_Class(), 0, 1, 2));
+        WeightedEntry entry{};
+        ShortString_Assign(entry.name, "stored entry", 12);
+        entry.weight = 0.5f;
+        LabeledArray_PushBack(stored->entries, entry);
+        ReadStored(stored, instance);
+    }
+
+    // The instance reads the stored data of an object the walk filled as
+    // saved data holds it, through the entry points a script reads a blob
+    // with; the filled object is let go.
+    void ReadStored(EngineObject* stored, EngineObject* instance) {
+        std::vector<uint8_t> blob(1 << 16);
+        const int32_t used =
+            Call<int32_t>("ContentBlob_Write", stored, blob.data(), static_cast<int32_t>(blob.size()));
+        EXPECT_TRUE(Call<bool>("ContentBlob_Read", instance, blob.data(), used))
+            << stored->ClassDescriptor()->name << ": stored data is not read";
+        Object_Destroy(stored);
+    }
+
+    // The resource kind whose dimension the texture the walk passes to the
+    // setter reports, so the setter takes it.
+    int32_t ResourceKindFor(const char* setter) {
+        const BindingEntry* entry = BindingTable_FindRegistered(setter);
+        EngineObject* texture = entry != nullptr ? ObjectFor(entry->signature->argumentIsOfClass[2]) : nullptr;
+        const int32_t dimension = texture != nullptr ? static_cast<TextureBase*>(texture)->TextureDimension() : 2;
+        for (int32_t kind = SheetKind(SheetPropertyKind::Resource2D);
+             kind <= SheetKind(SheetPropertyKind::ResourceCubeArray); ++kind)
+            if (PropertyKind_ToDimension(kind) == dimension) return kind;
+        return SheetKind(SheetPropertyKind::Resource2DOrArray);
+    }
 
     // The entry points of a held kind that take the object alone, as the
     // kind's own lines record them.
@@ -1225,7 +1309,7 @@ protected:
         const BindingSignature* s = p.set->signature;
         std::vector<uint64_t> words(s->argumentCount, 0);
         if (p.layout.first == 1) words[0] = target;
-        for (uint32_t at : p.layout.keys) words[at] = KeyWord(s, at);
+        for (uint32_t at : p.layout.keys) words[at] = KeyFor(p, at);
         for (size_t v = 0; v < p.layout.values.size(); ++v)
             words[p.layout.values[v]] = values[v][round % values[v].size()].word;
         for (const Layout::Counted& c : p.layout.setCounted) words[c.count] = kCountedElements;
@@ -1423,7 +1507,9 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAComponentSurvivesACopyABlobAndJsonT
             ExpectNoSetters(record, pairs);
             continue;
         }
-        const ScriptObject* fresh = make(u"fresh").second;
+        GivePriorState(record, ManagedToNativeObject(component));
+        ScriptObject* fresh = make(u"fresh").second;
+        GivePriorState(record, ManagedToNativeObject(fresh));
         const std::vector<Walked> set =
             SetAll(record->name, pairs, Word(component), component, Word(fresh));
         if (set.empty()) continue;
@@ -1465,7 +1551,9 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAnObjectSurvivesACopyABlobAndJsonTex
             Call<void>("Object_DestroyImmediate", object);
             continue;
         }
+        GivePriorState(record, made);
         ScriptObject* fresh = Wrap(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        GivePriorState(record, ManagedToNativeObject(fresh));
         const std::vector<Walked> set = SetAll(record->name, pairs, Word(object), object, Word(fresh));
         std::vector<ScriptObject*> done = {object, fresh};
         if (!set.empty()) {
