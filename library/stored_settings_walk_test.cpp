@@ -363,7 +363,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetRootRotation",
     "Camera_SetKeyedValue",
     "CellLayout_SetLayoutBlock",
-    "ChainedComponent_SetLayerByName",
     "ChainedComponent_SetOverrides",
     "Controller_SetLayerCount",
     "Controller_SetTrigger",
@@ -371,8 +370,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "GridArea_SetDataVector",
     "GridData_SetEditedPairValues",
     "GridData_SetEditedValues",
-    "LayerRangeRenderer_SetBackLayerById",
-    "LayerRangeRenderer_SetFrontLayerById",
     "LevelMask_SetLevel",
     "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
@@ -382,10 +379,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "RenderTexture_SetFlagBit16",
     "RenderTexture_SetSurfaceHintMask",
     "RenderTexture_SetUsageMode",
-    "Renderer_SetLayerByName",
-    "Renderer_SetLayerIdEntry",
-    "Renderer_SetSortLayerByName",
-    "Renderer_SetSortLayerId",
     "ShapeComponent2D_SetGuardedMode",
     "SimBody_SetArray52",
     "SimBody_SetArray54",
@@ -776,6 +769,11 @@ Made Scalar(uint64_t word) {
 
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        GiveProjectOrderLayer();
+    }
+
     // What the getter reads on the target, as text that compares equal on a
     // copy: numbers and records by their bytes, strings by their text,
     // objects by the native object.
@@ -1061,6 +1059,7 @@ protected:
             givenKeys[{setter, 1}] = static_cast<uint32_t>(id);
         }
         ReadStored(stored, instance);
+        Object_Destroy(stored);
     }
 
     // A list's entries come with its stored data: the instance reads a
@@ -1073,18 +1072,36 @@ protected:
         entry.weight = 0.5f;
         LabeledArray_PushBack(stored->entries, entry);
         ReadStored(stored, instance);
+        Object_Destroy(stored);
+    }
+
+    // Order layers past the default one are the project's settings, which
+    // the layer table reads from its stored data: the started library's
+    // table reads its own data with one order layer more (id 1, a value the
+    // walk passes), so that setters taking an order layer's id or name take
+    // one. Shutdown drops the table.
+    void GiveProjectOrderLayer() {
+        TagLayerRegistry* global = TagLayerRegistry_Get();
+        ASSERT_NE(global, nullptr);
+        TagLayerRegistry* stored = TagLayerRegistry_Create(kMemoryLabelNewDelete);
+        ReadStored(global, stored);
+        OrderLayer* layer = LabeledArray_EmplaceBack(stored->orderLayers);
+        ShortString_InitWithLabel(layer->name, kMemoryLabelString);
+        ShortString_Assign(layer->name, "Walked Layer", 12);
+        layer->id = 1;
+        layer->flag = false;
+        ReadStored(stored, global);
+        TagLayerRegistry_Destroy(stored, 1);
     }
 
     // The instance reads the stored data of an object the walk filled as
-    // saved data holds it, through the entry points a script reads a blob
-    // with; the filled object is let go.
+    // saved data holds it, through the entry points a script reads a blob with.
     void ReadStored(EngineObject* stored, EngineObject* instance) {
         std::vector<uint8_t> blob(1 << 16);
         const int32_t used =
             Call<int32_t>("ContentBlob_Write", stored, blob.data(), static_cast<int32_t>(blob.size()));
         EXPECT_TRUE(Call<bool>("ContentBlob_Read", instance, blob.data(), used))
             << stored->ClassDescriptor()->name << ": stored data is not read";
-        Object_Destroy(stored);
     }
 
     // The resource kind whose dimension the texture the walk passes to the
@@ -1203,8 +1220,8 @@ protected:
     }
 
     // The texts a setter that takes one is tried with: one of the walk's own,
-    // the first named layer past the default one and the first tag past the
-    // untagged one.
+    // the first named layer past the default one, the first order layer past
+    // the default one and the first tag past the untagged one.
     static std::vector<std::string> TextsOfAScript() {
         std::vector<std::string> texts = {"walked text"};
         const TagLayerRegistry* registry = TagLayerRegistry_Get();
@@ -1213,6 +1230,11 @@ protected:
             const ShortString& name = TagLayerRegistry_LayerName(registry, index);
             if (ShortString_Size(name) == 0) continue;
             texts.emplace_back(ShortString_CStr(name), ShortString_Size(name));
+            break;
+        }
+        for (const OrderLayer& layer : registry->orderLayers) {
+            if (layer.id == 0) continue;
+            texts.emplace_back(ShortString_CStr(layer.name), ShortString_Size(layer.name));
             break;
         }
         for (uint32_t id = 1; id < 64; ++id) {
