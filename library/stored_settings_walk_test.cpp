@@ -37,6 +37,8 @@
 #include "bindings/serialize/script_object_json.h"
 #include "animation/controller_component.h"
 #include "components/properties/property_sheet_component.h"
+#include "gfx/compute_program.h"
+#include "gfx/named_list_object.h"
 #include "gfx/texture_base.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
@@ -71,6 +73,7 @@ const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetLinkedObject", "the camera's stored form is its 34 given fields"},
     {"DispatchProgram_SetBuffer", kBufferBindingNotStored},
     {"DispatchProgram_SetConstantBuffer", kBufferBindingNotStored},
+    {"DispatchProgram_SetBufferHandle", kBufferBindingNotStored},
     {"ComputeProgram_SetBuffer", kBufferBindingNotStored},
     {"ComputeProgram_SetConstantBuffer", kBufferBindingNotStored},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
@@ -315,14 +318,11 @@ const std::set<std::string> kManagedRecordSetters = {
 // instances take none. Each is tried all the same, and fails once it takes
 // a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    "DispatchProgram_SetEnabledKeywordNames",
-    "NamedList_SetEnabledKeywordNames",
     "Controller_SetBool",
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
     "Controller_SetInteger",
     "CellGrid_SetAnimationFrame",
-    "ComputeProgram_SetTexture",
     "ComputeProgram_SetTextureElement",
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
@@ -339,7 +339,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetGoalRotationWeight",
     "Controller_SetLayerWeight",
     "Controller_SetPlaybackFlag",
-    "DispatchProgram_SetBufferHandle",
     "DispatchProgram_SetBuiltinTexture",
     "GridData_SetPlacedInstance",
     "MeshLike_SetSubmeshData",
@@ -1024,6 +1023,9 @@ protected:
         static const Step kSteps[] = {
             {PropertySheetComponent_Class, &StoredSettingsWalkTest::GiveSheetProperties},
             {WeightedListComponent_Class, &StoredSettingsWalkTest::GiveWeightedEntry},
+            {ComputeProgram_Class, &StoredSettingsWalkTest::GiveKernelAndKeywords},
+            {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
+            {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1065,12 +1067,45 @@ protected:
     // A list's entries come with its stored data: the instance reads a
     // stored list of one entry, which the setters then change.
     void GiveWeightedEntry(EngineObject* instance) {
-        auto* stored = static_cast<WeightedListComponent*>(
-            Object_CreateByClassRecord(WeightedListComponent_Class(), WeightedListComponent_Class(), 0, 1, 2));
-        WeightedEntry entry{};
-        ShortString_Assign(entry.name, "stored entry", 12);
-        entry.weight = 0.5f;
-        LabeledArray_PushBack(stored->entries, entry);
+        GiveStored<WeightedListComponent>(instance, [](WeightedListComponent* stored) {
+            WeightedEntry entry{};
+            ShortString_Assign(entry.name, "stored entry", 12);
+            entry.weight = 0.5f;
+            LabeledArray_PushBack(stored->entries, entry);
+        });
+    }
+
+    // A program's kernels and keywords come with its stored data (the
+    // compiled asset): the instance reads a stored program of one kernel
+    // whose keywords are the texts the walk passes in an array of names.
+    static void AddWalkedKeywords(KeywordSpace* space) {
+        for (const char* name : {"walked text", "second text"})
+            KeywordSpace_Add(space, SwitchName{name, std::strlen(name)});
+    }
+    void GiveKernelAndKeywords(EngineObject* instance) {
+        GiveStored<ComputeProgram>(instance, [](ComputeProgram* stored) {
+            ComputeKernel kernel{};
+            kernel.nameId = PropertyId_FromName("WalkedKernel");
+            LabeledArray_PushBack(stored->kernels, kernel);
+            stored->kernelStates.resize(stored->kernels.count);
+            AddWalkedKeywords(&stored->keywords);
+        });
+    }
+    void GiveDispatchKeywords(EngineObject* instance) {
+        GiveStored<DispatchProgram>(instance, [](DispatchProgram* stored) { AddWalkedKeywords(&stored->keywords); });
+    }
+    void GiveListKeywords(EngineObject* instance) {
+        GiveStored<NamedListObject>(instance, [](NamedListObject* stored) { AddWalkedKeywords(&stored->keywords); });
+    }
+
+    // An object of the instance's class, made as a load makes one and
+    // filled as its stored data holds it, read into the instance.
+    template <class T, class Fill>
+    void GiveStored(EngineObject* instance, Fill fill) {
+        const ClassRecord* record = instance->ClassDescriptor();
+        auto* stored = dynamic_cast<T*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        ASSERT_NE(stored, nullptr) << record->name;
+        fill(stored);
         ReadStored(stored, instance);
         Object_Destroy(stored);
     }
