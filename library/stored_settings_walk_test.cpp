@@ -66,6 +66,12 @@ constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of
 constexpr const char* kBufferBindingNotStored =
     "a bound GPU buffer is the run's: the program stores no buffer";
 
+// A render texture stores some of its descriptor's fields only.
+constexpr const char* kRenderTextureDescriptorStored =
+    "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor";
+constexpr const char* kRenderTextureFlagsStored =
+    "the render texture's stored form holds eight of its flags, not this one";
+
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
     {"DirtyTracked_SetDirty",
@@ -182,10 +188,11 @@ const std::map<std::string, const char*> kNotStored = {
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
     {"Renderer_SetSwitchC",
      "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
-    {"RenderTexture_SetDescriptor",
-     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its "
-     "descriptor"},
-    {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
+    {"RenderTexture_SetDescriptor", kRenderTextureDescriptorStored},
+    {"RenderTexture_SetFlagBit14", kRenderTextureFlagsStored},
+    {"RenderTexture_SetFlagBit16", kRenderTextureFlagsStored},
+    {"RenderTexture_SetUsageMode", kRenderTextureDescriptorStored},
+    {"RenderTexture_SetSurfaceHintMask", kRenderTextureDescriptorStored},
 };
 
 // Values a class's stored form leaves out that a copy and a load start
@@ -329,7 +336,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "GridArea_SetKey",
     "SimBody_SetPose",
     "SimBody_SetAxisPair",
-    "SettingsProfile_SetNamedPair",
     "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
     "GeneratedPathShapeComponent2D_SetFromObject",
     "Body_SetGoalHint",
@@ -373,11 +379,7 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
     "MediaPlaybackComponent_SetLoopFlag",
-    "ObjectRefComponent_SetTarget",
     "RenderTexture_SetBindMultisampled",
-    "RenderTexture_SetFlagBit16",
-    "RenderTexture_SetSurfaceHintMask",
-    "RenderTexture_SetUsageMode",
     "ShapeComponent2D_SetGuardedMode",
     "SimBody_SetArray52",
     "SimBody_SetArray54",
@@ -771,6 +773,7 @@ protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
         GiveProjectOrderLayer();
+        GiveProfilePairName();
     }
 
     // What the getter reads on the target, as text that compares equal on a
@@ -924,6 +927,13 @@ protected:
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
+            // Then a component a script holds (an entity's transform), for
+            // a setter that takes an object and keeps only components.
+            for (ScriptObject* held : HeldByAScript()) {
+                EngineObject* native = ManagedToNativeObject(held);
+                if (native != nullptr && IsComponent(native->ClassDescriptor()) && set->argumentIsOfClass[at](native))
+                    made.push_back(Scalar(Word(held)));
+            }
         } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
             // An object a script holds: an entity, a component, or an object
             // of each stored class in turn, until the setter takes one.
@@ -1127,6 +1137,21 @@ protected:
         layer->flag = false;
         ReadStored(stored, global);
         TagLayerRegistry_Destroy(stored, 1);
+    }
+
+    // The names of the settings profiles' pairs are the project's settings
+    // too: the global profile table reads its own data with one pair more,
+    // named as the text the walk passes.
+    void GiveProfilePairName() {
+        SettingsProfileTable* global = SettingsProfileTable_Global();
+        ASSERT_NE(global, nullptr);
+        const ClassRecord* record = global->ClassDescriptor();
+        auto* stored = static_cast<SettingsProfileTable*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        ASSERT_NE(stored, nullptr);
+        ReadStored(global, stored);
+        SettingsProfileTable_AddPairKey(stored, "walked text");
+        ReadStored(stored, global);
+        Object_Destroy(stored);
     }
 
     // The instance reads the stored data of an object the walk filled as
