@@ -36,6 +36,7 @@
 #include "bindings/components/multi_module/module_binding_frame.h"
 #include "bindings/serialize/script_object_json.h"
 #include "animation/controller_component.h"
+#include "animation/rig_blob_test_builder.h"
 #include "components/properties/property_sheet_component.h"
 #include "gfx/compute_program.h"
 #include "gfx/named_list_object.h"
@@ -349,7 +350,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "GridData_SetPlacedInstance",
     "MeshLike_SetSubmeshData",
     "Renderer_SetSubrange",
-    "RigAsset_SetSetting",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
     "SimBody_SetLiveScalar",
@@ -1036,6 +1036,7 @@ protected:
             {ComputeProgram_Class, &StoredSettingsWalkTest::GiveKernelAndKeywords},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
+            {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1106,6 +1107,17 @@ protected:
     }
     void GiveListKeywords(EngineObject* instance) {
         GiveStored<NamedListObject>(instance, [](NamedListObject* stored) { AddWalkedKeywords(&stored->keywords); });
+    }
+
+    // A rig's description is its baked data, which a rig asset reads from
+    // its stored form: the instance reads a stored rig of one bone.
+    void GiveRigData(EngineObject* instance) {
+        GiveStored<RigAsset>(instance, [](RigAsset* stored) {
+            RigBlobSpec spec;
+            spec.bones = {{1, RigBone({0, 0, 0, 1}, {0, 0, 0, 1}, {1, 2, 3}, 0.5f)}};
+            const std::vector<uint8_t> blob = RigBlob_Build(spec);
+            RigAsset_AssignBlob(stored, blob.data(), blob.size());
+        });
     }
 
     // An object of the instance's class, made as a load makes one and
