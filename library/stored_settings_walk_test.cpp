@@ -39,6 +39,7 @@
 #include "animation/rig_blob_test_builder.h"
 #include "components/properties/property_sheet_component.h"
 #include "gfx/compute_program.h"
+#include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
 #include "gfx/texture_base.h"
 #include "services/names/property_names.h"
@@ -348,7 +349,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetPlaybackFlag",
     "DispatchProgram_SetBuiltinTexture",
     "GridData_SetPlacedInstance",
-    "MeshLike_SetSubmeshData",
     "Renderer_SetSubrange",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
@@ -1037,6 +1037,7 @@ protected:
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
+            {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1117,6 +1118,27 @@ protected:
             spec.bones = {{1, RigBone({0, 0, 0, 1}, {0, 0, 0, 1}, {1, 2, 3}, 0.5f)}};
             const std::vector<uint8_t> blob = RigBlob_Build(spec);
             RigAsset_AssignBlob(stored, blob.data(), blob.size());
+        });
+    }
+
+    // A mesh's indices and submeshes are its stored geometry: the instance
+    // reads a stored mesh of six indices in two submeshes (so the count the
+    // walk then sets, one more, keeps the first).
+    void GiveMeshGeometry(EngineObject* instance) {
+        GiveStored<MeshLike>(instance, [](MeshLike* stored) {
+            SharedVertexData* data = stored->data;
+            ASSERT_NE(data, nullptr);
+            const uint16_t indices[] = {0, 1, 2, 2, 1, 0};
+            data->indexBuffer.is32Bit = 0;
+            LabeledArray_Resize(data->indexBuffer.bytes, sizeof indices);
+            std::memcpy(data->indexBuffer.bytes.data, indices, sizeof indices);
+            data->subMeshes.count = 0;
+            for (uint32_t first : {0u, 3u}) {
+                SubMeshRecord submesh{};
+                submesh.firstIndex = first * sizeof indices[0];
+                submesh.indexCount = 3;
+                LabeledArray_PushBack56A4(data->subMeshes, submesh);
+            }
         });
     }
 
