@@ -38,6 +38,7 @@
 #include "animation/controller_component.h"
 #include "animation/rig_blob_test_builder.h"
 #include "components/properties/property_sheet_component.h"
+#include "components/grid/grid_data.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
@@ -348,7 +349,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetLayerWeight",
     "Controller_SetPlaybackFlag",
     "DispatchProgram_SetBuiltinTexture",
-    "GridData_SetPlacedInstance",
     "Renderer_SetSubrange",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
@@ -1038,6 +1038,7 @@ protected:
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
+            {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1139,6 +1140,20 @@ protected:
                 submesh.indexCount = 3;
                 LabeledArray_PushBack56A4(data->subMeshes, submesh);
             }
+        });
+    }
+
+    // A grid's placed instances are its stored data, and a script may change
+    // one only where it keeps its prototype and position: the instance
+    // reads a stored grid of one placed instance at the prototype and the
+    // position the walk's first record names (every word 1).
+    void GivePlacedInstance(EngineObject* instance) {
+        GiveStored<GridData>(instance, [](GridData* stored) {
+            PlacedInstance placed{};
+            const uint32_t one = 1;
+            for (float& coordinate : placed.position) std::memcpy(&coordinate, &one, sizeof one);
+            placed.prototypeIndex = 1;
+            LabeledArray_PushBack(stored->instances.instances, placed);
         });
     }
 
