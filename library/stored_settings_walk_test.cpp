@@ -38,6 +38,7 @@
 #include "animation/controller_component.h"
 #include "animation/rig_blob_test_builder.h"
 #include "components/properties/property_sheet_component.h"
+#include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
@@ -332,7 +333,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
     "Controller_SetInteger",
-    "CellGrid_SetAnimationFrame",
     "ComputeProgram_SetTextureElement",
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
@@ -1039,6 +1039,7 @@ protected:
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
+            {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1155,6 +1156,13 @@ protected:
             placed.prototypeIndex = 1;
             LabeledArray_PushBack(stored->instances.instances, placed);
         });
+    }
+
+    // A cell's animation is what a script starts there: the walk starts one
+    // of two frames at the cell the walk's first record names (1, 1, 1).
+    void GiveCellAnimation(EngineObject* instance) {
+        const CellPosition cell{1, 1, 1};
+        Call<void>("CellGrid_SetAnimation", instance, &cell, int32_t{2}, 1.0f);
     }
 
     // An object of the instance's class, made as a load makes one and
