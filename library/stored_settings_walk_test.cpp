@@ -358,7 +358,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimRigid_SetServiceVector",
     "AudioEmitter_SetTime",
     "AudioEmitter_SetTimeSamples",
-    "AudioRangeComponent_SetLevelValue",
     "AudioRangeComponent_SetVariantIndex",
     "BodyComponent2D_SetKinematicOverride",
     "BodyComponent2D_SetRotationFromQuaternion",
@@ -367,7 +366,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetRootPosition",
     "Body_SetRootRotation",
     "Camera_SetKeyedValue",
-    "CellLayout_SetLayoutBlock",
     "ChainedComponent_SetOverrides",
     "Controller_SetLayerCount",
     "Controller_SetTrigger",
@@ -913,7 +911,8 @@ protected:
                     made.push_back(Scalar(v));
             }
         } else if (set->kinds[at] == BindingArgKind::Floating) {
-            for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
+            // Last a negative one, for a setting that lies below zero.
+            for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0, -0.5}) {
                 made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
                                                 : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
