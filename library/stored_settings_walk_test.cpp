@@ -190,6 +190,7 @@ const std::map<std::string, const char*> kNotStored = {
      "into no space has no body"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
+    {"Renderer_SetSubrange", "the renderer's base settings leave its subrange out"},
     {"Renderer_SetSwitchC",
      "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
     {"RenderTexture_SetDescriptor", kRenderTextureDescriptorStored},
@@ -349,7 +350,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetLayerWeight",
     "Controller_SetPlaybackFlag",
     "DispatchProgram_SetBuiltinTexture",
-    "Renderer_SetSubrange",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
     "SimBody_SetLiveScalar",
