@@ -35,6 +35,16 @@
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
 #include "bindings/serialize/script_object_json.h"
+#include "animation/controller_component.h"
+#include "animation/rig_blob_test_builder.h"
+#include "components/properties/property_sheet_component.h"
+#include "components/grid/cell_grid.h"
+#include "components/grid/grid_data.h"
+#include "gfx/compute_program.h"
+#include "gfx/mesh_like.h"
+#include "gfx/named_list_object.h"
+#include "gfx/texture_base.h"
+#include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "serialize/json/json_value_writer.h"
 #include "serialize/transfer/class_transfer_table.h"
@@ -60,6 +70,12 @@ constexpr const char* kBodyStateNotSetting = "the body's state, not a setting of
 constexpr const char* kBufferBindingNotStored =
     "a bound GPU buffer is the run's: the program stores no buffer";
 
+// A render texture stores some of its descriptor's fields only.
+constexpr const char* kRenderTextureDescriptorStored =
+    "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor";
+constexpr const char* kRenderTextureFlagsStored =
+    "the render texture's stored form holds eight of its flags, not this one";
+
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
     {"DirtyTracked_SetDirty",
@@ -67,6 +83,7 @@ const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetLinkedObject", "the camera's stored form is its 34 given fields"},
     {"DispatchProgram_SetBuffer", kBufferBindingNotStored},
     {"DispatchProgram_SetConstantBuffer", kBufferBindingNotStored},
+    {"DispatchProgram_SetBufferHandle", kBufferBindingNotStored},
     {"ComputeProgram_SetBuffer", kBufferBindingNotStored},
     {"ComputeProgram_SetConstantBuffer", kBufferBindingNotStored},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
@@ -173,12 +190,14 @@ const std::map<std::string, const char*> kNotStored = {
      "into no space has no body"},
 
     {"Renderer_SetFloatValue", "the renderer's base settings leave it out: a run-time value"},
+    {"Renderer_SetSubrange", "the renderer's base settings leave its subrange out"},
     {"Renderer_SetSwitchC",
      "the renderer's base settings leave it out: it mirrors a bit of the renderer's record"},
-    {"RenderTexture_SetDescriptor",
-     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its "
-     "descriptor"},
-    {"RenderTexture_SetFlagBit14", "the render texture's stored form holds eight of its flags, not this one"},
+    {"RenderTexture_SetDescriptor", kRenderTextureDescriptorStored},
+    {"RenderTexture_SetFlagBit14", kRenderTextureFlagsStored},
+    {"RenderTexture_SetFlagBit16", kRenderTextureFlagsStored},
+    {"RenderTexture_SetUsageMode", kRenderTextureDescriptorStored},
+    {"RenderTexture_SetSurfaceHintMask", kRenderTextureDescriptorStored},
 };
 
 // Values a class's stored form leaves out that a copy and a load start
@@ -188,6 +207,8 @@ const std::map<std::string, const char*> kResetByACopy = {
      "the renderer's base settings hold no property sheet: a copy starts with none"},
     {"Renderer_SetSlotPropertySheet",
      "the renderer's base settings hold no property sheet: a copy starts with none"},
+    {"PropertySheet_SetBuffer",
+     "a bound GPU buffer is the run's: a sheet's stored form binds none, and a read leaves its buffers unbound"},
     {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
     {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
     {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
@@ -300,32 +321,25 @@ const std::set<std::string> kManagedRecordSetters = {
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
-// once every other setter has run: each takes it only while the instance is
-// live in its world or simulation (nothing a script calls makes a simulated
-// body live here), or once it has what only an asset or loaded data gives
-// it (a sheet's properties, a controller's parameters, a rig, a program's
-// kernels or keywords, a layer the table holds, a sound). "Class:Setter"
-// where only that class's instances take none. Each is tried all the same,
-// and fails once it takes a value.
+// once its class's prior state is given and every other setter has run:
+// each takes it only while the instance is live in its world or simulation
+// (nothing a script calls makes a simulated body live here), or once it has
+// what only an asset or loaded data gives it and the walk does not yet give
+// (a controller's parameters, a rig, a program's kernels or keywords, a
+// layer the table holds, a sound). "Class:Setter" where only that class's
+// instances take none. Each is tried all the same, and fails once it takes
+// a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    "DispatchProgram_SetEnabledKeywordNames",
-    "NamedList_SetEnabledKeywordNames",
-    "PropertySheet_SetCurve",
-    "PropertySheet_SetGradient",
-    "PropertySheet_SetBuffer",
     "Controller_SetBool",
     "Controller_SetFloat",
     "Controller_SetFloatDamped",
     "Controller_SetInteger",
-    "CellGrid_SetAnimationFrame",
-    "ComputeProgram_SetTexture",
     "ComputeProgram_SetTextureElement",
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
     "GridArea_SetKey",
     "SimBody_SetPose",
     "SimBody_SetAxisPair",
-    "SettingsProfile_SetNamedPair",
     "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
     "GeneratedPathShapeComponent2D_SetFromObject",
     "Body_SetGoalHint",
@@ -335,34 +349,15 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetGoalRotationWeight",
     "Controller_SetLayerWeight",
     "Controller_SetPlaybackFlag",
-    "DispatchProgram_SetBufferHandle",
     "DispatchProgram_SetBuiltinTexture",
-    "GridData_SetPlacedInstance",
-    "MeshLike_SetSubmeshData",
-    "PropertySheet_SetBool",
-    "PropertySheet_SetFloat",
-    "PropertySheet_SetInt",
-    "PropertySheet_SetIntB",
-    "PropertySheet_SetMatrix",
-    "PropertySheet_SetObject",
-    "PropertySheet_SetResource",
-    "PropertySheet_SetUsageObject",
-    "PropertySheet_SetVector2",
-    "PropertySheet_SetVector3",
-    "PropertySheet_SetVector4",
-    "Renderer_SetSubrange",
-    "RigAsset_SetSetting",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
     "SimBody_SetLiveScalar",
     "SimBody_SetLiveVector",
     "SimRigid_SetLiveScalar",
     "SimRigid_SetServiceVector",
-    "WeightedList_SetName",
-    "WeightedList_SetWeight",
     "AudioEmitter_SetTime",
     "AudioEmitter_SetTimeSamples",
-    "AudioRangeComponent_SetLevelValue",
     "AudioRangeComponent_SetVariantIndex",
     "BodyComponent2D_SetKinematicOverride",
     "BodyComponent2D_SetRotationFromQuaternion",
@@ -371,8 +366,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Body_SetRootPosition",
     "Body_SetRootRotation",
     "Camera_SetKeyedValue",
-    "CellLayout_SetLayoutBlock",
-    "ChainedComponent_SetLayerByName",
     "ChainedComponent_SetOverrides",
     "Controller_SetLayerCount",
     "Controller_SetTrigger",
@@ -380,21 +373,11 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "GridArea_SetDataVector",
     "GridData_SetEditedPairValues",
     "GridData_SetEditedValues",
-    "LayerRangeRenderer_SetBackLayerById",
-    "LayerRangeRenderer_SetFrontLayerById",
     "LevelMask_SetLevel",
     "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
     "MediaPlaybackComponent_SetLoopFlag",
-    "ObjectRefComponent_SetTarget",
     "RenderTexture_SetBindMultisampled",
-    "RenderTexture_SetFlagBit16",
-    "RenderTexture_SetSurfaceHintMask",
-    "RenderTexture_SetUsageMode",
-    "Renderer_SetLayerByName",
-    "Renderer_SetLayerIdEntry",
-    "Renderer_SetSortLayerByName",
-    "Renderer_SetSortLayerId",
     "ShapeComponent2D_SetGuardedMode",
     "SimBody_SetArray52",
     "SimBody_SetArray54",
@@ -785,6 +768,12 @@ Made Scalar(uint64_t word) {
 
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        GiveProjectOrderLayer();
+        GiveProfilePairName();
+    }
+
     // What the getter reads on the target, as text that compares equal on a
     // copy: numbers and records by their bytes, strings by their text,
     // objects by the native object.
@@ -804,7 +793,7 @@ protected:
         const Layout& layout = p.layout;
         std::vector<uint64_t> words(get->argumentCount, 0);
         if (layout.first == 1) words[0] = target;
-        for (uint32_t at : layout.keys) words[at] = KeyWord(p.set->signature, at);
+        for (uint32_t at : layout.keys) words[at] = KeyFor(p, at);
         // Arrays the getter fills: what they hold leads the text.
         std::vector<std::vector<uint8_t>> arrays;
         for (const Layout::Counted& c : layout.getCounted) {
@@ -922,7 +911,8 @@ protected:
                     made.push_back(Scalar(v));
             }
         } else if (set->kinds[at] == BindingArgKind::Floating) {
-            for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0}) {
+            // Last a negative one, for a setting that lies below zero.
+            for (double v : {0.75, 2.5, 0.25, 1.0, 16.0, 0.0, -0.5}) {
                 made.push_back(Scalar(size == 8 ? std::bit_cast<uint64_t>(v)
                                                 : uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v))}));
             }
@@ -936,6 +926,13 @@ protected:
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
+            // Then a component a script holds (an entity's transform), for
+            // a setter that takes an object and keeps only components.
+            for (ScriptObject* held : HeldByAScript()) {
+                EngineObject* native = ManagedToNativeObject(held);
+                if (native != nullptr && IsComponent(native->ClassDescriptor()) && set->argumentIsOfClass[at](native))
+                    made.push_back(Scalar(Word(held)));
+            }
         } else if (set->kinds[at] == BindingArgKind::ManagedObject) {
             // An object a script holds: an entity, a component, or an object
             // of each stored class in turn, until the setter takes one.
@@ -1014,6 +1011,226 @@ protected:
         return key.word;
     }
     std::map<std::pair<const BindingSignature*, uint32_t>, Made> keys;
+
+    // The key a setter's argument takes: one its class's prior state gave
+    // it (a property's id), else the walk's fixed one.
+    uint64_t KeyFor(const Pair& p, uint32_t at) {
+        const auto given = givenKeys.find({p.setter, at});
+        return given != givenKeys.end() ? given->second : KeyWord(p.set->signature, at);
+    }
+    std::map<std::pair<std::string, uint32_t>, uint64_t> givenKeys;
+
+    // Some setters take a value only once the instance holds what a script
+    // gives it first, the way a script gives it: each class's own step,
+    // run on the walked and the fresh instance before any setter.
+    void GivePriorState(const ClassRecord* record, EngineObject* instance) {
+        if (instance == nullptr) return;
+        struct Step {
+            ClassRecord* (*record)();
+            void (StoredSettingsWalkTest::*give)(EngineObject* instance);
+        };
+        static const Step kSteps[] = {
+            {PropertySheetComponent_Class, &StoredSettingsWalkTest::GiveSheetProperties},
+            {WeightedListComponent_Class, &StoredSettingsWalkTest::GiveWeightedEntry},
+            {ComputeProgram_Class, &StoredSettingsWalkTest::GiveKernelAndKeywords},
+            {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
+            {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
+            {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
+            {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
+            {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
+            {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
+        };
+        for (const Step& step : kSteps)
+            if (record == step.record()) (this->*step.give)(instance);
+    }
+
+    // A sheet's properties come with its stored data (a saved scene, the
+    // instance of an asset): no entry point adds one. The instance reads a
+    // stored sheet that holds one property of each kind, as a script reading
+    // saved data does, and each typed setter is keyed by its property's id.
+    void GiveSheetProperties(EngineObject* instance) {
+        static const std::pair<const char*, SheetPropertyKind> kTyped[] = {
+            {"PropertySheet_SetFloat", SheetPropertyKind::Float},
+            {"PropertySheet_SetVector2", SheetPropertyKind::Vector2},
+            {"PropertySheet_SetVector3", SheetPropertyKind::Vector3},
+            {"PropertySheet_SetVector4", SheetPropertyKind::Vector4},
+            {"PropertySheet_SetInt", SheetPropertyKind::Int},
+            {"PropertySheet_SetIntB", SheetPropertyKind::IntB},
+            {"PropertySheet_SetResource", SheetPropertyKind::Resource2D},
+            {"PropertySheet_SetMatrix", SheetPropertyKind::Matrix},
+            {"PropertySheet_SetCurve", SheetPropertyKind::Curve},
+            {"PropertySheet_SetGradient", SheetPropertyKind::Gradient},
+            {"PropertySheet_SetUsageObject", SheetPropertyKind::UsageObject},
+            {"PropertySheet_SetBool", SheetPropertyKind::Bool},
+            {"PropertySheet_SetBuffer", SheetPropertyKind::Buffer},
+            {"PropertySheet_SetObject", SheetPropertyKind::Object},
+        };
+        PropertySheetComponent* stored = PropertySheetComponent_New();
+        for (const auto& [setter, kind] : kTyped) {
+            int32_t id = -1;
+            NameId_FromText(&id, (std::string("_Walked") + setter).c_str());
+            PropertySheetComponent_AddProperty(
+                stored, id, kind == SheetPropertyKind::Resource2D ? ResourceKindFor(setter) : SheetKind(kind));
+            givenKeys[{setter, 1}] = static_cast<uint32_t>(id);
+        }
+        ReadStored(stored, instance);
+        Object_Destroy(stored);
+    }
+
+    // A list's entries come with its stored data: the instance reads a
+    // stored list of one entry, which the setters then change.
+    void GiveWeightedEntry(EngineObject* instance) {
+        GiveStored<WeightedListComponent>(instance, [](WeightedListComponent* stored) {
+            WeightedEntry entry{};
+            ShortString_Assign(entry.name, "stored entry", 12);
+            entry.weight = 0.5f;
+            LabeledArray_PushBack(stored->entries, entry);
+        });
+    }
+
+    // A program's kernels and keywords come with its stored data (the
+    // compiled asset): the instance reads a stored program of one kernel
+    // whose keywords are the texts the walk passes in an array of names.
+    static void AddWalkedKeywords(KeywordSpace* space) {
+        for (const char* name : {"walked text", "second text"})
+            KeywordSpace_Add(space, SwitchName{name, std::strlen(name)});
+    }
+    void GiveKernelAndKeywords(EngineObject* instance) {
+        GiveStored<ComputeProgram>(instance, [](ComputeProgram* stored) {
+            ComputeKernel kernel{};
+            kernel.nameId = PropertyId_FromName("WalkedKernel");
+            LabeledArray_PushBack(stored->kernels, kernel);
+            stored->kernelStates.resize(stored->kernels.count);
+            AddWalkedKeywords(&stored->keywords);
+        });
+    }
+    void GiveDispatchKeywords(EngineObject* instance) {
+        GiveStored<DispatchProgram>(instance, [](DispatchProgram* stored) { AddWalkedKeywords(&stored->keywords); });
+    }
+    void GiveListKeywords(EngineObject* instance) {
+        GiveStored<NamedListObject>(instance, [](NamedListObject* stored) { AddWalkedKeywords(&stored->keywords); });
+    }
+
+    // A rig's description is its baked data, which a rig asset reads from
+    // its stored form: the instance reads a stored rig of one bone.
+    void GiveRigData(EngineObject* instance) {
+        GiveStored<RigAsset>(instance, [](RigAsset* stored) {
+            RigBlobSpec spec;
+            spec.bones = {{1, RigBone({0, 0, 0, 1}, {0, 0, 0, 1}, {1, 2, 3}, 0.5f)}};
+            const std::vector<uint8_t> blob = RigBlob_Build(spec);
+            RigAsset_AssignBlob(stored, blob.data(), blob.size());
+        });
+    }
+
+    // A mesh's indices and submeshes are its stored geometry: the instance
+    // reads a stored mesh of six indices in two submeshes (so the count the
+    // walk then sets, one more, keeps the first).
+    void GiveMeshGeometry(EngineObject* instance) {
+        GiveStored<MeshLike>(instance, [](MeshLike* stored) {
+            SharedVertexData* data = stored->data;
+            ASSERT_NE(data, nullptr);
+            const uint16_t indices[] = {0, 1, 2, 2, 1, 0};
+            data->indexBuffer.is32Bit = 0;
+            LabeledArray_Resize(data->indexBuffer.bytes, sizeof indices);
+            std::memcpy(data->indexBuffer.bytes.data, indices, sizeof indices);
+            data->subMeshes.count = 0;
+            for (uint32_t first : {0u, 3u}) {
+                SubMeshRecord submesh{};
+                submesh.firstIndex = first * sizeof indices[0];
+                submesh.indexCount = 3;
+                LabeledArray_PushBack56A4(data->subMeshes, submesh);
+            }
+        });
+    }
+
+    // A grid's placed instances are its stored data, and a script may change
+    // one only where it keeps its prototype and position: the instance
+    // reads a stored grid of one placed instance at the prototype and the
+    // position the walk's first record names (every word 1).
+    void GivePlacedInstance(EngineObject* instance) {
+        GiveStored<GridData>(instance, [](GridData* stored) {
+            PlacedInstance placed{};
+            const uint32_t one = 1;
+            for (float& coordinate : placed.position) std::memcpy(&coordinate, &one, sizeof one);
+            placed.prototypeIndex = 1;
+            LabeledArray_PushBack(stored->instances.instances, placed);
+        });
+    }
+
+    // A cell's animation is what a script starts there: the walk starts one
+    // of two frames at the cell the walk's first record names (1, 1, 1).
+    void GiveCellAnimation(EngineObject* instance) {
+        const CellPosition cell{1, 1, 1};
+        Call<void>("CellGrid_SetAnimation", instance, &cell, int32_t{2}, 1.0f);
+    }
+
+    // An object of the instance's class, made as a load makes one and
+    // filled as its stored data holds it, read into the instance.
+    template <class T, class Fill>
+    void GiveStored(EngineObject* instance, Fill fill) {
+        const ClassRecord* record = instance->ClassDescriptor();
+        auto* stored = dynamic_cast<T*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        ASSERT_NE(stored, nullptr) << record->name;
+        fill(stored);
+        ReadStored(stored, instance);
+        Object_Destroy(stored);
+    }
+
+    // Order layers past the default one are the project's settings, which
+    // the layer table reads from its stored data: the started library's
+    // table reads its own data with one order layer more (id 1, a value the
+    // walk passes), so that setters taking an order layer's id or name take
+    // one. Shutdown drops the table.
+    void GiveProjectOrderLayer() {
+        TagLayerRegistry* global = TagLayerRegistry_Get();
+        ASSERT_NE(global, nullptr);
+        TagLayerRegistry* stored = TagLayerRegistry_Create(kMemoryLabelNewDelete);
+        ReadStored(global, stored);
+        OrderLayer* layer = LabeledArray_EmplaceBack(stored->orderLayers);
+        ShortString_InitWithLabel(layer->name, kMemoryLabelString);
+        ShortString_Assign(layer->name, "Walked Layer", 12);
+        layer->id = 1;
+        layer->flag = false;
+        ReadStored(stored, global);
+        TagLayerRegistry_Destroy(stored, 1);
+    }
+
+    // The names of the settings profiles' pairs are the project's settings
+    // too: the global profile table reads its own data with one pair more,
+    // named as the text the walk passes.
+    void GiveProfilePairName() {
+        SettingsProfileTable* global = SettingsProfileTable_Global();
+        ASSERT_NE(global, nullptr);
+        const ClassRecord* record = global->ClassDescriptor();
+        auto* stored = static_cast<SettingsProfileTable*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        ASSERT_NE(stored, nullptr);
+        ReadStored(global, stored);
+        SettingsProfileTable_AddPairKey(stored, "walked text");
+        ReadStored(stored, global);
+        Object_Destroy(stored);
+    }
+
+    // The instance reads the stored data of an object the walk filled as
+    // saved data holds it, through the entry points a script reads a blob with.
+    void ReadStored(EngineObject* stored, EngineObject* instance) {
+        std::vector<uint8_t> blob(1 << 16);
+        const int32_t used =
+            Call<int32_t>("ContentBlob_Write", stored, blob.data(), static_cast<int32_t>(blob.size()));
+        EXPECT_TRUE(Call<bool>("ContentBlob_Read", instance, blob.data(), used))
+            << stored->ClassDescriptor()->name << ": stored data is not read";
+    }
+
+    // The resource kind whose dimension the texture the walk passes to the
+    // setter reports, so the setter takes it.
+    int32_t ResourceKindFor(const char* setter) {
+        const BindingEntry* entry = BindingTable_FindRegistered(setter);
+        EngineObject* texture = entry != nullptr ? ObjectFor(entry->signature->argumentIsOfClass[2]) : nullptr;
+        const int32_t dimension = texture != nullptr ? static_cast<TextureBase*>(texture)->TextureDimension() : 2;
+        for (int32_t kind = SheetKind(SheetPropertyKind::Resource2D);
+             kind <= SheetKind(SheetPropertyKind::ResourceCubeArray); ++kind)
+            if (PropertyKind_ToDimension(kind) == dimension) return kind;
+        return SheetKind(SheetPropertyKind::Resource2DOrArray);
+    }
 
     // The entry points of a held kind that take the object alone, as the
     // kind's own lines record them.
@@ -1119,8 +1336,8 @@ protected:
     }
 
     // The texts a setter that takes one is tried with: one of the walk's own,
-    // the first named layer past the default one and the first tag past the
-    // untagged one.
+    // the first named layer past the default one, the first order layer past
+    // the default one and the first tag past the untagged one.
     static std::vector<std::string> TextsOfAScript() {
         std::vector<std::string> texts = {"walked text"};
         const TagLayerRegistry* registry = TagLayerRegistry_Get();
@@ -1129,6 +1346,11 @@ protected:
             const ShortString& name = TagLayerRegistry_LayerName(registry, index);
             if (ShortString_Size(name) == 0) continue;
             texts.emplace_back(ShortString_CStr(name), ShortString_Size(name));
+            break;
+        }
+        for (const OrderLayer& layer : registry->orderLayers) {
+            if (layer.id == 0) continue;
+            texts.emplace_back(ShortString_CStr(layer.name), ShortString_Size(layer.name));
             break;
         }
         for (uint32_t id = 1; id < 64; ++id) {
@@ -1225,7 +1447,7 @@ protected:
         const BindingSignature* s = p.set->signature;
         std::vector<uint64_t> words(s->argumentCount, 0);
         if (p.layout.first == 1) words[0] = target;
-        for (uint32_t at : p.layout.keys) words[at] = KeyWord(s, at);
+        for (uint32_t at : p.layout.keys) words[at] = KeyFor(p, at);
         for (size_t v = 0; v < p.layout.values.size(); ++v)
             words[p.layout.values[v]] = values[v][round % values[v].size()].word;
         for (const Layout::Counted& c : p.layout.setCounted) words[c.count] = kCountedElements;
@@ -1423,7 +1645,9 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAComponentSurvivesACopyABlobAndJsonT
             ExpectNoSetters(record, pairs);
             continue;
         }
-        const ScriptObject* fresh = make(u"fresh").second;
+        GivePriorState(record, ManagedToNativeObject(component));
+        ScriptObject* fresh = make(u"fresh").second;
+        GivePriorState(record, ManagedToNativeObject(fresh));
         const std::vector<Walked> set =
             SetAll(record->name, pairs, Word(component), component, Word(fresh));
         if (set.empty()) continue;
@@ -1465,7 +1689,9 @@ TEST_F(StoredSettingsWalkTest, EverySetterOfAnObjectSurvivesACopyABlobAndJsonTex
             Call<void>("Object_DestroyImmediate", object);
             continue;
         }
+        GivePriorState(record, made);
         ScriptObject* fresh = Wrap(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        GivePriorState(record, ManagedToNativeObject(fresh));
         const std::vector<Walked> set = SetAll(record->name, pairs, Word(object), object, Word(fresh));
         std::vector<ScriptObject*> done = {object, fresh};
         if (!set.empty()) {

@@ -28,9 +28,14 @@ void CellLayout_Transfer(CellLayout& c, T& t) {
     t.Field("cellSize", c.cellSize);
     t.Field("cellGap", c.cellGap);
     t.Field("layoutMode", c.layoutMode);
+    t.Field("ownBlock", c.ownBlock.m);
     t.Field("vectorC", c.vectorC);
     t.Field("mode", c.mode);
-    if constexpr (T::kReads) c.Apply();
+    if constexpr (T::kReads) {
+        CellVector4 derived;
+        c.derived = *CellLayout_DeriveFromBlock(&c.ownBlock, &derived);
+        c.Apply();
+    }
 }
 
 template <class T>
