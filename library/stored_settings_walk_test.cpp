@@ -1,7 +1,10 @@
 // Every class a started library registers keeps what a script sets on it:
 // for each concrete class, an instance is made as a script makes it (a
 // component added to an entity through the export table, any other object
-// through its class factory), and every setter its instances accept, found
+// through its class factory) and given what a script gives one before some
+// setters take a value (stored properties, entries, kernels or geometry read
+// from saved data; a started cell animation; the project's order layers and
+// settings pairs), and every setter its instances accept, found
 // by the target check each entry point's registration records (members
 // reached under another name and inherited ones among them), is given a
 // value unlike the fresh instance's. What each getter reads then must be read
@@ -323,12 +326,15 @@ const std::set<std::string> kManagedRecordSetters = {
 // Setters whose value a fresh instance does not take from the walk, even
 // once its class's prior state is given and every other setter has run:
 // each takes it only while the instance is live in its world or simulation
-// (nothing a script calls makes a simulated body live here), or once it has
-// what only an asset or loaded data gives it and the walk does not yet give
-// (a controller's parameters, a rig, a program's kernels or keywords, a
-// layer the table holds, a sound). "Class:Setter" where only that class's
-// instances take none. Each is tried all the same, and fails once it takes
-// a value.
+// (the external simulation hands out no object for a component here, and a
+// 2D body lives only in a space), while an animation runs it (a running
+// controller's parameters and layers, an animated body's pose and goals),
+// or once it has what the walk does not give it (a sound to play, a parent
+// chained component, a render texture to bind, a built-in texture's id, a
+// backend, a registration with a manager), or where the walk's other
+// setters leave the instance in a state that refuses the value.
+// "Class:Setter" where only that class's instances take none. Each is
+// tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
     "Controller_SetBool",
     "Controller_SetFloat",
