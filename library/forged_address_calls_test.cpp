@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "animation/body_pose.h"
+#include "animation/named_parameters.h"
+#include "animation/playback_state.h"
 #include "animation/pose_stream.h"
 #include "bindings/components/shared_settings392.h"
 #include "components/properties/property_value_view.h"
@@ -26,6 +28,7 @@
 #include "objects/float_curve.h"
 #include "objects/request_pool.h"
 #include "render/loop/render_loop_services.h"
+#include "scripting/script_diagnostics.h"
 #include "serialize/json/transfer_request.h"
 #include "serialize/json/typed_value.h"
 #include "services/names/property_names.h"
@@ -323,6 +326,55 @@ TEST_F(ForgedAddressCallsTest, ViewsAreReadThroughOnlyWhileTheStorageTheyNameLiv
     FloatCurve_Delete(&curve, __FILE__, __LINE__);
     PropertyValueBlock_Destroy(&block);
     TransformTree_Destroy(tree);
+    for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
+}
+
+// Components and records the engine makes and scripts hold by address: an
+// address that names none (a script's own bytes) or one that is gone is the
+// null-reference error before anything in it is read; a live one answers.
+TEST_F(ForgedAddressCallsTest, EngineComponentsAndRecordsAreRefusedOnceGoneOrForged) {
+    std::optional<PlaybackComponent> playback(std::in_place);
+    std::optional<ParameterComponent> parameters(std::in_place);
+    std::optional<NativeDescriptionRecord> description(std::in_place, "named", nullptr, nullptr, 3);
+    const std::u16string text = u"Speed";
+    const ScriptStringView name = View(text);
+    EXPECT_FALSE(Call<bool>("Playback_AnyEnabled", &*playback));
+    Call<void>("Playback_SortedInsert", &*playback, int32_t{5});
+    EXPECT_EQ(Call<int32_t>("Playback_SortedCount", &*playback), 1);
+    LabeledArray_FreeAndReset(playback->sorted);
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &*parameters, &name), 0.0f);
+    ScriptStringView out{};
+    Call<void>("Description_GetTextA", &*description, &out);
+    EXPECT_EQ(TakeText(&out), "named");
+    Call<void>("Description_GetTextA", static_cast<const NativeDescriptionRecord*>(nullptr), &out);
+    EXPECT_EQ(out.data, nullptr);
+
+    PlaybackComponent* const gonePlayback = &*playback;
+    ParameterComponent* const goneParameters = &*parameters;
+    const NativeDescriptionRecord* const goneDescription = &*description;
+    playback.reset();
+    parameters.reset();
+    description.reset();
+    std::vector<Case> cases;
+    for (const bool forged : {true, false}) {
+        const char* what = forged ? "forged" : "destroyed";
+        PlaybackComponent* component = forged ? Junk<PlaybackComponent>() : gonePlayback;
+        ParameterComponent* animated = forged ? Junk<ParameterComponent>() : goneParameters;
+        const NativeDescriptionRecord* record = forged ? Junk<const NativeDescriptionRecord>() : goneDescription;
+        cases.push_back({what, kNull, [=, this] { return RaisedClass<bool>("Playback_AnyEnabled", component); }});
+        cases.push_back({what, kNull, [=, this] { return RaisedClass("Playback_SortedInsert", component, 1); }});
+        cases.push_back({what, kNull, [=, this] { return RaisedClass("Playback_CollectDirty", component); }});
+        cases.push_back({what, kNull, [=, this, &name] {
+                             return RaisedClass<float>("Parameter_GetFloat", animated, &name);
+                         }});
+        cases.push_back({what, kNull, [=, this, &name] {
+                             return RaisedClass("Parameter_SetFloat", animated, &name, 1.0f);
+                         }});
+        cases.push_back({what, kNull, [=, this, &out] {
+                             return RaisedClass("Description_GetTextC", record, &out);
+                         }});
+    }
+    ExpectRaised(cases);
     for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
 }
 
