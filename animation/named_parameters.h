@@ -16,6 +16,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/handle_entry_pool.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/script_runtime_api.h"
 #include "services/hooks/hook_registry.h"
 
@@ -48,12 +49,30 @@ public:
 
 // The fields of an animated component the getters read: the controller is
 // there only when both counts are non-zero and the handle is live; the
-// handle's entry targets the AnimationController.
+// handle's entry targets the AnimationController. Scripts hold the
+// component by address, and it names its handle by address: it is entered
+// while it lives, so an address that names no live component (a script's
+// own record, or one that is gone) is refused before the handle is read.
+inline constexpr HeldKind kParameterComponentHeld{"animated component"};
 struct ParameterComponent {
-    int32_t boundControllerCount;
-    int32_t layerCount;
-    const NodeHandle* controllerHandle;
+    static constexpr const HeldKind& kHeldByScripts = kParameterComponentHeld;
+    ParameterComponent() { HeldObject_Enter(this); }
+    ParameterComponent(int32_t boundControllerCount, int32_t layerCount, const NodeHandle* controllerHandle)
+        : boundControllerCount(boundControllerCount),
+          layerCount(layerCount),
+          controllerHandle(controllerHandle) {
+        HeldObject_Enter(this);
+    }
+    ParameterComponent(const ParameterComponent& other)
+        : ParameterComponent(other.boundControllerCount, other.layerCount, other.controllerHandle) {}
+    ParameterComponent& operator=(const ParameterComponent&) = default;
+    ~ParameterComponent() { HeldObject_Leave(this); }
+
+    int32_t boundControllerCount = 0;
+    int32_t layerCount = 0;
+    const NodeHandle* controllerHandle = nullptr;
 };
+static_assert(sizeof(ParameterComponent) == 16);
 
 // The component's running controller, or null.
 AnimationController* ParameterComponent_Controller(const ParameterComponent* component);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -51,12 +52,23 @@ struct PlaybackComponentHooks {
     void (*update)(PlaybackComponent* component) = nullptr;
 };
 
+// The component owns the vector of its states and the sorted entries, and
+// scripts hold it by address: it is entered while it lives, so an address
+// that names no live component (a script's own record, or one that is gone)
+// is refused before its vectors are walked.
+inline constexpr HeldKind kPlaybackComponentHeld{"playback component"};
 struct PlaybackComponent {
-    PlaybackState** statesBegin;
-    PlaybackState** statesEnd;
-    uint32_t dirtyMask;
-    LabeledArray<int32_t> sorted;  // ascending, no duplicates
-    PlaybackComponentHooks hooks;
+    static constexpr const HeldKind& kHeldByScripts = kPlaybackComponentHeld;
+    PlaybackComponent() { HeldObject_Enter(this); }
+    PlaybackComponent(const PlaybackComponent&) = delete;
+    PlaybackComponent& operator=(const PlaybackComponent&) = delete;
+    ~PlaybackComponent() { HeldObject_Leave(this); }
+
+    PlaybackState** statesBegin = nullptr;
+    PlaybackState** statesEnd = nullptr;
+    uint32_t dirtyMask = 0;
+    LabeledArray<int32_t> sorted{};  // ascending, no duplicates
+    PlaybackComponentHooks hooks{};
 };
 
 // Wraps a raw time into the range: mode 2 repeats, mode 4 goes back and

@@ -154,7 +154,7 @@ public:
 };
 
 TEST_F(DiagnosticsCallsTest, DescriptionsInterfacesAndLookups) {
-    NativeDescriptionRecord record{{"first", nullptr, "third \xc3\xa9"}, 42};
+    NativeDescriptionRecord record{"first", nullptr, "third \xc3\xa9", 42};
     for (const auto& [name, expected] : {std::pair{"Description_GetTextA", "first"}, std::pair{"Description_GetTextC",
                                                                                              "third \xc3\xa9"}}) {
         ScriptStringView out{};

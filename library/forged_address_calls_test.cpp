@@ -8,12 +8,17 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "animation/body_pose.h"
+#include "animation/named_parameters.h"
+#include "animation/playback_state.h"
 #include "animation/pose_stream.h"
 #include "bindings/components/shared_settings392.h"
 #include "bindings/scripting/by_reference_record_bindings.h"
+#include "components/properties/property_value_view.h"
 #include "display/interface_layer/appearance_record.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
@@ -22,18 +27,22 @@
 #include "net/script_transfer_request.h"
 #include "net/secure_connection.h"
 #include "net/transfer_hub.h"
+#include "objects/float_curve.h"
 #include "objects/request_pool.h"
+#include "render/loop/render_loop_services.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_diagnostics.h"
 #include "serialize/json/transfer_request.h"
 #include "serialize/json/typed_value.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {
 
 constexpr const char* kNull = "System.NullReferenceException";
 constexpr const char* kInvalid = "System.InvalidOperationException";
+constexpr const char* kArgument = "System.ArgumentException";
 
 class ForgedAddressCallsTest : public ScriptCallTest {
 protected:
@@ -301,6 +310,136 @@ TEST_F(ForgedAddressCallsTest, EngineRecordsHeldByAddressAnswerOnlyWhileTheEngin
     Call<void>("AppearanceRecord_Destroy", appearance);
     ShortString_Destroy(list.entries.data[0].text);
     LabeledArray_FreeAndReset(list.entries);
+// Records a script passes that view storage an engine object owns: a
+// property view names an index and a block, a pending-job owner its job
+// record, a body its tree. The view is read through only while what it
+// names lives; a forged one, or one whose owner is gone, is the answer the
+// view's calls give for a view that holds nothing, and nothing behind it is
+// read.
+TEST_F(ForgedAddressCallsTest, ViewsAreReadThroughOnlyWhileTheStorageTheyNameLives) {
+    const int32_t id = PropertyId_FromName("_ViewedCount");
+    std::optional<PropertyIndex> index(std::in_place, 1);
+    LabeledArray_PushBack(index->entries, PropertyIndexEntry{id, 0});
+    PropertyValueBlock block{}, gone{};
+    PropertyValueBlock_Init(&block, 1, nullptr);
+    LabeledArray_ResizeFill(block.words, 4, 7u);
+    PropertyValueBlock_Init(&gone, 1, nullptr);
+    LabeledArray_ResizeFill(gone.words, 4, 7u);
+    const PropertyValueView live{&index->entries, &block};
+    const PropertyValueView forgedIndex{Junk<LabeledArray<PropertyIndexEntry>>(), &block};
+    const PropertyValueView forgedBlock{&index->entries, Junk<PropertyValueBlock>()};
+    const PropertyValueView destroyedBlock{&index->entries, &gone};
+    PropertyValueBlock_Destroy(&gone);
+    EXPECT_EQ(Call<int32_t>("PropertyValueView_GetInt", &live, id), 7);
+
+    std::optional<PendingJobRecord> jobs(std::in_place);
+    jobs->countA = 4;
+    const PendingJobOwner liveOwner{&*jobs}, forgedOwner{Junk<PendingJobRecord>()};
+    EXPECT_EQ(Call<int32_t>("PendingJob_WaitCountA", &liveOwner), 4);
+
+    TransformTree* tree = TransformTree_Create(1, 1);
+    TransformTree* destroyedTree = TransformTree_Create(1, 1);
+    TransformTree_Destroy(destroyedTree);
+    BodyContext liveBody{}, forgedBody{}, goneBody{};
+    liveBody.tree = tree;
+    forgedBody.tree = Junk<TransformTree>();
+    goneBody.tree = destroyedTree;
+    const Quaternionf identity{0, 0, 0, 1};
+    Call<void>("BodyPose_GoalRotation", &liveBody, int32_t{0}, &identity);
+    EXPECT_EQ(liveBody.goalRotations[0].w, 1.0f);
+
+    float vector[4] = {9, 9, 9, 9};
+    FloatCurve& curve = *FloatCurve_New(__FILE__, __LINE__);
+    std::vector<Case> cases;
+    for (const PropertyValueView* view : {&forgedIndex, &forgedBlock, &destroyedBlock}) {
+        const char* what = view == &destroyedBlock ? "view of a destroyed block" : "forged view";
+        cases.push_back({what, kArgument, [=, this] { return RaisedClass<int32_t>("PropertyValueView_GetInt", view, id); }});
+        cases.push_back({what, kArgument, [=, this, &vector] {
+                             return RaisedClass("PropertyValueView_GetVector4", view, id, vector);
+                         }});
+        cases.push_back({what, kArgument, [=, this, &curve] {
+                             return RaisedClass("PropertyValueView_GetCurve", view, id, &curve);
+                         }});
+    }
+    cases.push_back({"forged job owner", kInvalid,
+                     [&] { return RaisedClass<int32_t>("PendingJob_WaitCountB", &forgedOwner); }});
+    for (BodyContext* body : {&forgedBody, &goneBody}) {
+        const char* what = body == &goneBody ? "body of a destroyed tree" : "forged body";
+        cases.push_back({what, kInvalid, [=, this, &identity] {
+                             return RaisedClass("BodyPose_GoalRotation", body, int32_t{1}, &identity);
+                         }});
+        cases.push_back({what, kInvalid, [=, this] {
+                             Quaternionf out{};
+                             return RaisedClass<Quaternionf*>("BodyPose_WorldRotationDelta", &out, body);
+                         }});
+    }
+    ExpectRaised(cases);
+    EXPECT_EQ(vector[3], kSheetDefaultVector[3]) << "the vector getter hands back its default first";
+
+    // Once the owners go, the views that were live name nothing either.
+    index.reset();
+    jobs.reset();
+    ExpectRaised({
+        {"view of a destroyed index", kArgument,
+         [&] { return RaisedClass<int32_t>("PropertyValueView_GetInt", &live, id); }},
+        {"owner of a destroyed job record", kInvalid,
+         [&] { return RaisedClass<int32_t>("PendingJob_WaitCountA", &liveOwner); }},
+    });
+    EXPECT_EQ(forgedBody.goalRotations[1].w, 0.0f);
+    EXPECT_EQ(goneBody.evaluated, 0);
+    FloatCurve_Delete(&curve, __FILE__, __LINE__);
+    PropertyValueBlock_Destroy(&block);
+    TransformTree_Destroy(tree);
+    for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
+}
+
+// Components and records the engine makes and scripts hold by address: an
+// address that names none (a script's own bytes) or one that is gone is the
+// null-reference error before anything in it is read; a live one answers.
+TEST_F(ForgedAddressCallsTest, EngineComponentsAndRecordsAreRefusedOnceGoneOrForged) {
+    std::optional<PlaybackComponent> playback(std::in_place);
+    std::optional<ParameterComponent> parameters(std::in_place);
+    std::optional<NativeDescriptionRecord> description(std::in_place, "named", nullptr, nullptr, 3);
+    const std::u16string text = u"Speed";
+    const ScriptStringView name = View(text);
+    EXPECT_FALSE(Call<bool>("Playback_AnyEnabled", &*playback));
+    Call<void>("Playback_SortedInsert", &*playback, int32_t{5});
+    EXPECT_EQ(Call<int32_t>("Playback_SortedCount", &*playback), 1);
+    LabeledArray_FreeAndReset(playback->sorted);
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &*parameters, &name), 0.0f);
+    ScriptStringView out{};
+    Call<void>("Description_GetTextA", &*description, &out);
+    EXPECT_EQ(TakeText(&out), "named");
+    Call<void>("Description_GetTextA", static_cast<const NativeDescriptionRecord*>(nullptr), &out);
+    EXPECT_EQ(out.data, nullptr);
+
+    PlaybackComponent* const gonePlayback = &*playback;
+    ParameterComponent* const goneParameters = &*parameters;
+    const NativeDescriptionRecord* const goneDescription = &*description;
+    playback.reset();
+    parameters.reset();
+    description.reset();
+    std::vector<Case> cases;
+    for (const bool forged : {true, false}) {
+        const char* what = forged ? "forged" : "destroyed";
+        PlaybackComponent* component = forged ? Junk<PlaybackComponent>() : gonePlayback;
+        ParameterComponent* animated = forged ? Junk<ParameterComponent>() : goneParameters;
+        const NativeDescriptionRecord* record = forged ? Junk<const NativeDescriptionRecord>() : goneDescription;
+        cases.push_back({what, kNull, [=, this] { return RaisedClass<bool>("Playback_AnyEnabled", component); }});
+        cases.push_back({what, kNull, [=, this] { return RaisedClass("Playback_SortedInsert", component, 1); }});
+        cases.push_back({what, kNull, [=, this] { return RaisedClass("Playback_CollectDirty", component); }});
+        cases.push_back({what, kNull, [=, this, &name] {
+                             return RaisedClass<float>("Parameter_GetFloat", animated, &name);
+                         }});
+        cases.push_back({what, kNull, [=, this, &name] {
+                             return RaisedClass("Parameter_SetFloat", animated, &name, 1.0f);
+                         }});
+        cases.push_back({what, kNull, [=, this, &out] {
+                             return RaisedClass("Description_GetTextC", record, &out);
+                         }});
+    }
+    ExpectRaised(cases);
+    for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
 }
 
 }  // namespace

@@ -21,22 +21,20 @@ protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
         PropertyValueBlock_Init(&block, 1, nullptr);
-        LabeledArray_Init(index, 1);
         LabeledArray_ResizeFill(block.words, 24, 0u);
-        view = {&index, &block};
+        view = {&index.entries, &block};
     }
     void TearDown() override {
         PropertyValueBlock_Destroy(&block);
-        LabeledArray_FreeAndReset(index);
         ScriptCallTest::TearDown();
     }
     int32_t Add(const char* name, int32_t word) {
         const int32_t id = PropertyId_FromName(name);
-        LabeledArray_PushBack(index, PropertyIndexEntry{id, word});
+        LabeledArray_PushBack(index.entries, PropertyIndexEntry{id, word});
         return id;
     }
     PropertyValueBlock block{};
-    LabeledArray<PropertyIndexEntry> index;
+    PropertyIndex index{1};
     PropertyValueView view{};
 };
 
@@ -88,7 +86,7 @@ TEST_F(PropertyViewCallsTest, AMissingValueRaisesAfterTheDefaultIsWritten) {
 
     // A view missing either half holds nothing.
     const int32_t present = Add("_ViewPresent", 0);
-    for (PropertyValueView half : {PropertyValueView{nullptr, &block}, PropertyValueView{&index, nullptr}}) {
+    for (PropertyValueView half : {PropertyValueView{nullptr, &block}, PropertyValueView{&index.entries, nullptr}}) {
         EXPECT_EQ(RaisedClass<int32_t>("PropertyValueView_GetInt", &half, present), "System.ArgumentException");
     }
 }

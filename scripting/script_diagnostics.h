@@ -58,10 +58,25 @@ struct ObjectLookupRecord {
 EngineObject* Lookup_FindByKey(const ObjectLookupRecord* record, uint32_t key);
 
 // Three texts (null allowed) and a value the engine describes something by.
+// The texts are read to their terminating zero, so only a record the engine
+// made is read: it is entered while it lives, and a script's own record (or
+// one that is gone) is the null-reference error before a text is touched. A
+// null record answers the empty text and 0.
+inline constexpr HeldKind kNativeDescriptionRecordHeld{"description record", true};
 struct NativeDescriptionRecord {
+    static constexpr const HeldKind& kHeldByScripts = kNativeDescriptionRecordHeld;
+    NativeDescriptionRecord(const char* first, const char* second, const char* third, int32_t value)
+        : texts{first, second, third}, value(value) {
+        HeldObject_Enter(this);
+    }
+    NativeDescriptionRecord(const NativeDescriptionRecord& other)
+        : NativeDescriptionRecord(other.texts[0], other.texts[1], other.texts[2], other.value) {}
+    NativeDescriptionRecord& operator=(const NativeDescriptionRecord&) = default;
+    ~NativeDescriptionRecord() { HeldObject_Leave(this); }
     const char* texts[3];
     int32_t value;
 };
+static_assert(sizeof(NativeDescriptionRecord) == 32);
 
 // An engine interface object: six queries answering 64-bit values through a
 // result slot, and an operation on a managed object that reports failure

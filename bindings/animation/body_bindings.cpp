@@ -32,9 +32,18 @@ void Body_InsertKey(BodyComponent* component, const int32_t* key) {
     if (!orrery::Body_InsertKey(component, key)) Script_RaiseException("The body's key list is full");
 }
 
-// A node reference or body record the engine made names a tree; any other
-// (a zeroed one) is the invalid-operation error before the tree is read.
-constexpr char kNoBodyTreeMessage[] = "The body record has no root node: the engine did not make it";
+// A node reference or body record the engine made names a live tree; any
+// other (a zeroed or forged one, or one whose tree is destroyed) is the
+// invalid-operation error before the tree is read.
+constexpr char kNoBodyTreeMessage[] =
+    "The body record names no live transform tree: the engine did not make it, or destroyed its tree";
+constexpr char kNoNodeTreeMessage[] =
+    "The node reference names no live transform tree: the engine did not make it, or destroyed its tree";
+
+void RequireLiveTree(const TransformTree* tree, const char* message) {
+    if (!HeldObjects_IsLive(tree, &kTransformTreeHeld)) [[unlikely]]
+        Script_RaiseInvalidOperation(message);
+}
 
 // A tree the engine built keeps its node count: an index at or past it would
 // walk memory past the tree's arrays, so it is the range error before any
@@ -48,17 +57,17 @@ void RequireNodeInTree(const TransformTree* tree, uint32_t index) {
 }
 
 Quaternionf* TransformTree_WorldRotation2(Quaternionf* out, const uint32_t* nodeIndex, TransformTree* const* tree) {
-    Script_RequireMadePart(*tree, "The node reference names no transform tree: the engine did not make it");
+    RequireLiveTree(*tree, kNoNodeTreeMessage);
     RequireNodeInTree(*tree, *nodeIndex);
     return orrery::TransformTree_WorldRotation2(out, nodeIndex, tree);
 }
 Quaternionf* BodyPose_WorldRotationDelta(Quaternionf* out, BodyContext* body) {
-    Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
+    RequireLiveTree(body->tree, kNoBodyTreeMessage);
     RequireNodeInTree(body->tree, body->rootIndex);
     return orrery::BodyPose_WorldRotationDelta(out, body);
 }
 void BodyPose_GoalRotation(BodyContext* body, int32_t goal, const Quaternionf* q) {
-    Script_RequireMadePart(body->tree, kNoBodyTreeMessage);
+    RequireLiveTree(body->tree, kNoBodyTreeMessage);
     RequireNodeInTree(body->tree, body->rootIndex);
     orrery::BodyPose_GoalRotation(body, goal, q);
 }

@@ -31,10 +31,13 @@ void ReadFloats(const PropertyValueView* view, int32_t id, float* out, int32_t c
     if (words == nullptr) RaiseMissing(id);
 }
 
-// The word of a curve or gradient property whose table record exists; null otherwise.
-const uint32_t* TableWord(const PropertyValueView* view, int32_t id, uint64_t tableCount) {
+// The word of a curve or gradient property whose table record exists; null
+// otherwise. The table is counted only once the lookup found the block live.
+template <class Record>
+const uint32_t* TableWord(const PropertyValueView* view, int32_t id,
+                          LabeledArray<Record> PropertyValueBlock::*table) {
     const uint32_t* word = PropertyValueView_Find(view, id, 1);
-    return word != nullptr && *word < tableCount ? word : nullptr;
+    return word != nullptr && *word < (view->values->*table).count ? word : nullptr;
 }
 
 [[noreturn]] void RaiseNoRecord(const char* message) {
@@ -71,7 +74,7 @@ ScriptObject* PropertyValueView_GetObject(const PropertyValueView* view, int32_t
 
 void PropertyValueView_GetCurve(const PropertyValueView* view, int32_t id, FloatCurve* out) {
     if (out == nullptr) RaiseNoRecord("A curve getter needs a curve to copy into");
-    const uint32_t* word = TableWord(view, id, view->values != nullptr ? view->values->curves.count : 0);
+    const uint32_t* word = TableWord(view, id, &PropertyValueBlock::curves);
     if (word == nullptr) {
         ScriptError error{};
         Script_MakeArgumentError(&error, "The curve property %d has no value in this view", id);
@@ -82,7 +85,7 @@ void PropertyValueView_GetCurve(const PropertyValueView* view, int32_t id, Float
 
 void PropertyValueView_GetGradient(const PropertyValueView* view, int32_t id, ColorGradient* out) {
     if (out == nullptr) RaiseNoRecord("A gradient getter needs a gradient to copy into");
-    const uint32_t* word = TableWord(view, id, view->values != nullptr ? view->values->gradients.count : 0);
+    const uint32_t* word = TableWord(view, id, &PropertyValueBlock::gradients);
     if (word == nullptr) {
         ScriptError error{};
         Script_MakeArgumentError(&error, "The gradient property '%s' has no value in this view", NameId_GetText(&id));

@@ -313,10 +313,12 @@ void ManagedObjects_ForwardArrayB(ScriptObject* array) { ForwardObjectArray(arra
 
 // The job is waited for but its fence kept: the owner clears it when it
 // takes the results.
-// An owner the engine made points at its job record; any other (a zeroed
-// one) is the invalid-operation error before anything is waited for.
+// An owner the engine made points at its live job record; any other (a
+// zeroed or forged one, or one whose record is gone) is the
+// invalid-operation error before anything is waited for.
 PendingJobRecord* JobsOf(const PendingJobOwner* object) {
-    Script_RequireMadePart(object->jobs, "The object holds no pending jobs: the engine did not make it");
+    if (!HeldObject_IsLive<PendingJobRecord>(object->jobs)) [[unlikely]]
+        Script_RaiseInvalidOperation("The object holds no pending jobs: the engine did not make it");
     return object->jobs;
 }
 

@@ -8,12 +8,17 @@
 #include "components/properties/usage_flag_object.h"
 #include "core/memory/memory_label.h"
 #include "gfx/gpu_buffer_object.h"
+#include "objects/identity/held_objects.h"
 #include "objects/types/class_declaration.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
 
 ORRERY_ENGINE_CLASS(PropertySheetComponent, Component_Class(), 3660, kClassStored)
+
+namespace {
+constexpr HeldKind kPropertyValueBlockHeld{"property value block"};
+}  // namespace
 
 int32_t SheetPropertyKind_WordCount(int32_t kind) {
     switch (kind) {
@@ -46,9 +51,15 @@ void PropertyValueBlock_Init(PropertyValueBlock* block, MemoryLabel label, Prope
     LabeledArray_Init(block->objectEntries, label);
     LabeledArray_Init(block->bindings, label);
     block->owner = owner;
+    HeldObjects_Enter(block, &kPropertyValueBlockHeld);
+}
+
+bool PropertyValueBlock_IsLive(const PropertyValueBlock* block) {
+    return HeldObjects_IsLive(block, &kPropertyValueBlockHeld);
 }
 
 void PropertyValueBlock_Destroy(PropertyValueBlock* block) {
+    HeldObjects_Leave(block);
     for (FloatCurve& curve : block->curves) FloatCurve_FreeKeys(&curve);
     LabeledArray_FreeAndReset(block->words);
     LabeledArray_FreeAndReset(block->curves);

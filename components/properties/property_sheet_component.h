@@ -109,8 +109,11 @@ struct PropertyValueBlock {
     PropertySheetComponent* owner = nullptr;
 };
 
+// A block is entered from its Init to its Destroy, so a record a script
+// built around any other address is told from a live block before it is read.
 void PropertyValueBlock_Init(PropertyValueBlock* block, MemoryLabel label, PropertySheetComponent* owner);
 void PropertyValueBlock_Destroy(PropertyValueBlock* block);
+bool PropertyValueBlock_IsLive(const PropertyValueBlock* block);
 // The words [slot, slot + count) when they lie in the storage, else null.
 // Inline: every typed accessor asks for its words right after the lookup.
 inline uint32_t* PropertyValueBlock_Words(PropertyValueBlock* block, int32_t slot, int32_t count) {

@@ -12,6 +12,7 @@
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
+#include "objects/identity/held_objects.h"
 #include "services/jobs/job_fence.h"
 
 namespace orrery {
@@ -100,10 +101,22 @@ BoundsQueryScene* BoundsQueryScene_Install(BoundsQueryScene* scene);
 bool BoundsQueryScene_Test(EngineObject* object, const Vector3f& min, const Vector3f& max);
 
 // Two pending jobs of an object, each with the count it will have produced.
+// A record is entered while it lives, so an owner a script built around any
+// other address (or around a record that is gone) is refused before a fence
+// behind it is waited on.
+inline constexpr HeldKind kPendingJobRecordHeld{"pending job record"};
 struct PendingJobRecord {
-    JobFence fenceA;
+    static constexpr const HeldKind& kHeldByScripts = kPendingJobRecordHeld;
+    PendingJobRecord() { HeldObject_Enter(this); }
+    PendingJobRecord(const PendingJobRecord& other)
+        : fenceA(other.fenceA), countA(other.countA), fenceB(other.fenceB), countB(other.countB) {
+        HeldObject_Enter(this);
+    }
+    PendingJobRecord& operator=(const PendingJobRecord&) = default;
+    ~PendingJobRecord() { HeldObject_Leave(this); }
+    JobFence fenceA{};
     int32_t countA = 0;
-    JobFence fenceB;
+    JobFence fenceB{};
     int32_t countB = 0;
 };
 struct PendingJobOwner {
