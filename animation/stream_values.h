@@ -12,6 +12,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "math/transform_tree.h"
+#include "objects/identity/held_loan.h"
 #include "objects/identity/held_objects.h"
 #include "services/hooks/hook_registry.h"
 
@@ -147,17 +148,9 @@ static_assert(offsetof(StreamContext, bindings) == 32);
 // run: scripts hold the context by address, and only one a pass lent names
 // a pass (every pointer in any other is unknown memory).
 inline constexpr HeldKind kStreamContextHeld{"stream context"};
-class StreamContextLoan {
+class StreamContextLoan : HeldLoan {
 public:
-    explicit StreamContextLoan(const StreamContext* context) : context_(context) {
-        HeldObjects_Enter(context_, &kStreamContextHeld);
-    }
-    StreamContextLoan(const StreamContextLoan&) = delete;
-    StreamContextLoan& operator=(const StreamContextLoan&) = delete;
-    ~StreamContextLoan() { HeldObjects_Leave(context_); }
-
-private:
-    const StreamContext* context_;
+    explicit StreamContextLoan(const StreamContext* context) : HeldLoan(context, kStreamContextHeld) {}
 };
 inline bool StreamContext_IsLent(const StreamContext* context) {
     return HeldObjects_IsLive(context, &kStreamContextHeld);

@@ -23,6 +23,7 @@
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "serialize/streams/stream_test_support.h"
+#include "serialize/streams/lent_stream_writer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -470,7 +471,9 @@ TEST_F(SpriteDataCallsTest, NamePairRecordsAreWrittenInOrderAfterTheirCheck) {
         }
         return array;
     };
+    // The writer is lent to the script, as the engine lends one it hands over.
     testing::WriterFixture w;
+    const BinaryStreamWriterLoan loan(&w.writer);
     Call<void>("NamePairRecords_Submit", &w.writer, records({{u"hero", u"hero_idle"}, {u"a", nullptr}}));
     std::vector<uint8_t> expected;
     auto put = [&](const void* data, size_t n) {
@@ -497,6 +500,7 @@ TEST_F(SpriteDataCallsTest, NamePairRecordsAreWrittenInOrderAfterTheirCheck) {
 
     // A record without a first name stops the call before anything is written.
     testing::WriterFixture refused;
+    const BinaryStreamWriterLoan refusedLoan(&refused.writer);
     EXPECT_EQ(RaisedClass("NamePairRecords_Submit", &refused.writer, records({{u"x", u"y"}, {nullptr, u"z"}})),
               "System.ArgumentNullException");
     EXPECT_TRUE(refused.Bytes().empty());
@@ -516,16 +520,34 @@ TEST_F(SpriteDataCallsTest, NamePairRecordsAreWrittenInOrderAfterTheirCheck) {
         ScriptObject* noFirst = records({{u"x", u"y"}});
         StandInRuntime::Element<ManagedNamePairRecord>(noFirst, 0).first = forged;
         testing::WriterFixture stopped;
+        const BinaryStreamWriterLoan stoppedLoan(&stopped.writer);
         EXPECT_EQ(RaisedClass("NamePairRecords_Submit", &stopped.writer, noFirst), "System.ArgumentNullException");
         EXPECT_TRUE(stopped.Bytes().empty());
         ScriptObject* noSecond = records({{u"x", u"y"}});
         StandInRuntime::Element<ManagedNamePairRecord>(noSecond, 0).second = forged;
         testing::WriterFixture written;
+        const BinaryStreamWriterLoan writtenLoan(&written.writer);
         Call<void>("NamePairRecords_Submit", &written.writer, noSecond);
         EXPECT_EQ(written.Bytes(), expected);
     }
     testing::WriterFixture empty;
-    Call<void>("NamePairRecords_Submit", &empty.writer, static_cast<ScriptObject*>(nullptr));
+    {
+        const BinaryStreamWriterLoan emptyLoan(&empty.writer);
+        Call<void>("NamePairRecords_Submit", &empty.writer, static_cast<ScriptObject*>(nullptr));
+    }
+    EXPECT_EQ(empty.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    // A writer no one lent, or whose loan has ended, is no writer: nothing is
+    // written through it, whatever its bytes hold.
+    testing::WriterFixture unlent;
+    alignas(BinaryStreamWriter) unsigned char forged[sizeof(BinaryStreamWriter)];
+    std::memset(forged, 0xFF, sizeof forged);
+    for (BinaryStreamWriter* writer :
+         {&unlent.writer, &empty.writer, reinterpret_cast<BinaryStreamWriter*>(forged)}) {
+        EXPECT_EQ(RaisedClass("NamePairRecords_Submit", writer, records({{u"x", u"y"}})),
+                  "System.NullReferenceException");
+    }
+    EXPECT_TRUE(unlent.Bytes().empty());
     EXPECT_EQ(empty.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 

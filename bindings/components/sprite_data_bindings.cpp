@@ -14,6 +14,7 @@
 #include "scripting/script_counts.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
+#include "serialize/streams/lent_stream_writer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -23,6 +24,7 @@ namespace {
 constexpr char kNegativeCountMessage[] = "The count must not be negative (%d)";
 constexpr char kNullSourceMessage[] = "The data to copy is null";
 constexpr char kMissingFirstNameMessage[] = "A name pair record has no first name";
+constexpr char kUnlentWriterMessage[] = "The stream writer is not one lent to scripts, or its loan has ended";
 constexpr char kPathCountMessage[] = "The path count %d exceeds the path arrays (%d counts, %d types)";
 
 // The count as the engine takes it, raising for what it cannot be.
@@ -161,6 +163,11 @@ ScriptObject* SpriteData_GetChannelArray(Sprite* sprite, int32_t channel) {
 }
 
 void NamePairRecords_Submit(BinaryStreamWriter* writer, ScriptObject* records) {
+    if (!BinaryStreamWriter_IsLent(writer)) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, kUnlentWriterMessage);
+        FatalError(&error);
+    }
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, records);
     LabeledArray<NamePairRecord> converted;

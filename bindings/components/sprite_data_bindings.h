@@ -52,9 +52,10 @@ ScriptObject* Sprite_FindByName(const ScriptStringView* name);
 // array; empty for a channel the sprite does not have.
 ScriptObject* SpriteData_GetChannelArray(Sprite* sprite, int32_t channel);
 // The script's name pair records {first name, second name, 40 value bytes}
-// written to the stream as NamePairRecords_Write lays them out. A record
-// without a first name stops the conversion and raises the null-argument
-// error before anything is written.
+// written to the stream as NamePairRecords_Write lays them out. A writer
+// not lent to scripts (BinaryStreamWriterLoan) is the null-reference error,
+// and a record without a first name stops the conversion and raises the
+// null-argument error, both before anything is written.
 struct ManagedNamePairRecord {
     ScriptObject* first;
     ScriptObject* second;
