@@ -47,7 +47,7 @@ public:
         }
         ScriptObject* object = nullptr;
         GcWriteBarrier(nullptr, &object, managed->object);
-        settings_.object = ManagedArgument_ToNativeObject(object);
+        settings_.object = ManagedToNativeObject(object);
         settings_.value1 = managed->value1;
         settings_.value2 = managed->value2;
         settings_.value3 = managed->value3;

@@ -34,7 +34,7 @@ void KeyTextGuard_WriteBack(KeyTextGuard* guard) {
 EngineObject* NativeOf(ScriptObject* reference) {
     ScriptObject* held = nullptr;
     ScriptText_HoldReference(&held, reference);
-    return held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr;
+    return held != nullptr ? ManagedToNativeObject(held) : nullptr;
 }
 // A native object back into a script field, through a barriered local slot.
 void StoreWrapper(ScriptObject** field, EngineObject* object) {
