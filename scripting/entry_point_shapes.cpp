@@ -32,9 +32,15 @@ void ScriptText_SetResult(ScriptStringView* out, const ShortString& text) {
     ScriptText_SetResult(out, ShortString_CStr(text));
 }
 
-void Script_RequireCodeOrNull(const void* address) {
-    if (address != nullptr && !Platform_IsCodeAddress(address))
-        Script_RaiseArgumentError("The callback address %p is no function", address);
+bool Script_CheckCodeOrNull(const void* address, const char* what, ScriptError* error) {
+    if (address == nullptr || Platform_IsCodeAddress(address)) return true;
+    Script_MakeArgumentError(error, "The %s address %p is no function", what, address);
+    return false;
+}
+
+void Script_RequireCodeOrNull(const void* address, const char* what) {
+    ScriptError error{};
+    if (!Script_CheckCodeOrNull(address, what, &error)) FatalError(&error);
 }
 
 void Script_RaiseArgumentError(const char* format, ...) {

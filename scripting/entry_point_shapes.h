@@ -227,10 +227,14 @@ inline constexpr auto& Script_SetSelfField = entry_point_shapes_internal::Access
 // never return.
 [[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void Script_RaiseException(const char* message);
-// A function address in a record a script built: null passes (the entry
-// point says what a missing one means); any other must lie in a loaded
-// module's code, or the call is the argument error and nothing is called.
-void Script_RequireCodeOrNull(const void* address);
+// A function address a script passes or puts in a record: null passes (the
+// entry point says what a missing one means); any other must lie in a
+// loaded module's code, or the call is the argument error, naming what the
+// address was to be ("callback", "job's body"), and nothing is called.
+// The check fills the error and answers false, for entry points that hand
+// errors back in a record; the require form raises it.
+bool Script_CheckCodeOrNull(const void* address, const char* what, ScriptError* error);
+void Script_RequireCodeOrNull(const void* address, const char* what = "callback");
 
 // Settings that end in matrices, bounds or a simulation refuse what would
 // poison them, with the argument error naming the argument; the state is

@@ -110,14 +110,10 @@ void ManagedObject_RequireWrapperToBind(ScriptObject* managed, const char* argum
         Script_RaiseArgumentError(kScriptNotAWrapperMessage, argument);
 }
 
-EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object) {
-    return ManagedToNativeObject(object);
-}
-
 EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field) {
     ScriptObject* wrapper = nullptr;
     ManagedRecordField_Load(&wrapper, field);
-    return ManagedArgument_ToNativeObject(wrapper);
+    return ManagedToNativeObject(wrapper);
 }
 
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {

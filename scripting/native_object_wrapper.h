@@ -43,8 +43,9 @@ int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 bool ManagedObject_IsEngineWrapper(ScriptObject* object);
 // Whether a managed object has at least `bytes` of fields from its first
 // field on, so that a native pointer or id the engine keeps there can be
-// read: false for null, a string, an array and an object of a class with
-// fewer fields (a plain object has none).
+// read: false for null, a word that names no live managed object, a
+// string, an array and an object of a class with fewer fields (a plain
+// object has none).
 bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes);
 // The managed object a creating entry point binds a new native object to
 // must be able to hold it: a null one raises the null-reference error for
@@ -52,11 +53,9 @@ bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes);
 // (neither returns). Checked before the native object is made.
 void ManagedObject_RequireWrapperToBind(ScriptObject* managed, const char* argument);
 
-// The engine object a managed argument stands for: ManagedToNativeObject's
-// answer (null for null, a destroyed object's wrapper or no wrapper at all).
-EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object);
-// The same for a reference field of a record a script built (null for a
-// null field address): a word that names no live managed object reads as null.
+// ManagedToNativeObject's answer for a reference field of a record a script
+// built (null for a null field address): a word that names no live managed
+// object reads as null.
 EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field);
 
 // The wrappers of the objects the two ids name (null for 0 or an id that

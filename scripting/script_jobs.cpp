@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/code_address.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -42,11 +42,8 @@ JobHandle* Schedule(JobHandle* out, const JobScheduleParameters* parameters, uin
     }
     // The record is the script's own: its body must be code and its
     // dependency a job the queue made before either is used.
-    if (!Platform_IsCodeAddress(reinterpret_cast<const void*>(parameters->execute))) {
-        Script_MakeArgumentError(error, "The job's body address %p is no function",
-                                 reinterpret_cast<const void*>(parameters->execute));
+    if (!Script_CheckCodeOrNull(reinterpret_cast<const void*>(parameters->execute), "job's body", error))
         return out;
-    }
     if (!JobFence_NamesJob(parameters->dependency)) {
         Script_MakeArgumentError(error, "The job's dependency names no job");
         return out;

@@ -155,7 +155,7 @@ void Checked_CallWithArray(ScriptObject* object, const int32_t* values, int32_t 
         Script_MakeNullReferenceError(&error, &kCheckedObject);
         FatalError(&error);
     }
-    g_engineRequestHooks->callWithArray(ManagedArgument_ToNativeObject(held), values, count);
+    g_engineRequestHooks->callWithArray(ManagedToNativeObject(held), values, count);
 }
 
 // The manager's entry list as the script's 64-byte records, and replaced

@@ -107,7 +107,7 @@ void Create(ScriptObject* managed) {
 void AnimationObject_Destroy(ScriptObject* wrapper) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, wrapper);
-    EngineObject* object = ManagedArgument_ToNativeObject(self);
+    EngineObject* object = ManagedToNativeObject(self);
     if (object == nullptr) return;
     Object_UnregisterInstance(object);
     *static_cast<EngineObject**>(ScriptObject_FirstField(self)) = nullptr;
@@ -167,7 +167,7 @@ void Controller_GetRootPosition(const ControllerComponent* component, Vector3f* 
 }
 
 bool Controller_HasTarget(const ControllerComponent* component, ScriptObject* target, uint8_t byEntry) {
-    return orrery::Controller_HasTarget(component, ManagedArgument_ToNativeObject(target), Script_BoolArgument(byEntry));
+    return orrery::Controller_HasTarget(component, ManagedToNativeObject(target), Script_BoolArgument(byEntry));
 }
 // The rig asset the component names, as its wrapper (null for none).
 ScriptObject* Controller_GetAvatar(const ControllerComponent* component) {

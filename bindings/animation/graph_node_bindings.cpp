@@ -128,7 +128,7 @@ void Node_SetSource(const NodeHandle* handle, ScriptObject* source) {
     Script_CallWithErrorPair([&](ScriptError* error) {
         GraphNode* node = Target(handle, error);
         if (node == nullptr) return;
-        EngineObject* object = ManagedArgument_ToNativeObject(source);
+        EngineObject* object = ManagedToNativeObject(source);
         GraphSource* graphSource = dynamic_cast<GraphSource*>(object);
         if (object != nullptr && graphSource == nullptr) {
             Script_MakeArgumentError(error, "%s", kNotASource);
@@ -152,7 +152,7 @@ bool SetObject(const NodeHandle* handle, ScriptObject* object, NodeHandle* out) 
             Script_MakeArgumentError(error, "%s", kNotAClip);
             return false;
         }
-        if (!Set(node, ManagedArgument_ToNativeObject(object))) {
+        if (!Set(node, ManagedToNativeObject(object))) {
             Script_MakeArgumentError(error, "%s", kObjectBeingDestroyed);
             return false;
         }
@@ -245,7 +245,7 @@ uint32_t GraphNode_GetDataCount(const NodeHandle* handle) {
 }
 void GraphNode_SetBoundAsset(const NodeHandle* handle, ScriptObject* asset) {
     OnNode(handle, 0, [&](GraphNode* node) {
-        g_graphNodeHooks->storeAsset(node, ManagedArgument_ToNativeObject(asset));
+        g_graphNodeHooks->storeAsset(node, ManagedToNativeObject(asset));
         return 0;
     });
 }

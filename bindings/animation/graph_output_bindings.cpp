@@ -30,7 +30,7 @@ EngineObject* WrappedEngineObject(ScriptObject* object) {
     ScriptClass* klass = g_scriptRuntime.ScriptRuntime_ObjectClass(object);
     if (klass == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(klass, ScriptBuiltinClasses->engineObjectClass))
         return nullptr;
-    return ManagedArgument_ToNativeObject(object);
+    return ManagedToNativeObject(object);
 }
 
 }  // namespace

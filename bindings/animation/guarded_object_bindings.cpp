@@ -49,7 +49,7 @@ void GuardedOp_ByName(GuardedObject* object, int32_t argument, ScriptObject* man
                       uint8_t flag, GuardedOpResult4* out) {
     Script_RequireObject(object, "self");
     ScriptTextArg text(name);
-    EngineObject* native = ManagedArgument_ToNativeObject(managed);
+    EngineObject* native = ManagedToNativeObject(managed);
     if (Refused(object)) {
         ReportRefusal(object, kGuardedQueryRefusedMessage, kGuardedByNameLine);
         *out = kGuardedRefused4;
@@ -83,7 +83,7 @@ void GuardedOp_ByNameFlag(GuardedObject* object, int32_t argument, ScriptObject*
                           const ScriptStringView* name, uint8_t flag) {
     Script_RequireObject(object, "self");
     ScriptTextArg text(name);
-    g_guardedObjectHooks->byNameFlag(object, argument, ManagedArgument_ToNativeObject(managed), text.get(),
+    g_guardedObjectHooks->byNameFlag(object, argument, ManagedToNativeObject(managed), text.get(),
                                      Script_BoolArgument(flag));
 }
 

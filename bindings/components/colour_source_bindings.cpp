@@ -33,7 +33,7 @@ static_assert(sizeof(ManagedObjectSource) == 56);  // 52 bytes of data, padded t
 void FromManaged(ObjectSourceRecord* record, const ManagedObjectSource* managed) {
     ScriptObject* object = nullptr;
     GcWriteBarrier(nullptr, &object, managed->object);
-    record->object = ManagedArgument_ToNativeObject(object);
+    record->object = ManagedToNativeObject(object);
     record->a = managed->a;
     record->b = managed->b;
     std::memcpy(record->c, managed->c, 16);

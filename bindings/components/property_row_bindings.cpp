@@ -77,7 +77,7 @@ bool CompactPropertyRow_LoadFrom(CompactPropertyRow* row, ScriptObject* source) 
     if (row == nullptr) Script_RaiseNullObject("row");
     if (row->table == nullptr) return false;
     CompactPropertyTable_Reset(row->table);
-    return CompactPropertyTable_LoadFromObject(row->table, source != nullptr ? ManagedArgument_ToNativeObject(source) : nullptr);
+    return CompactPropertyTable_LoadFromObject(row->table, source != nullptr ? ManagedToNativeObject(source) : nullptr);
 }
 
 PropertyRowRecord* PropertyRowRecord_Create() { return ::orrery::PropertyRowRecord_Create(); }

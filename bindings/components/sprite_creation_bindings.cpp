@@ -46,7 +46,7 @@ ScriptObject* Sprite_CreateFull(const EngineObject* texture, const float* rect, 
     (void)Script_NormaliseBool(flag);
     ScriptObject* result = nullptr;
     ErrorSlotCall([&](ScriptError* error) { Sprite_CreateFromScriptArguments(&result, &arguments, pairs, error); });
-    EngineObject* native = result != nullptr ? ManagedArgument_ToNativeObject(result) : nullptr;
+    EngineObject* native = result != nullptr ? ManagedToNativeObject(result) : nullptr;
     return native != nullptr ? ObjectResult(native) : nullptr;
 }
 

@@ -48,7 +48,7 @@ ScriptObject* WrapperOf(EngineObject* object) {
     return wrapper;
 }
 
-Sprite* SpriteOf(ScriptObject* wrapper) { return dynamic_cast<Sprite*>(ManagedArgument_ToNativeObject(wrapper)); }
+Sprite* SpriteOf(ScriptObject* wrapper) { return dynamic_cast<Sprite*>(ManagedToNativeObject(wrapper)); }
 
 SpriteAtlas* RegisteredAtlas(ScriptObject* wrapper) {
     const Sprite* sprite = SpriteOf(wrapper);

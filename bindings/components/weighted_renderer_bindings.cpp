@@ -13,7 +13,7 @@ namespace {
 int32_t IdOf(ScriptObject* object) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
-    const EngineObject* native = held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr;
+    const EngineObject* native = held != nullptr ? ManagedToNativeObject(held) : nullptr;
     return native != nullptr ? native->instanceId : 0;
 }
 

@@ -121,7 +121,7 @@ ScriptObject* InterfaceLayer_GetOwnerEngineObject(int32_t key) {
     ScriptObject* managed = nullptr;
     ScriptText_HoldReference(&managed, OwnerObject(key));
     // The owner may be any managed object; only a wrapper has a native one.
-    EngineObject* native = ManagedObject_IsEngineWrapper(managed) ? ManagedArgument_ToNativeObject(managed) : nullptr;
+    EngineObject* native = ManagedObject_IsEngineWrapper(managed) ? ManagedToNativeObject(managed) : nullptr;
     return native != nullptr ? Wrapper(native) : nullptr;
 }
 

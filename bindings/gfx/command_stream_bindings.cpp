@@ -53,7 +53,7 @@ EngineObject* ObjectArgument(ScriptObject* wrapper, const char* argument) {
         Script_MakeArgumentError(&error, "The object passed as '%s' is not an engine object", argument);
         FatalError(&error);
     }
-    return ManagedArgument_ToNativeObject(wrapper);
+    return ManagedToNativeObject(wrapper);
 }
 
 // '%' in a message is not a directive of the template.

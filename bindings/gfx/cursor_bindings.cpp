@@ -13,7 +13,7 @@ void Cursor_SetImage(ScriptObject* image, const float* hotspot, int32_t mode) {
     ScriptText_HoldReference(&held, image);
     const float origin[2] = {0.0f, 0.0f};
     CursorImageCache* cache = CursorImageCache_Get();
-    CursorImageCache_Select(cache, ManagedArgument_ToNativeObject(held),
+    CursorImageCache_Select(cache, ManagedToNativeObject(held),
                             hotspot != nullptr ? hotspot : origin, mode);
     if (ScreenManager_Get()->cursorShown != 0)
         Platform_CursorMakeCurrent(static_cast<PlatformCursor*>(cache->currentRecord.handle));

@@ -30,7 +30,7 @@ using RegisterFn = void (*)(HandleRegistry*, uint32_t*, EngineObject*);
 void GetOrCreate(HandleRegistry* registry, ScriptObject* object, uint32_t* outHandle, RegisterFn registerFn) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
-    registerFn(registry, outHandle, held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr);
+    registerFn(registry, outHandle, held != nullptr ? ManagedToNativeObject(held) : nullptr);
 }
 
 // Each object's handle at its own position; arrays of different lengths are

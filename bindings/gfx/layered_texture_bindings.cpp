@@ -26,7 +26,7 @@ template <class T>
 T* Native(ScriptObject* wrapper, const char* argument, const char* className) {
     if (wrapper != nullptr && !ManagedObject_IsEngineWrapper(wrapper))
         Script_RaiseArgumentError("The object passed as '%s' is not a %s", argument, className);
-    EngineObject* native = ManagedArgument_ToNativeObject(wrapper);
+    EngineObject* native = ManagedToNativeObject(wrapper);
     Script_RequireObject(native, argument);
     auto* typed = dynamic_cast<T*>(native);
     if (typed == nullptr)

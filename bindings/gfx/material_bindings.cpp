@@ -25,7 +25,7 @@ Material* MaterialOf(ScriptObject* wrapper, const char* argument = "self") {
 
 // An optional shader argument: null stays null.
 Shader* ShaderArgument(ScriptObject* wrapper) {
-    if (ManagedArgument_ToNativeObject(wrapper) == nullptr) return nullptr;
+    if (ManagedToNativeObject(wrapper) == nullptr) return nullptr;
     return Script_NativeOfClass<Shader>(wrapper, Shader_Class(), "shader");
 }
 
@@ -139,7 +139,7 @@ void Material_SetInteger(ScriptObject* self, int32_t id, int32_t value) {
 
 // A texture argument is a wrapper (null: none); what is no texture has no
 // device handle.
-uint32_t TextureHandleOf(ScriptObject* texture) { return PropertyTexture_Handle(ManagedArgument_ToNativeObject(texture)); }
+uint32_t TextureHandleOf(ScriptObject* texture) { return PropertyTexture_Handle(ManagedToNativeObject(texture)); }
 
 void Material_SetTextureHandle(ScriptObject* self, int32_t id, ScriptObject* texture) {
     Material* material = MaterialOf(self);
@@ -156,7 +156,7 @@ void Material_SetTextureElement(ScriptObject* self, int32_t id, ScriptObject* te
 
 void Material_Lerp(ScriptObject* self, ScriptObject* a, ScriptObject* b, float t) {
     Material* material = MaterialOf(self);
-    if (ManagedArgument_ToNativeObject(a) == nullptr || ManagedArgument_ToNativeObject(b) == nullptr) {
+    if (ManagedToNativeObject(a) == nullptr || ManagedToNativeObject(b) == nullptr) {
         ScriptError error{};
         Script_MakeNullReferenceError(&error, kLerpMissingEndMessage);
         FatalError(&error);
@@ -182,7 +182,7 @@ int32_t Material_SheetIdOperation(ScriptObject* self, int32_t id) {
 template <class Copy>
 void CopyFrom(ScriptObject* self, ScriptObject* other, Copy copy) {
     Material* material = MaterialOf(self);
-    const Material* source = ManagedArgument_ToNativeObject(other) != nullptr ? MaterialOf(other, "other") : nullptr;
+    const Material* source = ManagedToNativeObject(other) != nullptr ? MaterialOf(other, "other") : nullptr;
     if (Material_CheckPair(material, source)) copy(material, source);
 }
 void Material_CopyFromA(ScriptObject* self, ScriptObject* other) {
@@ -248,7 +248,7 @@ float Material_ForwardC(ScriptObject* self, int32_t id) { return Material_GetFlo
 
 void Material_ForwardD(ScriptObject* self, int32_t id, ScriptObject* texture) {
     Material* material = MaterialOf(self);
-    Material_SetTexture(material, id, ManagedArgument_ToNativeObject(texture));
+    Material_SetTexture(material, id, ManagedToNativeObject(texture));
 }
 
 int32_t Material_ForwardE(ScriptObject* self, int32_t id) { return Material_GetTextureId(MaterialOf(self), id); }

@@ -45,7 +45,7 @@ EngineObject* ScriptCall_WithProfileOverrideObject(int32_t argument) {
     if (result == nullptr || wrapperClass == nullptr ||
         !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(result), wrapperClass))
         return nullptr;
-    return ManagedArgument_ToNativeObject(result);
+    return ManagedToNativeObject(result);
 }
 
 }  // namespace orrery

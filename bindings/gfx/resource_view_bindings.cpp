@@ -144,14 +144,14 @@ void RaiseNullReference(const char* message) {
 }  // namespace
 
 bool Resource_IsSupported(ScriptObject* object) {
-    const auto* texture = dynamic_cast<const TextureBase*>(ManagedArgument_ToNativeObject(object));
+    const auto* texture = dynamic_cast<const TextureBase*>(ManagedToNativeObject(object));
     return texture != nullptr &&
            CapabilityRecord_DeviceSupportsFormat(&g_capabilityRecord, texture->StoredFormat(), kFormatUsageSampled);
 }
 
 uint32_t Resource_GetU32(ScriptObject* object) {
     if (object == nullptr) RaiseNullReference(kNullResourceMessage);
-    const auto* texture = dynamic_cast<const TextureBase*>(ManagedArgument_ToNativeObject(object));
+    const auto* texture = dynamic_cast<const TextureBase*>(ManagedToNativeObject(object));
     return texture != nullptr ? texture->contentVersion : 0;
 }
 

@@ -275,8 +275,8 @@ void WorkItem_SubmitImmediate(int32_t valueA, int32_t valueB, const ScriptSubmit
 void WorkItem_SubmitRecord(ScriptWorkItemRecord* record) {
     WorkItemRecord native;
     std::memcpy(native.payload, record->payload, sizeof(native.payload));
-    native.objectA = ManagedArgument_ToNativeObject(record->objectA);
-    native.objectB = ManagedArgument_ToNativeObject(record->objectB);
+    native.objectA = ManagedToNativeObject(record->objectA);
+    native.objectB = ManagedToNativeObject(record->objectB);
     WorkItem_SubmitNative(&native);
     std::memcpy(record->payload, native.payload, sizeof(native.payload));
     ScriptObject* a = nullptr;

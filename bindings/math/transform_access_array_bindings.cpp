@@ -67,7 +67,7 @@ void TransformAccessArray_SetTransforms(TransformAccessArray* array, ScriptObjec
     components.reserve(length);
     // Every element is checked before anything is stored.
     for (uint32_t i = 0; i < length; ++i) {
-        EngineObject* native = ManagedArgument_ToNativeObject(*ScriptArray_ReferenceSlot(held, i));
+        EngineObject* native = ManagedToNativeObject(*ScriptArray_ReferenceSlot(held, i));
         if (native != nullptr && !ClassRecord_Contains(TransformComponent_Class(), Object_ClassIndex(native))) {
             ScriptError error{};
             Script_MakeArgumentError(&error, kTransformArrayElementMessage, i);

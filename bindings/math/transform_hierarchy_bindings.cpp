@@ -20,7 +20,7 @@ namespace {
 // the math module installs from the class record at start-up, a global two
 // words wide, rather than the record behind a guarded local.
 [[gnu::always_inline]] inline TransformComponent* TransformOf(ScriptObject* wrapper, const char* argument) {
-    EngineObject* native = ManagedArgument_ToNativeObject(wrapper);
+    EngineObject* native = ManagedToNativeObject(wrapper);
     Script_RequireObject(native, argument);
     if (!ClassIndexRange_Contains(TransformClassRange, Object_ClassIndex(native))) [[unlikely]]
         Script_RaiseArgumentError(kScriptWrongClassMessage, argument, TransformComponent_Class()->name);

@@ -27,7 +27,7 @@ ScriptObject* WrapId(uint32_t id) {
 
 // The native object of a wrapper, looked up again through its instance id.
 EngineObject* Reresolve(ScriptObject* wrapper) {
-    EngineObject* object = ManagedArgument_ToNativeObject(wrapper);
+    EngineObject* object = ManagedToNativeObject(wrapper);
     if (object == nullptr) return nullptr;
     const int32_t id = object->instanceId;
     return id != 0 ? ResolveInstanceId(&id) : nullptr;
@@ -89,10 +89,10 @@ ScriptObject* NavLinkComponentScript_GetEndObject(const NavLinkComponent* compon
     return Wrap(NavLinkComponent_GetEndObject(component));
 }
 void NavLinkComponentScript_SetStartObject(NavLinkComponent* component, ScriptObject* object) {
-    NavLinkComponent_SetStartObject(component, ManagedArgument_ToNativeObject(object));
+    NavLinkComponent_SetStartObject(component, ManagedToNativeObject(object));
 }
 void NavLinkComponentScript_SetEndObject(NavLinkComponent* component, ScriptObject* object) {
-    NavLinkComponent_SetEndObject(component, ManagedArgument_ToNativeObject(object));
+    NavLinkComponent_SetEndObject(component, ManagedToNativeObject(object));
 }
 
 void NavPath_GetCornersToScript(ScriptObject** resultSlot, const NavPath* path, BindingArrayOut* record) {
@@ -189,7 +189,7 @@ bool NavData_BuildNowScript(ScriptObject* asset, const NavBuildSettings* setting
                             const float* bounds) {
     int32_t count = 0;
     const NavBuildSource* records = ListRecords(sources, &count);
-    EngineObject* native = ManagedArgument_ToNativeObject(asset);
+    EngineObject* native = ManagedToNativeObject(asset);
     const int32_t id = native != nullptr ? native->instanceId : 0;
     return NavData_BuildNow(&id, settings, records, count, bounds);
 }
@@ -198,7 +198,7 @@ NavBuildOperation* NavData_BuildAsyncScript(ScriptObject* asset, const NavBuildS
                                             ScriptObject* sources, const float* bounds) {
     int32_t count = 0;
     const NavBuildSource* records = ListRecords(sources, &count);
-    EngineObject* native = ManagedArgument_ToNativeObject(asset);
+    EngineObject* native = ManagedToNativeObject(asset);
     const int32_t id = native != nullptr ? native->instanceId : 0;
     return NavData_BuildAsync(&id, settings, records, count, bounds);
 }

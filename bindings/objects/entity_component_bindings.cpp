@@ -46,7 +46,7 @@ int32_t IndexIn(const GameEntity* entity, const Component* component) {
 }
 
 Component* ComponentOf(ScriptObject* wrapper) {
-    EngineObject* native = ManagedArgument_ToNativeObject(wrapper);
+    EngineObject* native = ManagedToNativeObject(wrapper);
     Script_RequireObject(native, "component");
     auto* component = dynamic_cast<Component*>(native);
     if (component == nullptr) Script_RaiseArgumentError(kScriptWrongClassMessage, "component", "Component");
@@ -154,7 +154,7 @@ void GameEntity_CreateWithName(ScriptObject* self, const ScriptStringView* name)
         if (named) entity->SetName(text.c_str());
         return entity;
     });
-    auto* entity = static_cast<GameEntity*>(ManagedArgument_ToNativeObject(self));
+    auto* entity = static_cast<GameEntity*>(ManagedToNativeObject(self));
     TransformOps_CreateForEntity(entity, kScriptEntityLabel);
 }
 
@@ -395,7 +395,7 @@ int32_t Component_IndexInOwner(ScriptObject* componentWrapper) {
 
 int32_t GameEntity_IndexOfComponent(ScriptObject* entityWrapper, ScriptObject* componentWrapper) {
     auto* entity = Script_NativeOfClass<GameEntity>(entityWrapper, GameEntity_Class(), "entity");
-    auto* component = dynamic_cast<Component*>(ManagedArgument_ToNativeObject(componentWrapper));
+    auto* component = dynamic_cast<Component*>(ManagedToNativeObject(componentWrapper));
     return component != nullptr ? IndexIn(entity, component) : -1;
 }
 

@@ -13,7 +13,7 @@ namespace orrery {
 namespace {
 
 // The first managed object becomes its engine object; null stays null.
-void* NativeOf(ScriptObject* object) { return object != nullptr ? ManagedArgument_ToNativeObject(object) : nullptr; }
+void* NativeOf(ScriptObject* object) { return object != nullptr ? ManagedToNativeObject(object) : nullptr; }
 
 void Call(int32_t operation, int32_t first, ScriptObject* object, int32_t value, ScriptObject* a, ScriptObject* b,
           bool flagA, bool flagB) {

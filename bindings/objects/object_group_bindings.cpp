@@ -330,7 +330,7 @@ void ObjectGroupManager_MoveObject(ScriptObject* object, const ObjectGroupHandle
         } else if (group->state == kObjectGroupUnloading) {
             *fault = ObjectGroupFault::GroupUnloading;
         } else {
-            ObjectGroup_MoveObject(ManagedArgument_ToNativeObject(held), group, fault);
+            ObjectGroup_MoveObject(ManagedToNativeObject(held), group, fault);
         }
     });
 }
@@ -347,7 +347,7 @@ void ObjectGroupManager_MoveToGroup(ScriptObject* object, int32_t options, const
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
     WithFault([&](ObjectGroupFault* fault) {
-        ObjectGroupManager_MoveEx(ManagedArgument_ToNativeObject(held), options, handle->id, fault);
+        ObjectGroupManager_MoveEx(ManagedToNativeObject(held), options, handle->id, fault);
     });
 }
 
@@ -407,7 +407,7 @@ void ObjectGroupDescriptors_Set(ScriptObject* descriptors) {
                 break;
             }
             ObjectGroupDescriptorInput* input = LabeledArray_EmplaceBack(inputs);
-            input->object = ManagedArgument_ToNativeObject(object);
+            input->object = ManagedToNativeObject(object);
             input->reference = nullptr;
             ScriptSlot_Store(&input->reference, *reinterpret_cast<ScriptObject* const*>(record + 8));
             std::memcpy(&input->a, record + 16, 8);

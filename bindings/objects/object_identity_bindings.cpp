@@ -31,7 +31,7 @@ namespace orrery {
 namespace {
 
 EngineObject* NativeOf(ScriptObject* object, const char* argument) {
-    EngineObject* native = ManagedArgument_ToNativeObject(object);
+    EngineObject* native = ManagedToNativeObject(object);
     Script_RequireObject(native, argument);
     return native;
 }
@@ -291,7 +291,7 @@ ScriptObject* ScriptObject_CreateInstance(ScriptObject* type, bool initialise) {
 }
 
 void ScriptObject_Reset(ScriptObject* object) {
-    EngineObject* native = ManagedArgument_ToNativeObject(object);
+    EngineObject* native = ManagedToNativeObject(object);
     if (native == nullptr || !ClassRecord_Contains(ScriptedObject_Class(), Object_ClassIndex(native))) return;
     auto* scripted = static_cast<ScriptedObject*>(native);
     scripted->SetUp();
@@ -370,7 +370,7 @@ ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneI
 void Object_DestroyDelayed(ScriptObject* object, float seconds) {
     // Resolved again by id: only a live object is queued, and an object
     // already gone is no error.
-    EngineObject* native = ManagedArgument_ToNativeObject(object);
+    EngineObject* native = ManagedToNativeObject(object);
     int32_t id = native != nullptr ? native->instanceId : 0;
     EngineObject* live = id != 0 ? ResolveInstanceId(&id) : nullptr;
     if (live == nullptr) return;
@@ -385,10 +385,10 @@ void Object_DestroyDelayed(ScriptObject* object, float seconds) {
     DestroyQueue_Add(live, std::isnan(seconds) ? 0.0f : seconds);
 }
 
-void Object_DestroyImmediate(ScriptObject* object) { Object_DestroyImmediate(ManagedArgument_ToNativeObject(object)); }
+void Object_DestroyImmediate(ScriptObject* object) { Object_DestroyImmediate(ManagedToNativeObject(object)); }
 
 void Object_DestroyImmediateAsset(ScriptObject* object) {
-    Object_DestroyImmediateAsset(ManagedArgument_ToNativeObject(object));
+    Object_DestroyImmediateAsset(ManagedToNativeObject(object));
 }
 
 BindingTable ObjectIdentityBindings() {

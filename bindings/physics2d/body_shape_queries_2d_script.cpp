@@ -131,7 +131,7 @@ void BodyComponent2D_RequestCall(BodyComponent2D* c, const b2Vec2* vector, float
     std::memcpy(&native, request, offsetof(NativeBodyRequest2D, object));
     ScriptObject* object = nullptr;
     ScriptSlot_Store(&object, request->object);
-    native.object = object != nullptr ? ManagedArgument_ToNativeObject(object) : nullptr;
+    native.object = object != nullptr ? ManagedToNativeObject(object) : nullptr;
     native.word2 = request->word2;
     std::memcpy(native.flags, request->flags, sizeof native.flags);
     BodyRequestResult2D result{};

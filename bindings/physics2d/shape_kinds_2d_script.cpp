@@ -260,7 +260,7 @@ void GeneratedPathShapeComponent2D_Regenerate(GeneratedPathShapeComponent2D* c) 
 void GeneratedPathShapeComponent2D_SetFromObject(GeneratedPathShapeComponent2D* c, ScriptObject* managed) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, managed);
-    GeneratedPath_SetFromObjectEngine(c, held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr);
+    GeneratedPath_SetFromObjectEngine(c, held != nullptr ? ManagedToNativeObject(held) : nullptr);
 }
 int32_t GeneratedPathShapeComponent2D_GetPathPointCount(GeneratedPathShapeComponent2D* c, int32_t index) {
     return ValidatedCall(

@@ -13,7 +13,6 @@
 #include "gfx/targets/target_clear.h"
 #include "math/projection_services.h"
 #include "objects/identity/instance_id_map.h"
-#include "platform/code_address.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/device/device_matrix.h"
@@ -118,7 +117,7 @@ void Device_ForwardPointerInt(void* address, int32_t value) {
     if (device == nullptr || address == nullptr) return;
     // The callback is a script's native function: any other address would be
     // called on the render thread and end the process.
-    if (!Platform_IsCodeAddress(address)) Script_RaiseArgumentError("The callback address %p is no function", address);
+    Script_RequireCodeOrNull(address);
     device->QueueRenderCallback(reinterpret_cast<RenderEventCallback>(address), value, nullptr, 0);
 }
 

@@ -171,7 +171,7 @@ void GatedService_DescribeEntry(ScriptGatedServiceDescriptor* record, int32_t in
         if (record->text2 != nullptr) ShortString_AssignFromScriptString(&native.text2, &record->text2);
         native.value = record->value;
         ScriptSlot_Store(&object, record->object);
-        native.object = object != nullptr ? ManagedArgument_ToNativeObject(object) : nullptr;
+        native.object = object != nullptr ? ManagedToNativeObject(object) : nullptr;
         native.filled = 1;
     }
     ScriptError pending{};

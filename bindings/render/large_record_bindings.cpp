@@ -42,7 +42,7 @@ CommandController* Controller(ScriptObject* wrapper) {
     // Only an engine-object wrapper's first field is an engine object.
     if (wrapper != nullptr && !ManagedObject_IsEngineWrapper(wrapper))
         Script_RaiseArgumentError("%s", kControllerNotAControllerMessage);
-    EngineObject* native = ManagedArgument_ToNativeObject(wrapper);
+    EngineObject* native = ManagedToNativeObject(wrapper);
     Script_RequireObject(native, "controller");
     auto* controller = dynamic_cast<CommandController*>(native);
     if (controller == nullptr) Script_RaiseArgumentError("%s", kControllerNotAControllerMessage);
@@ -121,7 +121,7 @@ void OptionalHook_Call() {
 void ManagedArg_Forward(ScriptObject* object, int32_t value) {
     ScriptObject* held = nullptr;
     ScriptText_HoldReference(&held, object);
-    ManagedArgTarget_Receive(ManagedArgument_ToNativeObject(held), value);
+    ManagedArgTarget_Receive(ManagedToNativeObject(held), value);
 }
 
 BindingTable LargeRecordBindings() {

@@ -28,7 +28,7 @@ void LogFormatted(const std::string& text) {
 void RegisterRendererType(ScriptObject* renderer) {
     ScriptObject* held = nullptr;
     ScriptText_HoldReference(&held, renderer);
-    EngineObject* native = ManagedArgument_ToNativeObject(held);
+    EngineObject* native = ManagedToNativeObject(held);
     if (native != nullptr && g_rendererTypeTable != nullptr &&
         ClassRecord_Contains(RendererComponent_Class(), Object_ClassIndex(native))) {
         RendererTypeTable_Register(g_rendererTypeTable, static_cast<RendererComponent*>(native), nullptr);

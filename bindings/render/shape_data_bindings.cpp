@@ -337,7 +337,7 @@ void ShapeContext_ApplyObject(ScriptObject* const* slot, ScriptError* error) {
         Script_MakeArgumentNullError(error, "The object to apply is null.");
         return;
     }
-    auto* object = dynamic_cast<ShapeObject*>(ManagedArgument_ToNativeObject(*slot));
+    auto* object = dynamic_cast<ShapeObject*>(ManagedToNativeObject(*slot));
     if (object == nullptr) {
         Script_MakeArgumentError(error, "%s", "The object is not a shape object.");
         return;

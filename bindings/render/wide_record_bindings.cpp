@@ -69,7 +69,7 @@ void WideRecord_CheckedCall(ScriptObject* argument) {
     ScriptObject* held = nullptr;
     ScriptText_HoldReference(&held, argument);
     if (held == nullptr) Script_RaiseArgumentError("%s", kWideRecordMissingArgumentMessage);
-    RefCountedObject* result = WideRecordModule_Check(WideRecordModule_Get(), ManagedArgument_ToNativeObject(held));
+    RefCountedObject* result = WideRecordModule_Check(WideRecordModule_Get(), ManagedToNativeObject(held));
     if (result != nullptr) RefCounted_Release(&result->refHeader);
 }
 

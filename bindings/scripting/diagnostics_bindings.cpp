@@ -29,7 +29,7 @@ static_assert(sizeof(ScriptNamedRecordElement) == 24);
 // on the main thread; a wrapper whose object is gone names none.
 int32_t ContextId(ScriptObject* context) {
     if (!MainThread_IsCurrent()) return 0;
-    const EngineObject* native = ManagedArgument_ToNativeObject(context);
+    const EngineObject* native = ManagedToNativeObject(context);
     return native != nullptr ? native->instanceId : 0;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/allocation_tracking.h"
-#include "platform/code_address.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_memory.h"
 #include "scripting/script_runtime_api.h"
@@ -127,7 +126,7 @@ void* NativeFunction_Call(void* function, void* first, void* second, int32_t* st
         if (status != nullptr) *status = kNativeFunctionNull;
         return nullptr;
     }
-    if (!Platform_IsCodeAddress(function)) Script_RaiseArgumentError("The function address %p is no function", function);
+    Script_RequireCodeOrNull(function, "function");
     if (status != nullptr) *status = 0;
     return reinterpret_cast<NativeFunction>(function)(first, second);
 }

@@ -45,7 +45,7 @@ public:
             ScriptSlot_Store(&local, wrapper);
             wrapper = local;
         }
-        EngineObject* native = ManagedArgument_ToNativeObject(wrapper);
+        EngineObject* native = ManagedToNativeObject(wrapper);
         std::memcpy(to_ + to, &native, sizeof native);
     }
     // Native object pointer to its wrapper, stored through the barrier.

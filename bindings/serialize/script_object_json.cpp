@@ -37,7 +37,7 @@ ScriptObject* ScriptObject_ToJsonText(ScriptObject* managed, bool pretty) {
     ValueWriter writer;
     ValueWriter_Init(writer, kScriptObjectJsonFlags, kMemoryLabelTemp);
     // The root is already the empty object the fields become members of.
-    if (EngineObject* object = ManagedArgument_ToNativeObject(managed)) {
+    if (EngineObject* object = ManagedToNativeObject(managed)) {
         // The class's one transfer writes what it stores; the object model's
         // classes without one have JSON bodies of their own.
         const ClassRecord* record = object->ClassDescriptor();

@@ -52,7 +52,7 @@ bool ExternalSimElement_GetState(orrery::ExternalSimElement* element, ScriptElem
     if (record == nullptr) Script_RaiseNullObject("state");
     ScriptObject* own = nullptr;
     ScriptSlot_Store(&own, record->object);
-    EngineObject* object = ManagedArgument_ToNativeObject(own);
+    EngineObject* object = ManagedToNativeObject(own);
     ElementStateRecord state{};
     const bool found = orrery::ExternalSimElement_QueryState(element, &state);
     if (found) {

@@ -46,10 +46,10 @@ ScriptObject* SimLookup_WrapperOfIdResolved(const int32_t* id) { return SimLooku
 ScriptObject* SimJoint_GetLinkedObjectA(SimJointComponent* j) { return WrapperOf(SimJoint_LinkedObjectA(j)); }
 ScriptObject* SimJoint_GetLinkedObjectB(SimJointComponent* j) { return WrapperOf(SimJoint_LinkedObjectB(j)); }
 void SimJoint_SetLinkedObjectAScript(SimJointComponent* j, ScriptObject* o) {
-    SimJoint_SetLinkedObjectA(j, ManagedArgument_ToNativeObject(o));
+    SimJoint_SetLinkedObjectA(j, ManagedToNativeObject(o));
 }
 void SimJoint_SetLinkedObjectBScript(SimJointComponent* j, ScriptObject* o) {
-    SimJoint_SetLinkedObjectB(j, ManagedArgument_ToNativeObject(o));
+    SimJoint_SetLinkedObjectB(j, ManagedToNativeObject(o));
 }
 ScriptObject* SimShape_GetAssociatedObject(SimShapeComponent* s) { return WrapperOf(s->AssociatedObject()); }
 ScriptObject* SimShape_GetUserObject(SimShapeComponent* s) { return WrapperOf(SimShape_UserObject(s)); }
@@ -57,7 +57,7 @@ ScriptObject* SimShape_GetReferencedObject(SimShapeComponent* s) {
     return WrapperOf(SimShape_ReferencedObject(s));
 }
 void SimShape_SetReferencedObjectScript(SimShapeComponent* s, ScriptObject* o) {
-    SimShape_SetReferencedObject(s, ManagedArgument_ToNativeObject(o));
+    SimShape_SetReferencedObject(s, ManagedToNativeObject(o));
 }
 
 void SimMessage_SendOne(Component* c, ScriptObject* o) { Send(c, kSimMessageOne, o); }

@@ -60,20 +60,20 @@ int32_t MarshalTest_RefObjectReturn42(ScriptObject** slot, ScriptObject* second)
     ManagedRecordField_Load(&wrapper, slot);
     ScriptObject* kept = nullptr;
     ScriptSlot_Store(&kept, second);
-    WrapperWriteBack guard{slot, ManagedArgument_ToNativeObject(wrapper), true};
+    WrapperWriteBack guard{slot, ManagedToNativeObject(wrapper), true};
     return 42;
 }
 
 void MarshalTest_AcceptObject(ScriptObject* object) {
     ScriptObject* kept = nullptr;
     ScriptSlot_Store(&kept, object);
-    WrapperWriteBack guard{nullptr, ManagedArgument_ToNativeObject(kept), false};
+    WrapperWriteBack guard{nullptr, ManagedToNativeObject(kept), false};
 }
 
 uint8_t MarshalTest_AcceptObjectReturnTrue(void*, ScriptObject* object) {
     ScriptObject* kept = nullptr;
     ScriptSlot_Store(&kept, object);
-    WrapperWriteBack guard{nullptr, ManagedArgument_ToNativeObject(kept), false};
+    WrapperWriteBack guard{nullptr, ManagedToNativeObject(kept), false};
     return 1;
 }
 

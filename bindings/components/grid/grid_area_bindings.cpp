@@ -292,7 +292,7 @@ ScriptObject* ManagerFindArea(uint64_t id) { return Wrapper(GridAreaManager_Get(
 void ManagerSetCurrent(ScriptObject* reference) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, reference);
-    GridAreaManager_Get()->SetCurrent(held != nullptr ? ManagedArgument_ToNativeObject(held) : nullptr);
+    GridAreaManager_Get()->SetCurrent(held != nullptr ? ManagedToNativeObject(held) : nullptr);
 }
 
 const BindingEntry kBindings[] = {

@@ -32,7 +32,7 @@ GridManagedValue g_gridManagedValue = {0, 0, {0, 0, 0}};
 
 void ManagedValueOperation(ScriptObject* object, int32_t value, const float* vector, ScriptError* error) {
     static const ScriptArgDescriptor kObject = {"object", nullptr, nullptr, nullptr};
-    EngineObject* native = object != nullptr ? ManagedArgument_ToNativeObject(object) : nullptr;
+    EngineObject* native = object != nullptr ? ManagedToNativeObject(object) : nullptr;
     if (native == nullptr) {
         Script_MakeNullReferenceError(error, &kObject);
         return;
