@@ -310,6 +310,8 @@ TEST_F(ForgedAddressCallsTest, EngineRecordsHeldByAddressAnswerOnlyWhileTheEngin
     Call<void>("AppearanceRecord_Destroy", appearance);
     ShortString_Destroy(list.entries.data[0].text);
     LabeledArray_FreeAndReset(list.entries);
+}
+
 // Records a script passes that view storage an engine object owns: a
 // property view names an index and a block, a pending-job owner its job
 // record, a body its tree. The view is read through only while what it
