@@ -32,16 +32,17 @@ bool LiveAddressSet::Contains(const void* address) const {
             bool found = false;
             size_t i = Home(key, table->mask);
             // A chain ends at an empty slot; the bound only keeps a reader
-            // that raced a removal from going round the table.
+            // that raced a removal from going round the table. Acquire
+            // loads: a slot a removal changed orders the removal's odd
+            // sequence before the second read of it.
             for (size_t probes = 0; probes <= table->mask; ++probes, i = (i + 1) & table->mask) {
-                const uintptr_t slot = table->slots[i].load(std::memory_order_relaxed);
+                const uintptr_t slot = table->slots[i].load(std::memory_order_acquire);
                 if (slot == key) {
                     found = true;
                     break;
                 }
                 if (slot == kEmpty) break;
             }
-            std::atomic_thread_fence(std::memory_order_acquire);
             if (sequence_.load(std::memory_order_relaxed) == before) return found;
         }
         __builtin_ia32_pause();
@@ -70,19 +71,19 @@ void LiveAddressSet::Remove(const void* address) {
         if (slot == kEmpty) return;
     const uint64_t sequence = sequence_.load(std::memory_order_relaxed);
     sequence_.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     // Each later entry of the chain that may sit in the hole (the hole lies
     // between its home and where it is) moves back into it, so no chain has
-    // a gap.
+    // a gap. Release stores: a reader that sees one of them sees the odd
+    // sequence too.
     for (size_t j = (hole + 1) & table.mask;; j = (j + 1) & table.mask) {
         const uintptr_t slot = table.slots[j].load(std::memory_order_relaxed);
         if (slot == kEmpty) break;
         if (((j - hole) & table.mask) <= ((j - Home(slot, table.mask)) & table.mask)) {
-            table.slots[hole].store(slot, std::memory_order_relaxed);
+            table.slots[hole].store(slot, std::memory_order_release);
             hole = j;
         }
     }
-    table.slots[hole].store(kEmpty, std::memory_order_relaxed);
+    table.slots[hole].store(kEmpty, std::memory_order_release);
     sequence_.store(sequence + 2, std::memory_order_release);
     --count_;
 }

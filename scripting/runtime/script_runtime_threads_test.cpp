@@ -54,10 +54,10 @@ TEST(StandInRuntimeThreads, LivenessAndExtentAnswersHoldWhileOtherThreadsAllocat
         started.fetch_add(1);
         while (started.load() < kAllocators + kReaders) std::this_thread::yield();
     };
+    ScriptContext* context = g_scriptRuntime.ScriptRuntime_CurrentContext();
     for (int t = 0; t < kAllocators; ++t) {
         threads.emplace_back([&] {
             startTogether();
-            ScriptContext* context = g_scriptRuntime.ScriptRuntime_CurrentContext();
             for (int i = 0; i < kObjectsEach; ++i) g_scriptRuntime.ScriptRuntime_NewObject(context, klass);
         });
     }
