@@ -318,6 +318,7 @@ struct StandInRuntimeTable {
     // The heap census: the live objects of each class, in namespace and name order.
     static std::vector<RuntimeServiceEntry> Census() {
         std::map<ScriptClass*, RuntimeServiceEntry> byClass;
+        std::lock_guard lock(R().objectsMutex_);
         for (const auto& [object, bytes] : R().objects_) {
             RuntimeServiceEntry& entry = byClass.try_emplace(object->klass, RuntimeServiceEntry{object->klass, 0, 0})
                                              .first->second;
@@ -748,8 +749,12 @@ ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
     if (object == nullptr) Raise(NewException("System", "OutOfMemoryException", "Out of memory."));
     std::memset(object, 0, size);
     object->klass = klass;
-    objects_.emplace(object, size);
-    lastAllocatedClass_ = klass;
+    {
+        std::lock_guard lock(objectsMutex_);
+        objects_.emplace(object, size);
+        live_.Insert(object);
+        lastAllocatedClass_ = klass;
+    }
     return object;
 }
 
@@ -1232,6 +1237,7 @@ void StandInRuntime::ForEachStaticReferenceSlot(const auto& visit) const {
 
 std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     std::vector<void*> missed;
+    std::lock_guard objectsLock(objectsMutex_);
     std::lock_guard lock(barrierMutex_);
     auto check = [&](ScriptObject** slot) {
         if (*slot == nullptr) return;
@@ -1243,12 +1249,14 @@ std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     return missed;
 }
 
-bool StandInRuntime::IsLive(const ScriptObject* object) const {
-    return objects_.count(const_cast<ScriptObject*>(object)) != 0;
+size_t StandInRuntime::LiveObjectCount() const {
+    std::lock_guard lock(objectsMutex_);
+    return objects_.size();
 }
 
 int64_t StandInRuntime::BytesAfter(const void* address) const {
     const auto* byte = static_cast<const unsigned char*>(address);
+    std::lock_guard lock(objectsMutex_);
     auto after = objects_.upper_bound(reinterpret_cast<ScriptObject*>(const_cast<unsigned char*>(byte)));
     if (after == objects_.begin()) return -1;
     const auto& [object, size] = *std::prev(after);
@@ -1291,6 +1299,7 @@ bool StandInRuntime::IsStaticReferenceSlot(const void* slot) const {
 }
 
 bool StandInRuntime::IsObjectReferenceSlot(const void* slot) const {
+    std::lock_guard lock(objectsMutex_);
     auto it = objects_.upper_bound(static_cast<ScriptObject*>(const_cast<void*>(slot)));
     if (it == objects_.begin()) return false;
     --it;
@@ -1365,6 +1374,9 @@ size_t StandInRuntime::Collect() {
         ForEachReferenceSlot(object, [&](ScriptObject** slot) { mark(*slot); });
     }
     size_t freed = 0;
+    // Under the lock: other threads allocate and ask about addresses while
+    // the runtime's thread collects.
+    std::lock_guard objectsLock(objectsMutex_);
     for (auto it = objects_.begin(); it != objects_.end();) {
         auto [object, bytes] = *it;
         if ((object->runtimeWord & kMarkBit) != 0) {
@@ -1377,6 +1389,7 @@ size_t StandInRuntime::Collect() {
             ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
         }
         it = objects_.erase(it);
+        live_.Erase(object);
         Release(object, bytes);
         ++freed;
     }

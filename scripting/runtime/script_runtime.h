@@ -47,6 +47,7 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
+#include "scripting/runtime/live_object_set.h"
 #include "scripting/runtime/managed_handle_pool.h"
 #include "scripting/script_runtime_api.h"
 
@@ -325,8 +326,9 @@ public:
     // the runtime's call frames, barriered stack slots in live frames and the
     // runtime's own objects; poisons the rest. Returns the count collected.
     size_t Collect();
-    size_t LiveObjectCount() const { return objects_.size(); }
-    bool IsLive(const ScriptObject* object) const;
+    size_t LiveObjectCount() const;
+    // Any thread, without a lock: asked of every object a script passes.
+    bool IsLive(const ScriptObject* object) const { return live_.Contains(object); }
     // Bytes from the address to the end of the live object holding it, -1
     // when none does (ScriptRuntime_BytesAfter).
     int64_t BytesAfter(const void* address) const;
@@ -462,8 +464,13 @@ private:
     std::unordered_map<std::string, std::vector<ScriptClass*>> classesByName_;
     std::unordered_set<const void*> entities_;
     // Live objects by address, with their allocated size, so a slot address can
-    // be traced to the object holding it.
+    // be traced to the object holding it. Engine threads allocate too, and ask
+    // about addresses while others do: the map is read and written under
+    // objectsMutex_, and the same addresses are kept in live_, which answers
+    // whether an address is a live object without the lock.
+    mutable std::mutex objectsMutex_;
     std::map<ScriptObject*, size_t> objects_;
+    LiveObjectSet live_;
     // Collected objects kept filled and poisoned until the quarantine is full.
     std::deque<std::pair<ScriptObject*, size_t>> quarantine_;
     size_t quarantineBytes_ = 0;
