@@ -82,12 +82,19 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
     return wrapper;
 }
 
-bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
-    // A word that names no live managed object has no class to ask about.
-    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
-    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
-    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
-    return g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
+std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots]{};
+
+bool ScriptClass_AskIsEngineWrapper(ScriptClass* klass, ScriptClass* base) {
+    const bool answer = g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(klass, base);
+    const uintptr_t key = reinterpret_cast<uintptr_t>(klass);
+    if (key > 1 && (key & 1) == 0)
+        g_wrapperClassMemo[(key >> 4) % kWrapperClassMemoSlots].store(key | uintptr_t{answer},
+                                                                      std::memory_order_relaxed);
+    return answer;
+}
+
+void WrapperClassMemo_Forget() {
+    for (std::atomic<uintptr_t>& slot : g_wrapperClassMemo) slot.store(0, std::memory_order_relaxed);
 }
 
 bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes) {
@@ -107,10 +114,6 @@ void ManagedObject_RequireWrapperToBind(ScriptObject* managed, const char* argum
     if (!ManagedObject_IsEngineWrapper(managed) || !ManagedObject_HasFirstField(managed, sizeof(EngineObject*)))
         [[unlikely]]
         Script_RaiseArgumentError(kScriptNotAWrapperMessage, argument);
-}
-
-EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object) {
-    return ManagedToNativeObject(object);
 }
 
 EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field) {

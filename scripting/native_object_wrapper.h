@@ -3,6 +3,10 @@
 // object has one wrapper for its life.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
@@ -35,12 +39,38 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 
+// Whether a class derives from the runtime's engine-object wrapper base,
+// remembered per class: the answer of a class never changes while its
+// runtime is attached, and the runtime is asked only the first time (and when
+// two classes share a slot of the memo). Attaching a runtime forgets every
+// answer, since its classes may sit where another runtime's were.
+inline constexpr size_t kWrapperClassMemoSlots = 64;
+extern std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots];
+bool ScriptClass_AskIsEngineWrapper(ScriptClass* klass, ScriptClass* base);
+void WrapperClassMemo_Forget();
+inline bool ScriptClass_IsEngineWrapper(ScriptClass* klass, ScriptClass* base) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(klass);
+    // A slot holds a class with its answer in bit 0 (classes are 8-aligned).
+    const uintptr_t remembered =
+        g_wrapperClassMemo[(key >> 4) % kWrapperClassMemoSlots].load(std::memory_order_relaxed);
+    if (key > 1 && (remembered | 1) == (key | 1)) return (remembered & 1) != 0;
+    return ScriptClass_AskIsEngineWrapper(klass, base);
+}
+
 // Whether a managed object is an engine-object wrapper, whose first field is
 // a native object: false for null, for a word that names no live managed
 // object and for any other managed object (a string's first field is its
 // text). A runtime that names no wrapper base
-// class gets the benefit of the doubt.
-bool ManagedObject_IsEngineWrapper(ScriptObject* object);
+// class gets the benefit of the doubt. Inline: every object a script passes
+// is asked.
+inline bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
+    // A word that names no live managed object has no class to ask about.
+    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
+    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
+    return ScriptClass_IsEngineWrapper(ScriptRuntimeApi_ObjectClass(object), base);
+}
+
 // Whether a managed object has at least `bytes` of fields from its first
 // field on, so that a native pointer or id the engine keeps there can be
 // read: false for null, a string, an array and an object of a class with
@@ -54,7 +84,7 @@ void ManagedObject_RequireWrapperToBind(ScriptObject* managed, const char* argum
 
 // The engine object a managed argument stands for: ManagedToNativeObject's
 // answer (null for null, a destroyed object's wrapper or no wrapper at all).
-EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object);
+inline EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object);
 // The same for a reference field of a record a script built (null for a
 // null field address): a word that names no live managed object reads as null.
 EngineObject* ManagedRecordField_ToNativeObject(ScriptObject* const* field);
@@ -73,5 +103,6 @@ inline EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
     return ManagedObject_IsEngineWrapper(wrapper) ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper))
                                                   : nullptr;
 }
+inline EngineObject* ManagedArgument_ToNativeObject(ScriptObject* object) { return ManagedToNativeObject(object); }
 
 }  // namespace orrery
