@@ -84,12 +84,11 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
 
 std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots]{};
 
-bool ScriptClass_AskIsEngineWrapper(ScriptClass* klass, ScriptClass* base) {
-    const bool answer = g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(klass, base);
-    const uintptr_t key = reinterpret_cast<uintptr_t>(klass);
+bool ManagedObject_AskIsOfWrapperClass(ScriptObject* object, ScriptClass* base) {
+    const bool answer = g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
+    const uintptr_t key = ManagedObject_ClassWord(object);
     if (key > 1 && (key & 1) == 0)
-        g_wrapperClassMemo[(key >> 4) % kWrapperClassMemoSlots].store(key | uintptr_t{answer},
-                                                                      std::memory_order_relaxed);
+        WrapperClassMemo_Slot(key).store(key | uintptr_t{answer}, std::memory_order_relaxed);
     return answer;
 }
 
