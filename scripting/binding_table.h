@@ -247,7 +247,6 @@ T FromWord(uint64_t word) {
     }
 }
 
-
 template <class T>
 using HeldPointee = std::remove_cv_t<std::remove_pointer_t<T>>;
 
