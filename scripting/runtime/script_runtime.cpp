@@ -346,8 +346,13 @@ struct StandInRuntimeTable {
         runtime.quarantineBytes_ = 0;
     }
     static RuntimeServiceEntry ServiceCurrent() {
+        ScriptClass* last = nullptr;
+        {
+            std::lock_guard lock(R().objectsMutex_);
+            last = R().lastAllocatedClass_;
+        }
         for (const RuntimeServiceEntry& entry : Census())
-            if (entry.type == R().lastAllocatedClass_) return entry;
+            if (entry.type == last) return entry;
         return RuntimeServiceEntry{};
     }
     static void ServiceList(LabeledArray<RuntimeServiceEntry>* out) {

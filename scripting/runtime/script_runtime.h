@@ -487,7 +487,7 @@ private:
     const char* stackHigh_ = nullptr;
     bool collectBeforeEveryAllocation_ = false;
     bool collecting_ = false;
-    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry
+    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry; under objectsMutex_
     std::vector<ScriptObject*> frameRoots_;
     // The barrier's records (the log, the last store per slot and the stack
     // slots): any thread may store through the barrier.
