@@ -2,6 +2,7 @@
 // function pointer, as the runtime calls it, beside the engine call it wraps.
 // The library is started through its export table with the stand-in runtime
 // attached, and entry points are found by name, as scripts find them.
+#include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
 #include "math/vector_types.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
@@ -80,7 +82,38 @@ Library& TheLibrary() {
     return library;
 }
 
-// A transform's position read by a script and by the engine.
+// What the call path checks of a script's word before it reads the native
+// object, written plainly, for the same-work baselines: the word must be a
+// live managed object (a lookup in a flat hash set as large as the runtime's
+// live set) of a class that derives from the engine-object wrapper base (one
+// class remembered with its answer); the native object is its first field.
+struct PlainChecks {
+    absl::flat_hash_set<const void*> live;
+    ScriptClass* base = ScriptBuiltinClasses->engineObjectClass;
+    const ScriptClass* remembered = nullptr;
+    bool rememberedAnswer = false;
+
+    PlainChecks() {
+        for (ScriptObject* object : {TheLibrary().transform, TheLibrary().camera, TheLibrary().entity_})
+            live.insert(object);
+        // Addresses no object has, to the runtime's count.
+        static const char kNoObjects[16] = {};
+        for (size_t i = live.size(); i < TheLibrary().runtime->LiveObjectCount(); ++i)
+            live.insert(&kNoObjects[0] + 16 * (i + 1));
+    }
+    EngineObject* NativeOf(ScriptObject* wrapper) {
+        if (wrapper == nullptr || !live.contains(wrapper)) return nullptr;
+        if (wrapper->klass != remembered) {
+            remembered = wrapper->klass;
+            rememberedAnswer = StandInRuntime::IsSubclassOf(wrapper->klass, base);
+        }
+        if (!rememberedAnswer) return nullptr;
+        return *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
+    }
+};
+
+// A transform's position read by a script and by the engine; and by the same
+// checks and class test as the entry point's written plainly.
 struct EntryPointGetPosition {
     using Fn = void (*)(ScriptObject*, Vector3f*);
     Fn entry = TheLibrary().Entry<Fn>("Transform_GetPosition");
@@ -100,9 +133,26 @@ void TransformGetPosition(benchmark::State& state) {
     Ops ops;
     for (auto _ : state) benchmark::DoNotOptimize(ops.Run());
 }
+struct PlainChecksGetPosition {
+    PlainChecks checks;
+    ScriptObject* transform = TheLibrary().transform;
+    float Run() {
+        Vector3f out{};
+        EngineObject* native = checks.NativeOf(transform);
+        if (native != nullptr && ClassIndexRange_Contains(TransformClassRange, Object_ClassIndex(native))) {
+            const Float4 position = TransformOps_GetPosition(static_cast<TransformComponent*>(native));
+            out = Vector3f{position.x, position.y, position.z};
+        }
+        return out.x;
+    }
+};
 using EntryPointOps = EntryPointGetPosition;
 using EngineOps = EngineGetPosition;
 ORRERY_BENCH_PAIR(TransformGetPosition, EntryPoint, Engine, );
+void BM_PlainChecks_TransformGetPosition(benchmark::State& state) {
+    TransformGetPosition<PlainChecksGetPosition>(state);
+}
+BENCHMARK(BM_PlainChecks_TransformGetPosition);
 
 // A name set from a UTF-16 managed string by the registered setter, and by
 // the engine setter given the already converted text.
@@ -147,7 +197,8 @@ BENCHMARK(BM_Engine_SetName);
 // script, the word holding the camera's wrapper, which the registered
 // signature resolves to the native camera (refusing a null or destroyed one)
 // before it calls the entry point, beside the same entry point called through
-// its function pointer with the native camera already in hand.
+// its function pointer with the native camera already in hand, and called
+// with the word resolved by the same checks written plainly.
 struct ResolvedCallOps {
     const BindingEntry& line = TheLibrary().Line("Camera_GetClearMode");
     const uint64_t words[1] = {reinterpret_cast<uintptr_t>(TheLibrary().camera)};
@@ -171,6 +222,18 @@ void CameraGetClearMode(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+struct PlainChecksOps {
+    PlainChecks checks;
+    using Fn = int32_t (*)(const Camera*);
+    Fn entry = TheLibrary().Entry<Fn>("Camera_GetClearMode");
+    const uint64_t words[1] = {reinterpret_cast<uintptr_t>(TheLibrary().camera)};
+    int32_t Run() {
+        EngineObject* native = checks.NativeOf(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(words[0])));
+        return native != nullptr ? entry(static_cast<const Camera*>(native)) : -1;
+    }
+};
 ORRERY_BENCH_PAIR(CameraGetClearMode, ResolvedCall, DirectCall, );
+void BM_PlainChecks_CameraGetClearMode(benchmark::State& state) { CameraGetClearMode<PlainChecksOps>(state); }
+BENCHMARK(BM_PlainChecks_CameraGetClearMode);
 
 }  // namespace

@@ -62,6 +62,7 @@ void BindingTable_Register(BindingTable table) {
 }
 
 void BindingTable_AttachRuntime() {
+    WrapperClassMemo_Forget();
     if (!RuntimeAttached()) return;
     for (uint64_t i = 0; i < g_registeredTables.count; ++i) BindWithRuntime(g_registeredTables.data[i]);
 }

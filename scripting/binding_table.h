@@ -247,20 +247,6 @@ T FromWord(uint64_t word) {
     }
 }
 
-// Whether a required target word stands for no object: a null wrapper, or
-// the wrapper of a destroyed object; for a held object, a null address.
-template <class T>
-inline BindingCallStatus CheckTarget(uint64_t word) {
-    if (word == 0) [[unlikely]]
-        return BindingCallStatus::TargetNull;
-    if constexpr (IsEngineObjectPointer<T>()) {
-        if (ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word))) == nullptr)
-            [[unlikely]]
-            return BindingCallStatus::TargetDestroyed;
-    }
-    return BindingCallStatus::Called;
-}
-
 template <class T>
 using HeldPointee = std::remove_cv_t<std::remove_pointer_t<T>>;
 
@@ -518,14 +504,40 @@ inline bool AnyCountPastArray(const uint64_t* arguments) {
     return past;
 }
 
+// The argument the entry point receives: a target the check already
+// resolved to its native object is passed as resolved, not looked up again.
+template <bool Resolved, size_t I, class T>
+inline T PassedArgument(const uint64_t* arguments, EngineObject* target) {
+    if constexpr (Resolved && I == 0) {
+        (void)arguments;
+        return static_cast<T>(target);
+    } else {
+        (void)target;
+        return FromWord<T>(arguments[I]);
+    }
+}
+
 template <bool CheckFirst, uint64_t Required, BindingCountedAddresses Counted, class R, class... A, size_t... I>
 BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result,
                             std::index_sequence<I...> indices) {
+    constexpr bool kResolved = [] {
+        if constexpr (CheckFirst) {
+            return IsEngineObjectPointer<std::tuple_element_t<0, std::tuple<A...>>>();
+        } else {
+            return false;
+        }
+    }();
+    // A required target: a null word, the wrapper of a destroyed object or a
+    // word that is no engine object's wrapper names no object.
+    EngineObject* target = nullptr;
     if constexpr (CheckFirst) {
-        using First = std::tuple_element_t<0, std::tuple<A...>>;
-        const BindingCallStatus status = CheckTarget<First>(arguments[0]);
-        if (status != BindingCallStatus::Called) [[unlikely]]
-            return status;
+        if (arguments[0] == 0) [[unlikely]]
+            return BindingCallStatus::TargetNull;
+    }
+    if constexpr (kResolved) {
+        target = ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(arguments[0])));
+        if (target == nullptr) [[unlikely]]
+            return BindingCallStatus::TargetDestroyed;
     }
     if constexpr (HasHeldArguments<A...>()) {
         const BindingCallStatus status = CheckHeldArguments<A...>(arguments, std::index_sequence<I...>{});
@@ -547,10 +559,10 @@ BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* res
     auto* typed = reinterpret_cast<R (*)(A...)>(function);
     if constexpr (std::is_void_v<R>) {
         (void)result;
-        typed(FromWord<A>(arguments[I])...);
+        typed(PassedArgument<kResolved, I, A>(arguments, target)...);
     } else {
         static_assert(std::is_trivially_copyable_v<R>, "an entry point returns a plain value");
-        R value = typed(FromWord<A>(arguments[I])...);
+        R value = typed(PassedArgument<kResolved, I, A>(arguments, target)...);
         if (result != nullptr) std::memcpy(result, &value, sizeof(R));
     }
     return BindingCallStatus::Called;

@@ -82,12 +82,18 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
     return wrapper;
 }
 
-bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
-    // A word that names no live managed object has no class to ask about.
-    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
-    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
-    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
-    return g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
+std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots]{};
+
+bool ManagedObject_AskIsOfWrapperClass(ScriptObject* object, ScriptClass* base) {
+    const bool answer = g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
+    const uintptr_t key = ManagedObject_ClassWord(object);
+    if (key > 1 && (key & 1) == 0)
+        WrapperClassMemo_Slot(key).store(key | uintptr_t{answer}, std::memory_order_relaxed);
+    return answer;
+}
+
+void WrapperClassMemo_Forget() {
+    for (std::atomic<uintptr_t>& slot : g_wrapperClassMemo) slot.store(0, std::memory_order_relaxed);
 }
 
 bool ManagedObject_HasFirstField(ScriptObject* object, size_t bytes) {

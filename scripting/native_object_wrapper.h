@@ -3,6 +3,11 @@
 // object has one wrapper for its life.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
@@ -35,12 +40,49 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 
+// Whether a live managed object's class derives from the runtime's
+// engine-object wrapper base, remembered per class: the answer of a class
+// never changes while its runtime is attached, so the runtime is asked only
+// the first time (and when two classes share a slot of the memo). The memo
+// is keyed by the class word at the start of the object's header, read in
+// place, so a remembered answer takes no call into the runtime. Attaching a
+// runtime forgets every answer, since its classes may sit where another
+// runtime's were.
+inline constexpr size_t kWrapperClassMemoSlots = 64;
+extern std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots];
+bool ManagedObject_AskIsOfWrapperClass(ScriptObject* object, ScriptClass* base);
+void WrapperClassMemo_Forget();
+inline uintptr_t ManagedObject_ClassWord(const ScriptObject* object) {
+    uintptr_t word;
+    std::memcpy(&word, object, sizeof word);
+    return word;
+}
+inline std::atomic<uintptr_t>& WrapperClassMemo_Slot(uintptr_t classWord) {
+    return g_wrapperClassMemo[(classWord >> 4) % kWrapperClassMemoSlots];
+}
+inline bool ManagedObject_IsOfWrapperClass(ScriptObject* object, ScriptClass* base) {
+    const uintptr_t key = ManagedObject_ClassWord(object);
+    // A slot holds a class word with its answer in bit 0; only words with
+    // bit 0 clear (8-aligned classes) are remembered.
+    const uintptr_t remembered = WrapperClassMemo_Slot(key).load(std::memory_order_relaxed);
+    if (key > 1 && (key & 1) == 0 && (remembered | 1) == (key | 1)) return (remembered & 1) != 0;
+    return ManagedObject_AskIsOfWrapperClass(object, base);
+}
+
 // Whether a managed object is an engine-object wrapper, whose first field is
 // a native object: false for null, for a word that names no live managed
 // object and for any other managed object (a string's first field is its
 // text). A runtime that names no wrapper base
-// class gets the benefit of the doubt.
-bool ManagedObject_IsEngineWrapper(ScriptObject* object);
+// class gets the benefit of the doubt. Inline: every object a script passes
+// is asked.
+inline bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
+    // A word that names no live managed object has no class to ask about.
+    if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
+    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
+    return ManagedObject_IsOfWrapperClass(object, base);
+}
+
 // Whether a managed object has at least `bytes` of fields from its first
 // field on, so that a native pointer or id the engine keeps there can be
 // read: false for null, a word that names no live managed object, a

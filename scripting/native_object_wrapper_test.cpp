@@ -8,6 +8,7 @@
 #include "objects/types/class_record.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/native_call_table.h"
+#include "scripting/binding_table.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_method_binding.h"
 #include "scripting/runtime/script_runtime.h"
@@ -91,6 +92,86 @@ TEST_F(WrapperTest, ManagedHandleTargetAnswersOnlyLiveHandlesOfTheRuntime) {
     EXPECT_EQ(ManagedHandle_Target(0), nullptr);
     ScriptRuntimeApi_FreeHandle(handle);
     EXPECT_EQ(ManagedHandle_Target(handle), nullptr);
+}
+
+// An entry point with an engine-object target, counting the calls that
+// reached it.
+int g_lightCalls = 0;
+int32_t LightInstanceId(LightObject* light) {
+    ++g_lightCalls;
+    return light->instanceId;
+}
+
+// The call path answers a target word only while it names a live wrapper:
+// a collected wrapper, a forged header laid out like a wrapper of a live
+// object, and managed objects that are no wrapper raise the null-reference
+// error before the entry point runs, and no word is read as an object.
+TEST_F(WrapperTest, ACallResolvesItsTargetOnlyFromALiveWrapper) {
+    const BindingEntry table[] = {Binding("Orrery.Light::get_instanceId", &LightInstanceId)};
+    BindingTable_Register(table);
+    LightObject* light = Make();
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, light);
+    runtime.Keep(wrapper);
+
+    ScriptObject* collected = runtime.NewObject(lightClass);
+    *static_cast<EngineObject**>(ScriptObject_FirstField(collected)) = light;
+    runtime.Collect();
+    ASSERT_FALSE(runtime.IsLive(collected));
+    struct alignas(16) ForgedWrapper {
+        ScriptClass* klass;
+        uint64_t runtimeWord;
+        EngineObject* native;
+    };
+    const ForgedWrapper forged{lightClass, 0, light};
+    ScriptObject* plain = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    ScriptObject* text = runtime.Keep(runtime.NewString(u"light"));
+
+    struct Case {
+        const char* what;
+        const void* word;
+        bool reaches;
+    };
+    for (const Case& c : {Case{"the live wrapper", wrapper, true}, Case{"a collected wrapper", collected, false},
+                          Case{"a forged wrapper", &forged, false}, Case{"a plain object", plain, false},
+                          Case{"a string", text, false}}) {
+        SCOPED_TRACE(c.what);
+        g_lightCalls = 0;
+        const uint64_t words[] = {reinterpret_cast<uintptr_t>(c.word)};
+        int32_t id = 0;
+        ScriptObject* raised =
+            runtime.CallByName("Orrery.Light::get_instanceId", words, &id, sizeof id).exception;
+        EXPECT_EQ(g_lightCalls, c.reaches ? 1 : 0);
+        if (c.reaches) {
+            EXPECT_EQ(raised, nullptr);
+            EXPECT_EQ(id, light->instanceId);
+        } else {
+            ASSERT_NE(raised, nullptr);
+            EXPECT_EQ(StandInRuntime::ClassName(ScriptRuntimeApi_ObjectClass(raised)), "System.NullReferenceException");
+        }
+    }
+    BindingTable_ForgetRegistered();
+}
+
+// The answer is remembered per class: many classes, more than the memo has
+// slots, some deriving from the wrapper base two levels down and some not,
+// keep their own answers when asked again in another order.
+TEST_F(WrapperTest, EachClassKeepsItsOwnWrapperAnswer) {
+    ScriptClass* middle = runtime.DefineClass("Orrery", "Orrery", "Middle", runtime.engineObjectClass());
+    std::vector<std::pair<ScriptObject*, bool>> objects;
+    for (int i = 0; i < 300; ++i) {
+        const bool wrapper = i % 3 != 0;
+        ScriptClass* klass = runtime.DefineClass("Game", "Game", "Kind" + std::to_string(i),
+                                                 wrapper ? middle : runtime.objectClass());
+        runtime.AddField(klass, "payload", runtime.intPtrClass());
+        objects.emplace_back(runtime.Keep(runtime.NewObject(klass)), wrapper);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const auto& [object, wrapper] = objects[pass == 0 ? i : objects.size() - 1 - i];
+            EXPECT_EQ(ManagedObject_IsEngineWrapper(object), wrapper) << ScriptRuntimeApi_ObjectClass(object)->name;
+        }
+    }
 }
 
 TEST_F(WrapperTest, InstanceIdsFillManagedArrays) {

@@ -318,7 +318,7 @@ struct StandInRuntimeTable {
     // The heap census: the live objects of each class, in namespace and name order.
     static std::vector<RuntimeServiceEntry> Census() {
         std::map<ScriptClass*, RuntimeServiceEntry> byClass;
-        std::shared_lock lock(R().objectsLock_);
+        std::lock_guard lock(R().objectsMutex_);
         for (const auto& [object, bytes] : R().objects_) {
             RuntimeServiceEntry& entry = byClass.try_emplace(object->klass, RuntimeServiceEntry{object->klass, 0, 0})
                                              .first->second;
@@ -338,7 +338,6 @@ struct StandInRuntimeTable {
     static void ServiceReset() { R().Collect(); }
     static void ServiceFlush() {
         StandInRuntime& runtime = R();
-        std::unique_lock lock(runtime.objectsLock_);
         for (auto& [object, bytes] : runtime.quarantine_) {
             Unpoison(object, bytes);
             std::free(object);
@@ -347,13 +346,13 @@ struct StandInRuntimeTable {
         runtime.quarantineBytes_ = 0;
     }
     static RuntimeServiceEntry ServiceCurrent() {
-        ScriptClass* current = nullptr;
+        ScriptClass* last = nullptr;
         {
-            std::shared_lock lock(R().objectsLock_);
-            current = R().lastAllocatedClass_;
+            std::lock_guard lock(R().objectsMutex_);
+            last = R().lastAllocatedClass_;
         }
         for (const RuntimeServiceEntry& entry : Census())
-            if (entry.type == current) return entry;
+            if (entry.type == last) return entry;
         return RuntimeServiceEntry{};
     }
     static void ServiceList(LabeledArray<RuntimeServiceEntry>* out) {
@@ -755,10 +754,12 @@ ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
     if (object == nullptr) Raise(NewException("System", "OutOfMemoryException", "Out of memory."));
     std::memset(object, 0, size);
     object->klass = klass;
-    std::unique_lock lock(objectsLock_);
-    objects_.emplace(object, size);
-    live_.Add(object);
-    lastAllocatedClass_ = klass;
+    {
+        std::lock_guard lock(objectsMutex_);
+        objects_.emplace(object, size);
+        live_.Insert(object);
+        lastAllocatedClass_ = klass;
+    }
     return object;
 }
 
@@ -1241,7 +1242,7 @@ void StandInRuntime::ForEachStaticReferenceSlot(const auto& visit) const {
 
 std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     std::vector<void*> missed;
-    std::shared_lock objectsLock(objectsLock_);
+    std::lock_guard objectsLock(objectsMutex_);
     std::lock_guard lock(barrierMutex_);
     auto check = [&](ScriptObject** slot) {
         if (*slot == nullptr) return;
@@ -1253,16 +1254,14 @@ std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     return missed;
 }
 
-bool StandInRuntime::IsLive(const ScriptObject* object) const { return live_.Contains(object); }
-
 size_t StandInRuntime::LiveObjectCount() const {
-    std::shared_lock lock(objectsLock_);
+    std::lock_guard lock(objectsMutex_);
     return objects_.size();
 }
 
 int64_t StandInRuntime::BytesAfter(const void* address) const {
     const auto* byte = static_cast<const unsigned char*>(address);
-    std::shared_lock lock(objectsLock_);
+    std::lock_guard lock(objectsMutex_);
     auto after = objects_.upper_bound(reinterpret_cast<ScriptObject*>(const_cast<unsigned char*>(byte)));
     if (after == objects_.begin()) return -1;
     const auto& [object, size] = *std::prev(after);
@@ -1277,7 +1276,6 @@ int64_t StandInRuntime::BytesAfter(const void* address) const {
 }
 
 bool StandInRuntime::ReadsAsCollected(const ScriptObject* object) const {
-    std::shared_lock lock(objectsLock_);
     if (object == nullptr || IsLive(object)) return false;
     for (const auto& [collected, bytes] : quarantine_) {
         if (collected != object) continue;
@@ -1306,7 +1304,7 @@ bool StandInRuntime::IsStaticReferenceSlot(const void* slot) const {
 }
 
 bool StandInRuntime::IsObjectReferenceSlot(const void* slot) const {
-    std::shared_lock lock(objectsLock_);
+    std::lock_guard lock(objectsMutex_);
     auto it = objects_.upper_bound(static_cast<ScriptObject*>(const_cast<void*>(slot)));
     if (it == objects_.begin()) return false;
     --it;
@@ -1347,8 +1345,10 @@ size_t StandInRuntime::Collect() {
     collecting_ = true;
     const void* frame = __builtin_frame_address(0);
     std::vector<ScriptObject*> pending;
-    // No object comes or goes while the collector marks and sweeps.
-    std::unique_lock objectsLock(objectsLock_);
+    // No object comes or goes while the collector marks and sweeps: other
+    // threads allocate and ask about addresses while the runtime's thread
+    // collects.
+    std::lock_guard objectsLock(objectsMutex_);
     auto mark = [&](ScriptObject* object) {
         if (object == nullptr || !IsLive(object) || (object->runtimeWord & kMarkBit) != 0) return;
         object->runtimeWord |= kMarkBit;
@@ -1395,7 +1395,7 @@ size_t StandInRuntime::Collect() {
             ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
         }
         it = objects_.erase(it);
-        live_.Remove(object);
+        live_.Erase(object);
         Release(object, bytes);
         ++freed;
     }

@@ -33,7 +33,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,7 +47,7 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
-#include "scripting/runtime/live_address_set.h"
+#include "scripting/runtime/live_object_set.h"
 #include "scripting/runtime/managed_handle_pool.h"
 #include "scripting/script_runtime_api.h"
 
@@ -328,7 +327,8 @@ public:
     // runtime's own objects; poisons the rest. Returns the count collected.
     size_t Collect();
     size_t LiveObjectCount() const;
-    bool IsLive(const ScriptObject* object) const;
+    // Any thread, without a lock: asked of every object a script passes.
+    bool IsLive(const ScriptObject* object) const { return live_.Contains(object); }
     // Bytes from the address to the end of the live object holding it, -1
     // when none does (ScriptRuntime_BytesAfter).
     int64_t BytesAfter(const void* address) const;
@@ -464,19 +464,16 @@ private:
     std::unordered_map<std::string, std::vector<ScriptClass*>> classesByName_;
     std::unordered_set<const void*> entities_;
     // Live objects by address, with their allocated size, so a slot address can
-    // be traced to the object holding it.
+    // be traced to the object holding it. Engine threads allocate too, and ask
+    // about addresses while others do: the map is read and written under
+    // objectsMutex_, and the same addresses are kept in live_, which answers
+    // whether an address is a live object without the lock.
+    mutable std::mutex objectsMutex_;
     std::map<ScriptObject*, size_t> objects_;
+    LiveObjectSet live_;
     // Collected objects kept filled and poisoned until the quarantine is full.
     std::deque<std::pair<ScriptObject*, size_t>> quarantine_;
     size_t quarantineBytes_ = 0;
-    // The object list, the live set and the quarantine: any thread may
-    // allocate (a wrapper made on a job thread) while others read them, so
-    // readers share the lock and the allocator and the collector (for its
-    // whole run) hold it alone. Taken before barrierMutex_ where both are.
-    mutable std::shared_mutex objectsLock_;
-    // Where live objects start, for the question every call with an object
-    // argument asks: answered without the lock.
-    LiveAddressSet live_;
     std::unordered_map<void*, ScriptObject*> reflectionObjects_;
     std::unordered_map<std::string, void*> internalCalls_;
     ManagedHandlePool handlePool_;
@@ -490,7 +487,7 @@ private:
     const char* stackHigh_ = nullptr;
     bool collectBeforeEveryAllocation_ = false;
     bool collecting_ = false;
-    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry (under objectsLock_)
+    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry; under objectsMutex_
     std::vector<ScriptObject*> frameRoots_;
     // The barrier's records (the log, the last store per slot and the stack
     // slots): any thread may store through the barrier.
