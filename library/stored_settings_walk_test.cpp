@@ -1338,7 +1338,7 @@ protected:
         std::memcpy(&record.length, bytes + arrays.lengthAt[k], sizeof record.length);
         if (record.length < 0) return Hex(result, get->resultSize) + " negative length";
         return Hex(result, get->resultSize) + " " +
-               DescribeManaged(runtime->ReceiveArray(array, klass, &record));
+               DescribeManaged(runtime->Keep(runtime->ReceiveArray(array, klass, &record)));
     }
 
     // An object the class check accepts: one already made, or one of the
