@@ -421,8 +421,6 @@ const std::map<std::string, const char*> kShapeNotWalked = {
 // Values found lost that are still to be kept, with what the walk found;
 // "Class:Setter" where only that class loses it.
 const std::map<std::string, const char*> kStillLost = {
-    {"GridArea_SetSharedSettings",
-     "a copy and a load hold no shared settings block: the component's stored form leaves the block out"},
 };
 
 // Classes declared to hold no settings whose instances accept setters that
