@@ -214,6 +214,9 @@ const std::map<std::string, const char*> kResetByACopy = {
      "a bound GPU buffer is the run's: a sheet's stored form binds none, and a read leaves its buffers unbound"},
     {"Renderer_SetFlagX", "the renderer's base settings store twelve groups of its flag bits, not this one"},
     {"Camera_SetFlagE", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetLayerDistances", "the camera's stored form is its 34 given fields"},
+    {"LightLike_SetExtraFloats",
+     "the light's stored form is its 28 given fields; the extra values lie outside them"},
     {"LightLike_SetCullingMask", "the light's stored form is its 28 given fields; the masks lie after them"},
     {"LightLike_SetRenderingLayers",
      "the light's stored form is its 28 given fields; the masks lie after them"},
@@ -230,97 +233,77 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
 };
 
-// Setters that take a managed array whose element class no getter of the
-// fresh instance answers (or one of a class only the script's own assembly
-// defines), or a record that holds an address (an array's elements, a
-// surface, an object): the walk fills records of numbers and makes arrays
-// only of the class a getter answers; each is walked by the tests of its
-// entry points and its class's round-trip form.
-const std::set<std::string> kManagedRecordSetters = {
-    "LightLike_SetExtraFloats",
-    "AudioMaskedSettingsComponent_SetObjectPairs",
-    "DispatchProgram_SetEnabledKeywords",
-    "GridData_SetInstancePrototypes",
-    "GridData_SetLayerDescs",
-    "GridData_SetScatterPrototypes",
-    "Material_SetEnabledLocalSwitches",
-    "Material_SetNameList",
-    "NamedList_SetEnabledKeywords",
-    "SharedDataObject_SetArrayA",
-    "SharedDataObject_SetArrayAFromList",
-    "SharedDataObject_SetArrayB",
-    "SharedDataObject_SetArrayBFromList",
-    "SharedDataObject_SetArrayC",
-    "SharedDataObject_SetArrayCFromList",
-    "Vector3List_SetA",
-    "Vector3List_SetB",
-    "Renderer_SetSlotObjects",
-    "MeshLike_SetIndexDataManaged",
-    "Texture_SetPixelData",
-    "Texture_SetPixelDataChecked",
-    "Texture_SetPixelsSpan",
-    "Texture_SetPixelsRegion",
-    "Texture_SetPixelsFace",
-    "Texture_SetPixelDataRaw",
-    "MeshLike_SetIndexData",
-    "MultiModule_SetRecordsFromList",
-    "CellGrid_SetObjectsAtPositions",
-    "GridData_SetValuesRegion",
-    "GridData_SetWeightsRegion",
-    "GridData_SetLayerValuesRegion",
-    "GridData_SetCellMaskRegion",
-    "SimBody_SetLinkArray0",
-    "SimBody_SetLinkArray1",
-    "PassVariantCollection_SetVariantsReadState",
-    "PassVariantCollection_SetObjectVariantLists",
-    "SpriteData_SetRecords",
-    "SpriteData_SetChannel",
-    "Sprite_SetOutlinePath",
-    "ShapeListShapeComponent2D_SetShape",
-    "MeshLike_SetIndices16",
-    "MeshLike_SetIndices32",
-    "GridData_SetPlacedInstances",
-    "GridData_SetCellMaskRegionDeferred",
-    "GridData_SetValuesRegionFlagged",
-    "GridData_SetValues",
-    "FaceSettings_SetPairArrays",
-    "DispatchProgram_SetKeyword",
-    "ComputeProgram_SetKeyword",
-    "MultiModule_SetQuadValues",
-    "ShapeListShapeComponent2D_SetShapeFromGroup",
-    "ItemSourceComponent_SetFromSettings",
-    "Camera_SetTargetSurfaceArray",
-    "Camera_SetTargetSurface",
-    "PolygonPathShapeComponent2D_SetPath",
-    "PolygonPathShapeComponent2D_SetPathFromList",
-    "ComputeProgram_SetFloats",
-    "ComputeProgram_SetInts",
-    "ComputeProgram_SetVectorArray",
-    "ComputeProgram_SetMatrixArray",
-    "DispatchProgram_SetFloats",
-    "DispatchProgram_SetInts",
-    "DispatchProgram_SetVectorArray",
-    "DispatchProgram_SetMatrixArray",
-    "AudioMaskedSettingsComponent_SetEntriesA",
-    "AudioMaskedSettingsComponent_SetEntriesB",
-    "AudioMaskedSettingsComponent_SetEntriesC",
-    "AudioMaskedSettingsComponent_SetEntriesD",
-    "RecordArray_Set",
-    "ColourSource_SetObjectSource2",
-    "GridArea_SetSharedSettings",
-    "PolygonPathShapeComponent2D_SetPoints",
-    "RingStrip_SetPoints",
-    "PointStrip_SetPoints",
-    "Camera_SetLayerDistances",
-    "ColourSource_SetObjectSource1",
-    "ColourSource_SetFloatList",
-    "ByteList_SetA",
-    "ByteList_SetB",
-    "EdgeChainShapeComponent2D_SetPointsFromArray",
-    "ShapeListShapeComponent2D_SetFromGroup",
-    "FaceSettings_SetPairArrayA",
-    "MeshLike_SetBindMatrices",
-    "DerivedRT_SetRecordArray",
+// Setters the walk does not fill, with what they take that no line
+// describes or a fresh instance does not hold; each is walked by the tests
+// of its entry points and its class's round-trip form.
+constexpr const char* kHoldsObjects = "takes records that hold object references, which no line describes";
+constexpr const char* kScriptClassElements =
+    "takes an array of a class only the script's own assembly defines";
+constexpr const char* kKeywords =
+    "takes keywords of the program's keyword space, which a fresh instance does not hold";
+constexpr const char* kList = "takes a managed list, whose items no line describes";
+constexpr const char* kIndexRange = "writes a range of the index buffer, which a fresh mesh does not have";
+constexpr const char* kPixels =
+    "writes pixels the texture's size and format bound, which the walk's arrays do not fit";
+constexpr const char* kCellRegion =
+    "fills the cells of a region its other arguments bound, one element per cell";
+constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
+constexpr const char* kGroup = "takes a shape group, which only the group's own entry points fill";
+constexpr const char* kSurface = "takes a render surface's address, which only a render target gives";
+const std::map<std::string, const char*> kManagedRecordSetters = {
+    {"AudioMaskedSettingsComponent_SetObjectPairs", kHoldsObjects},
+    {"DispatchProgram_SetEnabledKeywords", kKeywords},
+    {"GridData_SetInstancePrototypes", kScriptClassElements},
+    {"GridData_SetLayerDescs", kScriptClassElements},
+    {"GridData_SetScatterPrototypes", kScriptClassElements},
+    {"Material_SetEnabledLocalSwitches",
+     "takes switch indices of its shader's switch space, and a fresh material has no shader"},
+    {"NamedList_SetEnabledKeywords", kKeywords},
+    {"SharedDataObject_SetArrayAFromList", kList},
+    {"SharedDataObject_SetArrayBFromList", kList},
+    {"SharedDataObject_SetArrayCFromList", kList},
+    {"MeshLike_SetIndexDataManaged", kIndexRange},
+    {"Texture_SetPixelData", kPixels},
+    {"Texture_SetPixelDataChecked", kPixels},
+    {"Texture_SetPixelsSpan", kPixels},
+    {"Texture_SetPixelsRegion", kPixels},
+    {"Texture_SetPixelsFace", kPixels},
+    {"Texture_SetPixelDataRaw", kPixels},
+    {"MeshLike_SetIndexData", kIndexRange},
+    {"MultiModule_SetRecordsFromList", kList},
+    {"CellGrid_SetObjectsAtPositions", kHoldsObjects},
+    {"GridData_SetValuesRegion", kCellRegion},
+    {"GridData_SetWeightsRegion", kCellRegion},
+    {"GridData_SetLayerValuesRegion", kCellRegion},
+    {"GridData_SetCellMaskRegion", kCellRegion},
+    {"PassVariantCollection_SetVariantsReadState",
+     "takes a shader and fills an array of its variant descriptions"},
+    {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
+    {"SpriteData_SetRecords", kUntyped},
+    {"SpriteData_SetChannel", kUntyped},
+    {"Sprite_SetOutlinePath", "its getter takes the path index where the setter takes the points"},
+    {"ShapeListShapeComponent2D_SetShape",
+     "takes shape records that index into a point array by counts other arguments give"},
+    {"MeshLike_SetIndices16", kList},
+    {"MeshLike_SetIndices32", kList},
+    {"GridData_SetPlacedInstances", kCellRegion},
+    {"GridData_SetCellMaskRegionDeferred", kCellRegion},
+    {"GridData_SetValuesRegionFlagged", kCellRegion},
+    {"GridData_SetValues", kCellRegion},
+    {"DispatchProgram_SetKeyword", kKeywords},
+    {"ComputeProgram_SetKeyword", kKeywords},
+    {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
+    {"ItemSourceComponent_SetFromSettings", kHoldsObjects},
+    {"Camera_SetTargetSurfaceArray", kSurface},
+    {"Camera_SetTargetSurface", kSurface},
+    {"DerivedRT_SetRecordArray",
+     "its getter answers an array of a class only the script's own assembly defines"},
+    {"SimBody_SetLinkArray0", "takes its value only while the body is live in its simulation"},
+    {"SimBody_SetLinkArray1", "takes its value only while the body is live in its simulation"},
+    {"PolygonPathShapeComponent2D_SetPathFromList", kList},
+    {"ColourSource_SetObjectSource2", kHoldsObjects},
+    {"ColourSource_SetObjectSource1", kHoldsObjects},
+    {"ShapeListShapeComponent2D_SetFromGroup", kGroup},
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
@@ -492,6 +475,22 @@ bool SameShape(const BindingSignature* a, uint32_t i, const BindingSignature* b,
            a->recordBytes[i] == b->recordBytes[j] && a->heldKinds[i] == b->heldKinds[j];
 }
 
+// Which of the line's array arguments argument `at` is, -1 when none.
+int ArrayAt(const BindingSignature* s, uint32_t at) {
+    if (s->arrays == nullptr) return -1;
+    for (uint32_t k = 0; k < s->arrays->size; ++k)
+        if (s->arrays->argument[k] == at) return static_cast<int>(k);
+    return -1;
+}
+// The array a getter fills (its last array argument after the target): what
+// it reads, whatever it returns beside it; -1 when it fills none.
+int32_t FilledArrayOf(const BindingSignature* get, uint32_t first) {
+    int32_t filled = -1;
+    for (uint32_t i = first; i < get->argumentCount; ++i)
+        if (ArrayAt(get, i) >= 0) filled = static_cast<int32_t>(i);
+    return filled;
+}
+
 // The registered entry point that makes an object of a held kind from
 // numbers and records alone (a curve, a gradient, a sheet, a buffer), null
 // when none does.
@@ -553,7 +552,8 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
         for (const Layout::Counted& c : layout.getCounted)
             if (c.elementBytes == 0 || c.elementBytes > kResultBytes)
                 return fail("its getter answers in a shape the walk does not read");
-        if (get->resultSize == 0) {
+        layout.out = FilledArrayOf(get, layout.first);
+        if (layout.out < 0 && get->resultSize == 0) {
             for (uint32_t i = layout.first; i < get->argumentCount; ++i)
                 if (get->kinds[i] != BindingArgKind::Integer && get->kinds[i] != BindingArgKind::Floating &&
                     !IsCountedPart(layout.getCounted, i))
@@ -561,7 +561,7 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
             if (layout.out < 0 && layout.getCounted.empty())
                 return fail("its getter answers in a shape the walk does not read");
         }
-        if (get->resultSize == 0 && layout.out >= 0) {
+        if (get->resultSize == 0 && layout.out >= 0 && ArrayAt(get, static_cast<uint32_t>(layout.out)) < 0) {
             const uint32_t out = static_cast<uint32_t>(layout.out);
             const bool readable =
                 (IsAddress(get->kinds[out]) &&
@@ -818,6 +818,7 @@ protected:
         }
         if (layout.out >= 0) {
             const uint32_t out = static_cast<uint32_t>(layout.out);
+            if (ArrayAt(get, out) >= 0) return withArrays(ReadFilledArray(p, words, out));
             if (get->kinds[out] == BindingArgKind::HeldObject) {
                 // A held out value is one made afresh that the getter fills.
                 const HeldKind* kind = get->heldKinds[out];
@@ -903,7 +904,9 @@ protected:
     std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
         std::vector<Made> made;
         const uint8_t size = set->sizes[at];
-        if (set->kinds[at] == BindingArgKind::Integer) {
+        if (ArrayAt(set, at) >= 0) {
+            made = ArrayCandidates(set, at);
+        } else if (set->kinds[at] == BindingArgKind::Integer) {
             uint64_t freshValue = 0;
             for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
                 freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
@@ -1423,6 +1426,147 @@ protected:
         return arrays;
     }
 
+    // The runtime's class of an array argument's elements: its own for
+    // strings, engine objects and the numbers it has, a value type of the
+    // element's size for any other.
+    ScriptClass* ElementClassOf(const BindingElementShape& element) {
+        switch (element.kind) {
+            case BindingElementKind::String:
+                return runtime->stringClass();
+            case BindingElementKind::Object:
+                return runtime->engineObjectClass();
+            case BindingElementKind::Integer:
+                if (element.bytes == 1) return runtime->byteClass();
+                if (element.bytes == 2) return runtime->int16Class();
+                if (element.bytes == 4) return runtime->int32Class();
+                if (element.bytes == 8) return runtime->int64Class();
+                break;
+            case BindingElementKind::Floating:
+                if (element.bytes == 4) return runtime->singleClass();
+                break;
+            case BindingElementKind::Record:
+                break;
+        }
+        ScriptClass*& klass = valueTypes[element.bytes];
+        if (klass == nullptr) {
+            const uint32_t alignment = element.bytes % 8 == 0 ? 8 : element.bytes % 4 == 0 ? 4 : 1;
+            klass = runtime->DefineValueType("Walk", "Walk", "Element" + std::to_string(element.bytes),
+                                             element.bytes, alignment);
+        }
+        return klass;
+    }
+    std::map<uint32_t, ScriptClass*> valueTypes;
+
+    // A managed array of `length` elements, each unlike the others and the
+    // arrays of other patterns: numbers that grow along the array, records
+    // of floats no three of which lie on a line (a polygon's points) or of
+    // small integers, texts, or the object of the element class a script holds.
+    ScriptObject* ShapedArray(const BindingElementShape& element, uint32_t length, uint32_t pattern) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(ElementClassOf(element), length));
+        auto* data = reinterpret_cast<uint8_t*>(ScriptArray_Data(array));
+        for (uint32_t i = 0; i < length; ++i) {
+            uint8_t* at = data + static_cast<size_t>(i) * element.bytes;
+            const uint64_t n = pattern + i + 1;
+            switch (element.kind) {
+                case BindingElementKind::Integer:
+                    std::memcpy(at, &n, element.bytes);
+                    break;
+                case BindingElementKind::Floating: {
+                    const double value = 0.75 * static_cast<double>(n);
+                    const float single = static_cast<float>(value);
+                    if (element.bytes == 8)
+                        std::memcpy(at, &value, 8);
+                    else
+                        std::memcpy(at, &single, 4);
+                    break;
+                }
+                case BindingElementKind::Record:
+                    for (uint32_t w = 0; w + 4 <= element.bytes; w += 4) {
+                        const uint32_t k = i * (element.bytes / 4) + w / 4;
+                        const uint32_t word =
+                            pattern % 2 == 0
+                                ? std::bit_cast<uint32_t>(0.25f * static_cast<float>(k * k + pattern + 1))
+                                : k % 4 + 1;
+                        std::memcpy(at + w, &word, 4);
+                    }
+                    break;
+                case BindingElementKind::String: {
+                    const std::u16string text =
+                        u"walked text " + std::u16string(1, static_cast<char16_t>(u'a' + n % 26));
+                    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewString(text));
+                    break;
+                }
+                case BindingElementKind::Object:
+                    if (EngineObject* object = ObjectFor(element.isOfClass))
+                        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), Wrap(object));
+                    break;
+            }
+        }
+        return array;
+    }
+
+    // The arrays tried for an array argument, made through the runtime as a
+    // script makes them and handed as the array itself or in the record its
+    // line names: two elements, then three (a path needs them), four, and 32
+    // (a setter may take only its fixed count), each of its own pattern.
+    std::vector<Made> ArrayCandidates(const BindingSignature* s, uint32_t at) {
+        const BindingArrayArguments& arrays = *s->arrays;
+        const int k = ArrayAt(s, at);
+        std::vector<Made> made;
+        uint32_t pattern = 0;
+        for (uint32_t length : {2u, 3u, 4u, 32u}) {
+            ScriptObject* array = ShapedArray(arrays.element[k], length, pattern++);
+            Made m;
+            if (!arrays.inRecord[k]) {
+                m.word = Word(array);
+            } else {
+                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
+                const uint64_t elements = Word(ScriptArray_Data(array));
+                const auto count = static_cast<int32_t>(length);
+                std::memcpy(m.record.data() + arrays.elementsAt[k], &elements, sizeof elements);
+                std::memcpy(m.record.data() + arrays.lengthAt[k], &count, sizeof count);
+            }
+            made.push_back(std::move(m));
+        }
+        return made;
+    }
+
+    // What a getter leaves in the array it fills: it is given room for as
+    // many elements as fit the walk's buffer in a managed array, as the
+    // array itself or in its record, and what the record then says (copied
+    // in place, a new length, native elements, a handed-over buffer) is read
+    // back as the runtime reads it, after what the getter returns.
+    std::string ReadFilledArray(const Pair& p, std::vector<uint64_t>& words, uint32_t out) {
+        const BindingSignature* get = p.get->signature;
+        const BindingArrayArguments& arrays = *get->arrays;
+        const int k = ArrayAt(get, out);
+        const BindingElementShape& element = arrays.element[k];
+        ScriptClass* klass = ElementClassOf(element);
+        const uint32_t room = std::max<uint32_t>(1, kResultBytes / std::max<uint32_t>(element.bytes, 1));
+        ScriptObject* array = runtime->Keep(runtime->NewArray(klass, room));
+        uint8_t result[kResultBytes] = {};
+        if (!arrays.inRecord[k]) {
+            words[out] = Word(array);
+            Get(p, words, result);
+            return Hex(result, get->resultSize) + " " + DescribeManaged(array);
+        }
+        BindingArrayOut record{};
+        EXPECT_LE(get->recordBytes[out], sizeof record)
+            << p.get->name << ": an array record the walk does not know";
+        const uint64_t elements = Word(ScriptArray_Data(array));
+        const auto length = static_cast<int32_t>(room);
+        auto* bytes = reinterpret_cast<uint8_t*>(&record);
+        std::memcpy(bytes + arrays.elementsAt[k], &elements, sizeof elements);
+        std::memcpy(bytes + arrays.lengthAt[k], &length, sizeof length);
+        words[out] = Word(&record);
+        Get(p, words, result);
+        std::memcpy(&record.data, bytes + arrays.elementsAt[k], sizeof record.data);
+        std::memcpy(&record.length, bytes + arrays.lengthAt[k], sizeof record.length);
+        if (record.length < 0) return Hex(result, get->resultSize) + " negative length";
+        return Hex(result, get->resultSize) + " " +
+               DescribeManaged(runtime->Keep(runtime->ReceiveArray(array, klass, &record)));
+    }
+
     // An object the class check accepts: one already made, or one of the
     // first registered class with a factory whose fresh instance it accepts.
     EngineObject* ObjectFor(bool (*isOfClass)(const EngineObject*)) {
@@ -1895,10 +2039,10 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
 // renamed or removed one does not leave a stale line behind.
 TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
     std::vector<std::string> setters;
-    for (const auto* list : {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost})
+    for (const auto* list :
+         {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost, &kManagedRecordSetters})
         for (const auto& [name, reason] : *list) setters.push_back(name);
-    for (const auto* list : {&kManagedRecordSetters, &kNotTakenByAFreshInstance})
-        setters.insert(setters.end(), list->begin(), list->end());
+    setters.insert(setters.end(), kNotTakenByAFreshInstance.begin(), kNotTakenByAFreshInstance.end());
     for (std::string name : setters) {
         // "Class:Setter": the setter after the one colon that is no "::".
         for (size_t at = name.find(':'); at != std::string::npos; at = name.find(':', at + 2)) {

@@ -94,6 +94,31 @@ struct BindingCountedAddresses {
     uint32_t elementBytes[kMax] = {};
 };
 
+// What the elements of an array argument are, as its table line records
+// them (ArrayArgument), so that a caller with only the name (a walk over every
+// setter) can make an array of them and read one an entry point fills.
+enum class BindingElementKind : uint8_t { Integer, Floating, Record, String, Object };
+struct BindingElementShape {
+    BindingElementKind kind = BindingElementKind::Integer;
+    uint32_t bytes = 0;  // a number's width, a record's size; a reference's for strings and objects
+    // Object elements: whether an engine object is of the element class.
+    bool (*isOfClass)(const EngineObject* object) = nullptr;
+};
+
+// The arguments that are arrays of known elements: a managed array passed
+// as the object itself (ScriptObject*), or a record, by value or by address,
+// one of whose words is the address of the elements and another their int32
+// count (the runtime's array records declare where: kElementsAt, kLengthAt).
+struct BindingArrayArguments {
+    static constexpr size_t kMax = 4;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    bool inRecord[kMax] = {};
+    uint8_t elementsAt[kMax] = {};  // byte offsets in the record
+    uint8_t lengthAt[kMax] = {};
+    BindingElementShape element[kMax] = {};
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -156,6 +181,7 @@ struct BindingSignature {
     // address (an out record) is an argument of the kind as well.
     const ScriptHandleKind* const* handleKinds;  // argumentCount entries
     const ScriptHandleKind* resultHandleKind;
+    const BindingArrayArguments* arrays;  // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -581,7 +607,8 @@ BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) 
 template <BindingCountedAddresses Counted>
 inline constexpr BindingCountedAddresses kCounted = Counted;
 
-template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted, class R, class... A>
+template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
+          const BindingArrayArguments* Arrays, class R, class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -609,6 +636,7 @@ inline constexpr BindingSignature kSignature = {
     AddressOfMask<ScriptArraySpan, A...>(),
     kHandleKinds<A...>.data(),
     ResultHandleKind<R>(),
+    Arrays,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -646,6 +674,15 @@ struct NullAddress {};
 template <size_t Address, size_t Count, size_t ElementBytes = 0>
 struct ArrayCount {};
 
+// An array argument (index from 0) whose elements are of the C++ type
+// Element: a number, a plain record, an engine-object class pointer, or
+// ManagedStringElement for strings. The argument is the managed array
+// (ScriptObject*) or one of the runtime's array records.
+template <size_t Argument, class Element>
+struct ArrayArgument {};
+// The element type of an array of managed strings.
+struct ManagedStringElement;
+
 namespace binding_detail {
 
 template <class... A, size_t... Index>
@@ -657,8 +694,15 @@ constexpr uint64_t OptionMask(ArrayCount<Address, Count, ElementBytes>) {
     return 0;
 }
 
+template <class... A, size_t Argument, class Element>
+constexpr uint64_t OptionMask(ArrayArgument<Argument, Element>) {
+    return 0;
+}
+
 template <class... A, size_t... Index>
 constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
+template <class... A, size_t Argument, class Element>
+constexpr void AddCounted(BindingCountedAddresses&, ArrayArgument<Argument, Element>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
     using Types = std::tuple<std::decay_t<A>...>;
@@ -677,6 +721,59 @@ constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, 
         counted.elementBytes[counted.size] = sizeof(Pointee);
     ++counted.size;
 }
+
+template <class T>
+constexpr BindingElementShape ElementShapeOf() {
+    if constexpr (std::is_same_v<T, ManagedStringElement>) {
+        return {BindingElementKind::String, sizeof(void*), nullptr};
+    } else if constexpr (IsEngineObjectPointer<T>()) {
+        return {BindingElementKind::Object, sizeof(void*), &IsOfClass<T>};
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return {BindingElementKind::Floating, sizeof(T), nullptr};
+    } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        return {BindingElementKind::Integer, sizeof(T), nullptr};
+    } else {
+        static_assert(std::is_class_v<T> && std::is_trivially_copyable_v<T>,
+                      "an array's elements are numbers, plain records, engine objects or strings");
+        return {BindingElementKind::Record, sizeof(T), nullptr};
+    }
+}
+
+template <class... A, size_t... Index>
+constexpr void AddArray(BindingArrayArguments&, NullAddress<Index...>) {}
+template <class... A, size_t Address, size_t Count, size_t ElementBytes>
+constexpr void AddArray(BindingArrayArguments&, ArrayCount<Address, Count, ElementBytes>) {}
+template <class... A, size_t Argument, class Element>
+constexpr void AddArray(BindingArrayArguments& arrays, ArrayArgument<Argument, Element>) {
+    static_assert(Argument < sizeof...(A), "an array argument names an argument");
+    using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
+    if (arrays.size == BindingArrayArguments::kMax) throw "too many array arguments on one line";
+    const uint32_t k = arrays.size++;
+    arrays.argument[k] = static_cast<uint8_t>(Argument);
+    arrays.element[k] = ElementShapeOf<Element>();
+    if constexpr (!std::is_same_v<Arg, ScriptObject*>) {
+        using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+        static_assert(
+            requires {
+                Record::kElementsAt;
+                Record::kLengthAt;
+            },
+            "an array argument is a managed array or a record that says where its elements are");
+        arrays.inRecord[k] = true;
+        arrays.elementsAt[k] = Record::kElementsAt;
+        arrays.lengthAt[k] = Record::kLengthAt;
+    }
+}
+template <class... Options, class... A>
+constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
+    BindingArrayArguments arrays;
+    (AddArray<A...>(arrays, Options{}), ...);
+    return arrays;
+}
+// Apart from the signature's other options: an element class check is a
+// function address, which a class template argument may not hold.
+template <class Arguments, class... Options>
+inline constexpr BindingArrayArguments kArrays = ArraysOf<Options...>(static_cast<Arguments*>(nullptr));
 
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
@@ -697,13 +794,14 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
     constexpr BindingCountedAddresses kCountedAddresses =
         CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     return BindingEntry{name, reinterpret_cast<void*>(function),
-                        &kSignature<TargetMayBeNull, kMask, kCountedAddresses, R, A...>};
+                        &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
+                                    &kArrays<std::tuple<A...>, Options...>, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
-// its line records (NullAddress, ArrayCount).
+// its line records (NullAddress, ArrayCount, ArrayArgument).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);
@@ -742,7 +840,7 @@ inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) 
 #define ORRERY_SCRIPT_ENTRY_NULL_TARGET_AND_ADDRESS(function, ...) \
     ::orrery::BindingWithNullTarget(#function, &::orrery::script::function, ::orrery::NullAddress<__VA_ARGS__>{})
 // The forms for an entry point whose line records further options
-// (NullAddress<...>{}, ArrayCount<...>{}) listed after it.
+// (NullAddress<...>{}, ArrayCount<...>{}, ArrayArgument<...>{}) listed after it.
 #define ORRERY_ENTRY_POINT_WITH(function, ...) ::orrery::Binding(#function, &function, __VA_ARGS__)
 #define ORRERY_SCRIPT_ENTRY_WITH(function, ...) ::orrery::Binding(#function, &::orrery::script::function, __VA_ARGS__)
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scripting/managed_arrays.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_runtime_api.h"
 
@@ -238,6 +239,57 @@ TEST_F(BindingTableTest, NullAddressesAreRefusedBeforeTheCallUnlessTheLineTakesT
     }
     BindingTable_ForgetRegistered();
     g_scriptRuntime = ScriptRuntimeApi{};
+}
+
+struct Pair32 {
+    int32_t a, b;
+};
+void TakesArrays(EngineObject*, const ScriptArraySpan*, ScriptObject*, ScriptArrayRecord*, BindingArrayOut*) {}
+void TakesObjects(EngineObject*, ScriptObject*) {}
+
+// What a line says of its arrays comes from the C++ types it names: the
+// element's kind and size, and, for the runtime's array records, where the
+// record keeps the elements' address and count; a line that names none
+// says nothing.
+TEST_F(BindingTableTest, ALineRecordsWhatItsArraysHoldFromTheTypesItNames) {
+    const BindingEntry arrays =
+        Binding("Orrery.Probe::Arrays", &TakesArrays, ArrayArgument<1, Pair32>{},
+                ArrayArgument<2, ManagedStringElement>{}, ArrayArgument<3, double>{}, ArrayArgument<4, int16_t>{});
+    const BindingEntry objects = Binding("Orrery.Probe::Objects", &TakesObjects, ArrayArgument<1, EngineObject*>{});
+    const BindingEntry plain = Binding("Orrery.Probe::Plain", &TakesArrays);
+    struct Case {
+        const BindingEntry* line;
+        uint32_t index;
+        uint8_t argument;
+        BindingElementKind kind;
+        uint32_t bytes;
+        bool inRecord;
+    };
+    const Case cases[] = {
+        {&arrays, 0, 1, BindingElementKind::Record, 8, true},
+        {&arrays, 1, 2, BindingElementKind::String, 8, false},
+        {&arrays, 2, 3, BindingElementKind::Floating, 8, true},
+        {&arrays, 3, 4, BindingElementKind::Integer, 2, true},
+        {&objects, 0, 1, BindingElementKind::Object, 8, false},
+    };
+    for (const Case& c : cases) {
+        const BindingArrayArguments& recorded = *c.line->signature->arrays;
+        SCOPED_TRACE(std::string(c.line->name) + " argument " + std::to_string(c.argument));
+        ASSERT_LT(c.index, recorded.size);
+        EXPECT_EQ(recorded.argument[c.index], c.argument);
+        EXPECT_EQ(recorded.element[c.index].kind, c.kind);
+        EXPECT_EQ(recorded.element[c.index].bytes, c.bytes);
+        EXPECT_EQ(recorded.inRecord[c.index], c.inRecord);
+        if (c.inRecord) {
+            EXPECT_EQ(recorded.elementsAt[c.index], 0);
+            EXPECT_EQ(recorded.lengthAt[c.index], 8);
+        }
+    }
+    EXPECT_EQ(arrays.signature->arrays->size, 4u);
+    EXPECT_EQ(plain.signature->arrays->size, 0u);
+    EngineObject object(kMemoryLabelNewDelete);
+    ASSERT_NE(objects.signature->arrays->element[0].isOfClass, nullptr);
+    EXPECT_TRUE(objects.signature->arrays->element[0].isOfClass(&object));
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ struct ScriptArrayRecord {
     void* data;
     int32_t length;
     int32_t status;
+    // Where a table line's ArrayArgument finds the elements and their count.
+    static constexpr uint8_t kElementsAt = 0, kLengthAt = 8;
 };
 static_assert(sizeof(ScriptArrayRecord) == 16);
 static_assert(offsetof(ScriptArrayRecord, length) == 8);
@@ -51,6 +53,7 @@ struct BindingArrayOut {
     int32_t length;  // in: managed element count; out: native element count
     int32_t status;
     int32_t size;  // written by the finishing step with a leading out pointer only
+    static constexpr uint8_t kElementsAt = 0, kLengthAt = 8;
 };
 static_assert(sizeof(BindingArrayOut) == 24);
 static_assert(offsetof(BindingArrayOut, length) == 8);
@@ -71,7 +74,10 @@ inline constexpr int32_t kBindingArrayProducedNull = 5;  // a produced array tha
 struct ScriptArraySpan {
     void* data;
     int32_t count;
+    static constexpr uint8_t kElementsAt = 0, kLengthAt = 8;
 };
+static_assert(sizeof(ScriptArraySpan) == 16 &&
+              offsetof(ScriptArraySpan, count) == ScriptArraySpan::kLengthAt);
 
 // Working record of an array parameter. Layout A: array, written byte, out
 // pointer; layout B: out pointer, array, written byte.

@@ -286,10 +286,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ObjectIdField_GetObject),
     ORRERY_SCRIPT_ENTRY(Manager_GetArray8),
     ORRERY_SCRIPT_ENTRY(Manager_GetString),
-    Binding("Vector3List_GetA", &ListGet<&PointListObject::pointsA>),
-    Binding("Vector3List_GetB", &ListGet<&PointListObject::pointsB>),
-    Binding("Vector3List_SetA", &ListSet<&PointListObject::pointsA>),
-    Binding("Vector3List_SetB", &ListSet<&PointListObject::pointsB>),
+    Binding("Vector3List_GetA", &ListGet<&PointListObject::pointsA>, ArrayCount<1, 2>{}),
+    Binding("Vector3List_GetB", &ListGet<&PointListObject::pointsB>, ArrayCount<1, 2>{}),
+    Binding("Vector3List_SetA", &ListSet<&PointListObject::pointsA>, ArrayArgument<1, Vector3f>{}),
+    Binding("Vector3List_SetB", &ListSet<&PointListObject::pointsB>, ArrayArgument<1, Vector3f>{}),
 };
 
 }  // namespace

@@ -172,7 +172,7 @@ const BindingEntry kBindings[] = {
     Binding("ColourSource_SetValueN", &Set<int32_t, &C::valueN>),
     Binding("ColourSource_GetValueO", &Get<float, &C::valueO>),
     ORRERY_SCRIPT_ENTRY(ColourSource_SetValueO),
-    ORRERY_SCRIPT_ENTRY(ColourSource_SetFloatList),
+    ORRERY_SCRIPT_ENTRY_WITH(ColourSource_SetFloatList, ArrayArgument<1, float>{}),
     ORRERY_SCRIPT_ENTRY(ColourSource_SetFloatPair),
     Binding("ColourSource_GetLastFloat", &Get<float, &C::lastFloat>),
     Binding("ColourSource_SetLastFloat", &Set<float, &C::lastFloat>),

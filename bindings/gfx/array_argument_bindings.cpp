@@ -135,10 +135,10 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Camera_FillRegistered),
     ORRERY_ENTRY_POINT(GlobalProperty_GetNamesOfKind),
     ORRERY_ENTRY_POINT(Material_SetEnabledLocalSwitches),
-    ORRERY_ENTRY_POINT(Material_SetNameList),
+    ORRERY_ENTRY_POINT_WITH(Material_SetNameList, ArrayArgument<1, ManagedStringElement>{}),
     ORRERY_ENTRY_POINT(Renderer_GetSlotInstances),
-    ORRERY_ENTRY_POINT(Renderer_GetSlotObjects),
-    ORRERY_ENTRY_POINT(Renderer_SetSlotObjects),
+    ORRERY_ENTRY_POINT_WITH(Renderer_GetSlotObjects, ArrayArgument<1, Material*>{}),
+    ORRERY_ENTRY_POINT_WITH(Renderer_SetSlotObjects, ArrayArgument<1, Material*>{}),
     ORRERY_ENTRY_POINT(ShaderResource_CreateFromBytes),
 };
 

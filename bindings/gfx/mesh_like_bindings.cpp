@@ -650,8 +650,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MeshLike_GetSkinInfluencesPerVertex),
     ORRERY_ENTRY_POINT(MeshLike_GetSkinInfluences),
     ORRERY_ENTRY_POINT(MeshLike_GetSkinRecords),
-    ORRERY_ENTRY_POINT(MeshLike_GetBindMatrices),
-    ORRERY_ENTRY_POINT(MeshLike_SetBindMatrices),
+    ORRERY_ENTRY_POINT_WITH(MeshLike_GetBindMatrices, ArrayArgument<1, VertexDataMatrix>{}),
+    ORRERY_ENTRY_POINT_WITH(MeshLike_SetBindMatrices, ArrayArgument<1, VertexDataMatrix>{}),
     ORRERY_ENTRY_POINT(MeshLike_FillBindMatrices),
 };
 

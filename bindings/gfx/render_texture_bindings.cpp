@@ -446,7 +446,7 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(DerivedRT_SetFloat),
         ORRERY_ENTRY_POINT(DerivedRT_GetVector),
         ORRERY_ENTRY_POINT(DerivedRT_GetRecordArray),
-        ORRERY_ENTRY_POINT(DerivedRT_SetRecordArray),
+        ORRERY_ENTRY_POINT_WITH(DerivedRT_SetRecordArray, ArrayArgument<1, UpdateZone>{}),
         ORRERY_ENTRY_POINT(DerivedRT_GetAttachedObject),
         Binding("DerivedRT_Op1", &TextureCall<&UpdatableRenderTargetTexture_Register>),
         Binding("DerivedRT_Op2", &TextureCall<&UpdatableRenderTargetTexture_Sanitize>),

@@ -150,8 +150,9 @@ namespace {
 using script::SetField;
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(FaceSettings_SetPairArrayA),
-    ORRERY_SCRIPT_ENTRY(FaceSettings_SetPairArrays),
+    ORRERY_SCRIPT_ENTRY_WITH(FaceSettings_SetPairArrayA, ArrayArgument<1, IntPair>{}),
+    ORRERY_SCRIPT_ENTRY_WITH(FaceSettings_SetPairArrays, ArrayArgument<1, IntPair>{},
+                             ArrayArgument<2, IntPair>{}),
     ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PairArray_AssignFromView, 0),
     Binding("FaceSettings_SetInt0", &SetField<int32_t, &FaceSettings_SetInt0>),
     Binding("FaceSettings_SetFlag", &SetField<uint8_t, &FaceSettings_SetFlag>),

@@ -67,6 +67,26 @@ GridAreaComponent::~GridAreaComponent() {
     if (manager->current == this) manager->current = nullptr;
 }
 
+void GridArea_StoreSharedSettings(GridAreaComponent* area, const SharedSettingsValues* values) {
+    if (values == nullptr) {
+        if (area->sharedBlock != nullptr) RefCounted_Release(&area->sharedBlock->refHeader);
+        area->sharedBlock = nullptr;
+    } else {
+        if (area->sharedBlock != nullptr && area->sharedBlock->refHeader.count.load() == 1) {
+            SharedSettingsBlock_Assign(&area->sharedBlock->settings, values);
+        } else {
+            void* memory = MemoryLabel_Allocate(sizeof(SharedSettingsBlock), 8, kSharedSettingsLabel, __FILE__,
+                                                kSharedSettingsLine);
+            SharedSettingsBlock* block = SharedSettingsBlock_Construct(memory, kSharedSettingsLabel, values);
+            if (area->sharedBlock != nullptr) RefCounted_Release(&area->sharedBlock->refHeader);
+            area->sharedBlock = block;
+        }
+        SharedSettingsBlock_Changed(area->sharedBlock);
+    }
+    for (const GridAreaChild& child : area->children)
+        if (child.blockObject != nullptr) child.blockObject->sharedBlock = area->sharedBlock;
+}
+
 GridData* GridArea_Data(const GridAreaComponent* area) {
     int32_t id = area->data.instanceId;
     EngineObject* object = id != 0 ? ResolveInstanceId(&id) : nullptr;

@@ -120,6 +120,10 @@ void GridArea_Update(GridAreaComponent* area, int32_t state);
 void GridArea_VectorChanged(GridAreaComponent* area, int32_t which);
 void GridArea_SetIndexPair(GridAreaComponent* area, uint32_t pair);
 void GridArea_NeighboursChanged(GridAreaComponent* area);
+// Gives the area a block holding these settings (a new one when it shares
+// its block with another holder), or none for null, and points its
+// children's block objects at it.
+void GridArea_StoreSharedSettings(GridAreaComponent* area, const SharedSettingsValues* values);
 // The world position of the owner's transform (the origin without one).
 void GridArea_OwnerPosition(const GridAreaComponent* area, float out[3]);
 // The box the area covers, into scratch: from the owner's position over the

@@ -103,6 +103,15 @@ void GridAreaComponent_Transfer(GridAreaComponent& c, T& t) {
                            [](InstanceIdRef& r, auto& e) { Ref_Field(e, "instance", r); });
     t.Bool("enabledView", c.enabledView);
     t.Align();
+    // The shared settings: whether the area holds a block, then its values
+    // (the defaults when it holds none).
+    uint8_t hasSharedSettings = c.sharedBlock != nullptr ? 1 : 0;
+    SharedSettingsValues shared{};
+    if (c.sharedBlock != nullptr) shared = c.sharedBlock->settings;
+    t.Bool("hasSharedSettings", hasSharedSettings);
+    t.Align();
+    FixedPlainArray_Field(t, "sharedSettings", shared.values);
+    if constexpr (T::kReads) GridArea_StoreSharedSettings(&c, hasSharedSettings != 0 ? &shared : nullptr);
 }
 
 template <class T>

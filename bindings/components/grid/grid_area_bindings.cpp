@@ -212,25 +212,7 @@ void SetSpread(Area* a, float v) {
         if (child.spreadObject != nullptr) child.spreadObject->spread = v;
 }
 
-void SetSharedSettings(Area* a, const SharedSettingsValues* s) {
-    if (s == nullptr) {
-        if (a->sharedBlock != nullptr) RefCounted_Release(&a->sharedBlock->refHeader);
-        a->sharedBlock = nullptr;
-    } else {
-        if (a->sharedBlock != nullptr && a->sharedBlock->refHeader.count.load() == 1) {
-            SharedSettingsBlock_Assign(&a->sharedBlock->settings, s);
-        } else {
-            void* memory = MemoryLabel_Allocate(sizeof(SharedSettingsBlock), 8, kSharedSettingsLabel, __FILE__,
-                                                kSharedSettingsLine);
-            SharedSettingsBlock* block = SharedSettingsBlock_Construct(memory, kSharedSettingsLabel, s);
-            if (a->sharedBlock != nullptr) RefCounted_Release(&a->sharedBlock->refHeader);
-            a->sharedBlock = block;
-        }
-        SharedSettingsBlock_Changed(a->sharedBlock);
-    }
-    for (const GridAreaChild& child : a->children)
-        if (child.blockObject != nullptr) child.blockObject->sharedBlock = a->sharedBlock;
-}
+void SetSharedSettings(Area* a, const SharedSettingsValues* s) { GridArea_StoreSharedSettings(a, s); }
 void GetSharedSettings(Area* a, SharedSettingsValues* out) {
     if (out == nullptr) return;
     if (a->sharedBlock != nullptr)
