@@ -152,7 +152,17 @@ BlockHandle ResourceViewRegistry_CreateDataBlock(ResourceViewRegistry* registry,
         entry->external = *external;
         storage = external->pointer;
     }
-    GpuBufferBlock_Init(&entry->block, n, kDataBlockLabel, storage);
+    // The size is a script's (up to 4 GiB): storage the allocator refuses
+    // is reported and no block is made.
+    if (!GpuBufferBlock_TryInit(&entry->block, n, kDataBlockLabel, storage)) {
+        std::string message;
+        FormatString(message, "Data block of %llu bytes could not be allocated", static_cast<unsigned long long>(n));
+        LogReport_Simple(message.c_str(), __FILE__, __LINE__, -1);
+        // No handle named the entry: it is free again as it was.
+        ResetFields(entry);
+        LinkAt(&registry->free, entry);
+        return {};
+    }
     // The block's own storage is handed to a script: never uninitialised.
     if (storage == nullptr) std::memset(entry->block.storage, 0, n);
     GpuBufferBlock_SetDataChecked(&entry->block, descriptor.usage, n, n, 0);

@@ -463,7 +463,7 @@ TEST_F(CameraCallsTest, AxisOrderAndDisplaySettings) {
 // from its array, never past either end.
 TEST_F(CameraCallsTest, LayerDistancesStayWithinBothArrays) {
     for (int i = 0; i < kCameraLayerCount; ++i) camera->layerCullDistances[i] = static_cast<float>(i);
-    std::vector<float> buffer(40, -1.0f);
+    std::span<float> buffer = runtime->KeepElements<float>(40, -1.0f);
     ScriptOutArray out{buffer.data(), 40, 0};
     Call<void>("Camera_GetLayerDistances", camera, &out);
     EXPECT_EQ(out.length, kCameraLayerCount);
@@ -777,7 +777,7 @@ TEST_F(CameraRectCallsTest, FrustumCornersFillTheScriptsArray) {
     Camera_CalculateFrustumCorners(camera, rect, 10.0f, 2, expected);
     for (int32_t length : {4, 2, 0}) {
         SCOPED_TRACE(length);
-        std::vector<float> buffer(12, -1.0f);
+        std::span<float> buffer = runtime->KeepElements<float>(12, -1.0f);
         ScriptOutArray out{buffer.data(), length, 0};
         Call<void>("Camera_FrustumCornersAtDepth", camera, rect, 10.0f, int32_t{2}, &out);
         ASSERT_EQ(out.length, 4);

@@ -253,7 +253,7 @@ TEST_F(ComponentAccessorCallsTest, RecordArraysAreCopiedInAndPointedAtOut) {
     EXPECT_NE(component.records.data, records.data());  // copied, not borrowed
     EXPECT_EQ(component.records.data[2].bytes[31], 3);
 
-    std::vector<Record32> room(3);
+    std::span<Record32> room = runtime->KeepElements<Record32>(3);
     ScriptArrayRecord fits{room.data(), 3, 0};
     Call<void>("RecordArray_Get", &component, &fits);
     EXPECT_EQ(room[1].bytes[31], 2);

@@ -19,8 +19,10 @@
 #include "bindings/components/shared_settings392.h"
 #include "bindings/scripting/by_reference_record_bindings.h"
 #include "components/properties/property_value_view.h"
+#include "core/numeric/numeric_conversions.h"
 #include "display/interface_layer/appearance_record.h"
 #include "library/script_call_test_support.h"
+#include "math/culling.h"
 #include "math/transform_tree.h"
 #include "navigation/nav_query.h"
 #include "net/result_loader.h"
@@ -28,6 +30,8 @@
 #include "net/secure_connection.h"
 #include "net/transfer_hub.h"
 #include "objects/float_curve.h"
+#include "objects/identity/held_objects.h"
+#include "objects/large_native_records.h"
 #include "objects/request_pool.h"
 #include "render/loop/render_loop_services.h"
 #include "scripting/managed_arrays.h"
@@ -227,6 +231,11 @@ TEST_F(ForgedAddressCallsTest, ObjectsHeldByAddressAreRefusedOnceDestroyedOrForg
     Call<void>("TransferHub_Destroy", static_cast<TransferHub*>(nullptr));
     const PolygonRef polygon = 1;
     const NavMeshDependency dependency{};
+    const ListRecord* ended = nullptr;
+    {
+        const ListRecord record;
+        ended = &record;
+    }
     ExpectRaised({
         {"destroyed connection", kNull, [&] { return RaisedClass<bool>("SecureConnection_IsRole1", connection); }},
         {"forged connection", kNull,
@@ -246,6 +255,9 @@ TEST_F(ForgedAddressCallsTest, ObjectsHeldByAddressAreRefusedOnceDestroyedOrForg
          [&] { return RaisedClass<ScriptObject*>("ResultLoader_GetResult", Junk<ResultLoader>()); }},
         {"forged mesh", kNull,
          [&] { return RaisedClass("Orrery.AI.NavMesh::AddDependency", Junk<NavMesh>(), &dependency); }},
+        {"forged list record", kNull,
+         [&] { return RaisedClass("ListRecord_CopyValuesB", Junk<ListRecord>(), Junk<uint32_t>()); }},
+        {"ended list record", kNull, [&] { return RaisedClass<int32_t>("ListRecord_GetCountA", ended); }},
     });
     for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
 }
@@ -442,6 +454,102 @@ TEST_F(ForgedAddressCallsTest, EngineComponentsAndRecordsAreRefusedOnceGoneOrFor
     }
     ExpectRaised(cases);
     for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
+}
+
+// A record of an array ({data, length}: the runtime's record of one of its
+// arrays, or a view a script fills) is read and written only where the
+// runtime owns the bytes: data in none of its arrays, or elements running
+// past the array's end, or a negative length, is the argument error before
+// anything is read or written; a managed array, or the script's own locals,
+// still work.
+TEST_F(ForgedAddressCallsTest, AnArrayRecordIsUsedOnlyInsideMemoryTheRuntimeOwns) {
+    constexpr const char* kArgument = "System.ArgumentException";
+    struct KeyView {
+        const void* keys;
+        int32_t count;
+        uint32_t unused;
+    };
+    const auto floats = [&](std::initializer_list<float> values) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->singleClass(), uint32_t(values.size())));
+        std::memcpy(ScriptArray_Data(array), values.begin(), values.size() * sizeof(float));
+        return array;
+    };
+    const auto floatsOf = [](ScriptObject* array) {
+        const auto* data = reinterpret_cast<const float*>(ScriptArray_Data(array));
+        return std::vector<float>(data, data + ScriptArray_RawLength(array));
+    };
+    ScriptObject* ints = runtime->Keep(runtime->NewArray(runtime->int32Class(), 3));
+    for (int i = 0; i < 3; ++i) reinterpret_cast<int32_t*>(ScriptArray_Data(ints))[i] = 7;
+    ScriptObject* produced = runtime->Keep(runtime->NewArray(runtime->int32Class(), 2));
+    struct Entry {
+        const char* name;
+        ScriptObject* array;  // live, its elements as the entry point counts them
+        int32_t length;
+        size_t elementBytes;
+        const char* negative;  // what a negative length gives
+        std::function<std::string(void* data, int32_t length)> call;
+    };
+    const std::vector<Entry> entries = {
+        {"MathLib_ArrayOp12", floats({3, 0, 4}), 1, sizeof(Vector3f), kArgument,
+         [&](void* data, int32_t length) {
+             ScriptArrayRecord record{data, length, 0};
+             return RaisedClass("MathLib_ArrayOp12", &record);
+         }},
+        {"Orrery.MarshalTest::IntArraySetTwoZeroOne", ints, 3, sizeof(int32_t), kArgument,
+         [&](void* data, int32_t length) {
+             ScriptArrayRecord record{data, length, 0};
+             return RaisedClass("Orrery.MarshalTest::IntArraySetTwoZeroOne", &record);
+         }},
+        {"Orrery.MarshalTest::IntArrayOneTwoOut", produced, 2, sizeof(int32_t), kArgument,
+         [&](void* data, int32_t length) {
+             ScriptArrayRecord record{data, length, 0};
+             return RaisedClass("Orrery.MarshalTest::IntArrayOneTwoOut", &record);
+         }},
+        // A curve's negative count is no keys.
+        {"FloatCurve_Create", floats({0, 5, 0, 0, 0, 0.5f, 0.5f}), 1, sizeof(FloatCurveKey), "",
+         [&](void* data, int32_t length) {
+             const KeyView view{data, length, 0};
+             const auto made = runtime->CallInternal<FloatCurve*>("FloatCurve_Create", &view);
+             if (made.value != nullptr) {
+                 EXPECT_EQ(made.value->keys.count, length > 0 ? uint64_t(length) : 0u);
+                 Call<void>("FloatCurve_Destroy", made.value);
+             }
+             return made.exception != nullptr ? StandInRuntime::ClassName(made.exception->klass) : std::string();
+         }},
+    };
+    const size_t heldBefore = HeldObjects_Count();
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        auto* data = reinterpret_cast<unsigned char*>(ScriptArray_Data(e.array));
+        const std::vector<unsigned char> before(data, data + e.length * e.elementBytes);
+        EXPECT_EQ(e.call(junk, e.length), kArgument) << "data in no array";
+        EXPECT_EQ(e.call(data + e.elementBytes, e.length), kArgument) << "elements past the array's end";
+        EXPECT_EQ(e.call(data, -1), e.negative) << "a negative length";
+        EXPECT_EQ(std::vector<unsigned char>(data, data + e.length * e.elementBytes), before);
+        EXPECT_EQ(HeldObjects_Count(), heldBefore);
+        EXPECT_EQ(e.call(data, e.length), "") << "the array itself";
+    }
+    for (unsigned char byte : junk) ASSERT_EQ(byte, 0xFF);
+    const std::vector<float> unit = floatsOf(entries[0].array);
+    EXPECT_NEAR(unit[0], 0.6f, 1e-6f);
+    EXPECT_NEAR(unit[2], 0.8f, 1e-6f);
+    const auto* set = reinterpret_cast<const int32_t*>(ScriptArray_Data(ints));
+    EXPECT_EQ(std::vector<int32_t>(set, set + 3), (std::vector<int32_t>{2, 0, 1}));
+    const auto* out = reinterpret_cast<const int32_t*>(ScriptArray_Data(produced));
+    EXPECT_EQ(std::vector<int32_t>(out, out + 2), (std::vector<int32_t>{1, 2}));
+
+    // A matrix a script keeps among its locals, or in one of its arrays.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ScriptObject* short15 = floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+    Plane planes[6] = {};
+    for (const float* matrix : {static_cast<const float*>(static_cast<void*>(junk)),
+                                reinterpret_cast<const float*>(ScriptArray_Data(short15))}) {
+        EXPECT_EQ(RaisedClass("Planes_FromMatrix", &matrix, planes), kArgument);
+        for (const Plane& plane : planes) EXPECT_EQ(plane.a, 0.0f);
+    }
+    const float* local = identity;
+    EXPECT_EQ(RaisedClass("Planes_FromMatrix", &local, planes), "");
+    EXPECT_EQ(planes[0].a, 1.0f);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(GlobalPropertyCallsTest, ArraysGoInAndOutWithinTheScriptsBuffers) {
     // in storage the script adopts.
     PropertyVectorElement shortBuffer[2] = {};
     PropertyVectorElement guard{{-1, -1, -1, -1}};
-    std::vector<PropertyVectorElement> backing = {shortBuffer[0], shortBuffer[1], guard};
+    std::span<PropertyVectorElement> backing = runtime->KeepElements({shortBuffer[0], shortBuffer[1], guard});
     ScriptOutArray fill{backing.data(), 2, 0};
     Call<void>("GlobalProperty_FillVectorArray", id, &fill);
     EXPECT_EQ(fill.status, kBindingArrayAdopted);
@@ -206,7 +206,7 @@ TEST_F(GlobalPropertyCallsTest, AttachedResourcesStoreTheDeviceHandleTheObjectCa
 
 TEST_F(GlobalPropertyCallsTest, RandomIdsKindsAndLengthsNeverReachPastTheirStorage) {
     std::mt19937 random(49);
-    std::vector<float> buffer(64 * 16);
+    std::span<float> buffer = runtime->KeepElements<float>(64 * 16);
     for (int round = 0; round < 2000; ++round) {
         // Random words, and small ids of every family (slots near the block's end).
         const PropertyId id = round % 3 == 0 ? static_cast<PropertyId>(random())

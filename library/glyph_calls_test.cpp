@@ -55,9 +55,14 @@ protected:
         for (uint8_t v : block->data) n += v != 0;
         return n;
     }
+    // The record the runtime makes over a script's array holding the values
+    // (none for no values).
     template <class T>
-    static ScriptArrayRecord Record(std::vector<T>& values) {
-        return {values.data(), static_cast<int32_t>(values.size()), 0};
+    ScriptArrayRecord Record(const std::vector<T>& values) {
+        if (values.empty()) return {nullptr, 0, 0};
+        const std::span<T> elements = runtime->KeepElements<T>(values.size());
+        std::copy(values.begin(), values.end(), elements.begin());
+        return {elements.data(), static_cast<int32_t>(values.size()), 0};
     }
     std::vector<EngineObject*> made;
 };
@@ -386,7 +391,7 @@ TEST_F(GlyphCallsTest, AddingAGlyphToATextureMakesItReadableAndAppliesIt) {
     EXPECT_EQ(FaceService_JobState(), kFaceJobFinished);
     EXPECT_EQ(usedCount, 1);
     EXPECT_EQ(usedRecord.length, 1);
-    EXPECT_EQ(usedRects[0].width, record.rectWidth + 2);
+    EXPECT_EQ(static_cast<const PixelRect*>(usedRecord.data)[0].width, record.rectWidth + 2);  // in place
     EXPECT_EQ(record.rectX, 1);
     EXPECT_GT(Inked(texture->pixelBlock), 0u);
     EXPECT_EQ(freeRecord.length, freeCount);

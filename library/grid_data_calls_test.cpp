@@ -215,7 +215,7 @@ TEST_F(GridDataCallsTest, BaseListsAreLentAndEditedListsMustMatchThem) {
     const Case cases[] = {{3, 0, false}, {5, 1, false}, {2, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        std::vector<int32_t> buffer(c.length, -1);
+        std::span<int32_t> buffer = runtime->KeepElements<int32_t>(c.length, -1);
         BindingArrayOut out{buffer.data(), c.length, 0, -7};
         Call<void>("GridData_GetBaseValues", data, &out);
         EXPECT_EQ(out.length, 3);

@@ -166,7 +166,7 @@ TEST_F(ItemSettingsCallsTest, BatchesConvertEverythingInOrderAndWriteTheResultBa
     const ScriptSpan span40{records40.data(), 2};
     const ScriptSpan span20{records20.data(), 4};
     ScriptObject* groups = Groups({{1, 2, 3, {0, 3}}, {4, 5, 6, {}, true}});
-    std::vector<int32_t> buffer(32, -1);
+    std::span<int32_t> buffer = runtime->KeepElements<int32_t>(32, -1);
     BindingArrayOut out{buffer.data(), 32, 0, 0};
     Call<void>("ItemBatch_RunWithResult", uint64_t{7}, &settings, &span40, &span20, groups, Objects({b, nullptr}),
                Objects({c}), &out);
@@ -177,7 +177,7 @@ TEST_F(ItemSettingsCallsTest, BatchesConvertEverythingInOrderAndWriteTheResultBa
     Call<void>("ItemBatch_Run", uint64_t{7}, &settings, &span40, &span20, groups, static_cast<ScriptObject*>(nullptr),
                static_cast<ScriptObject*>(nullptr));
     const ScriptSpan negative{records20.data(), -3};
-    buffer.assign(32, -1);
+    std::fill(buffer.begin(), buffer.end(), -1);
     out = {buffer.data(), 32, 0, 0};
     Call<void>("ItemBatch_RunWithResult", uint64_t{7}, &settings, &negative, &span20, Groups({}),
                static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr), &out);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,7 @@ TEST_F(KeywordStateCallsTest, AShadersKeywordIsOnWhereTheEngineWideKeywordOfItsN
     const uint32_t rim = *SwitchRegistry_GetOrCreate(global, Name("KEYWORD_STATE_RIM"));
     SwitchRegistry_EndCreate(global);
     Shader shader(58);
+    Object_RegisterNewInstance(&shader);
     // Local index 3 is the global keyword; index 0 is not a global keyword at all.
     shader.keywords = {{"KEYWORD_STATE_LOCAL_ONLY", 0}, {"KEYWORD_STATE_RIM", 3}};
     const KeywordValue value{reinterpret_cast<const KeywordSpace*>(&shader), nullptr, 3};
@@ -190,12 +192,29 @@ TEST_F(KeywordStateCallsTest, AShadersKeywordIsOnWhereTheEngineWideKeywordOfItsN
         const KeywordValue keyword{reinterpret_cast<const KeywordSpace*>(&shader), nullptr, c.index};
         EXPECT_EQ(Call<bool>("ShaderKeywordOwner_IsKeywordEnabled", &keyword), c.on);
     }
-    GlobalSwitchSet_Disable(global, rim);
 
-    LogCapture log;
-    const KeywordValue orphan{nullptr, nullptr, 3};
-    EXPECT_FALSE(Call<bool>("ShaderKeywordOwner_IsKeywordEnabled", &orphan));
-    EXPECT_EQ(log.Count(), 1u);
+    // The shader's place in the value is script data: a word naming no live
+    // shader (one a script made up, a shader destroyed since, another kind
+    // of object) is no shader, and is never read through, as null is not.
+    Shader gone(58);
+    Object_RegisterNewInstance(&gone);
+    gone.keywords = shader.keywords;
+    Object_UnregisterInstance(&gone);
+    alignas(64) unsigned char forged[256];
+    std::memset(forged, 0xFF, sizeof forged);
+    ComputeProgram program(58);
+    Object_RegisterNewInstance(&program);
+    for (const void* owner : {static_cast<const void*>(nullptr), static_cast<const void*>(forged),
+                              static_cast<const void*>(&gone), static_cast<const void*>(&program)}) {
+        SCOPED_TRACE(owner == nullptr ? "null" : owner == forged ? "forged" : owner == &gone ? "destroyed" : "a program");
+        LogCapture log;
+        const KeywordValue orphan{static_cast<const KeywordSpace*>(owner), nullptr, 3};
+        EXPECT_FALSE(Call<bool>("ShaderKeywordOwner_IsKeywordEnabled", &orphan));
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    GlobalSwitchSet_Disable(global, rim);
+    Object_UnregisterInstance(&program);
+    Object_UnregisterInstance(&shader);
 }
 
 }  // namespace

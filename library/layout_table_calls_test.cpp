@@ -42,8 +42,8 @@ protected:
         TextCallTest::TearDown();
     }
     template <class T>
-    static ScriptArrayRecord Out(std::vector<T>& values) {
-        return {values.data(), static_cast<int32_t>(values.size()), 0};
+    static ScriptArrayRecord Out(std::span<T> values) {
+        return {values.empty() ? nullptr : values.data(), static_cast<int32_t>(values.size()), 0};
     }
     ScriptObject* Ints(std::initializer_list<int32_t> values) {
         ScriptObject* array = runtime->NewArray(runtime->int32Class(), static_cast<uint32_t>(values.size()));
@@ -223,7 +223,7 @@ TEST_F(LayoutTableCallsTest, AttachRecordsAreScaledToTheCurrentSize) {
 }
 
 TEST_F(LayoutTableCallsTest, ListQueriesWriteBackThroughTheScriptsRecords) {
-    std::vector<LayoutRecord8> kinds(8);
+    std::span<LayoutRecord8> kinds = runtime->KeepElements<LayoutRecord8>(8);
     ScriptArrayRecord kindsOut = Out(kinds);
     Call<void>("FaceService_GetList8B", &kindsOut);
     EXPECT_EQ(kindsOut.length, 3);
@@ -231,7 +231,7 @@ TEST_F(LayoutTableCallsTest, ListQueriesWriteBackThroughTheScriptsRecords) {
     EXPECT_EQ(kinds[1].a, static_cast<int32_t>(kLookupAttach));
     EXPECT_EQ(kinds[1].b, 1);
 
-    std::vector<LayoutRecord24> anchors;
+    std::span<LayoutRecord24> anchors;
     ScriptArrayRecord anchorsOut = Out(anchors);
     Call<void>("FaceService_GetAttachList", &anchorsOut);
     ASSERT_EQ(anchorsOut.length, 2);
@@ -245,7 +245,7 @@ TEST_F(LayoutTableCallsTest, ListQueriesWriteBackThroughTheScriptsRecords) {
     Call<void>("FaceService_GetAttachListB", &anchorsOut);
     EXPECT_EQ(anchorsOut.status, kBindingArrayEmpty);
 
-    std::vector<LayoutRecord44> pairs(1);
+    std::span<LayoutRecord44> pairs = runtime->KeepElements<LayoutRecord44>(1);
     ScriptArrayRecord pairsOut = Out(pairs);
     Call<void>("FaceService_GetPairList(int)", 0, &pairsOut);
     EXPECT_EQ(pairsOut.length, 1);
@@ -294,7 +294,7 @@ TEST_F(LayoutTableCallsTest, LookupArraysComeBackAsManagedKeyedLists) {
     EXPECT_EQ(ScriptArray_RawLength(RefAt(record, 8)), 1u);
     ASSERT_EQ(ScriptArray_RawLength(RefAt(record, 16)), 1u);
     EXPECT_EQ(WordsOf(RefAt(record, 16), 12), std::vector<int32_t>({4, 1, 1}));  // key, flag, values
-    std::vector<LayoutRecord12> summary(1);
+    std::span<LayoutRecord12> summary = runtime->KeepElements<LayoutRecord12>(1);
     ScriptArrayRecord summaryOut = Out(summary);
     Call<void>("FaceService_GetList12", &summaryOut);
     EXPECT_EQ(summary[0].c, 1);

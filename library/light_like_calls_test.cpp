@@ -295,7 +295,7 @@ TEST_F(LightLikeCallsTest, TheLinkedTextureIsStoredOnlyWhenItChanges) {
 }
 
 TEST_F(LightLikeCallsTest, ExtraFloatsTakeExactlyThirtyTwoOrNone) {
-    std::vector<float> values(33);
+    std::span<float> values = runtime->KeepElements<float>(33);
     for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i) + 0.5f;
     const ScriptArrayRecord wrong{values.data(), 31, 0};
     EXPECT_EQ(RaisedClass("LightLike_SetExtraFloats", light, &wrong), "System.ArgumentException");
@@ -303,7 +303,7 @@ TEST_F(LightLikeCallsTest, ExtraFloatsTakeExactlyThirtyTwoOrNone) {
 
     const ScriptArrayRecord exact{values.data(), 32, 0};
     Call<void>("LightLike_SetExtraFloats", light, &exact);
-    std::vector<float> read(32);
+    std::span<float> read = runtime->KeepElements<float>(32);
     ScriptArrayRecord out{read.data(), 32, 0};
     Call<void>("LightLike_GetExtraFloats", light, &out);
     EXPECT_EQ(out.length, 32);

@@ -134,7 +134,8 @@ TEST_F(MaterialLikeCallsTest, ArraysGoInAndComeBackWithTheWriteBackStatuses) {
         {"MaterialLike_FillVectorArray", 999, 2, kBindingArrayEmpty, 0},
     };
     for (const Case& c : cases) {
-        std::vector<PropertyVectorElement> storage(static_cast<size_t>(c.room) + 1, {{-1, -1, -1, -1}});
+        std::span<PropertyVectorElement> storage =
+            runtime->KeepElements<PropertyVectorElement>(static_cast<size_t>(c.room) + 1, {{-1, -1, -1, -1}});
         ScriptOutArray out{storage.data(), c.room, 0};
         Call<void>(c.call, self, c.id, &out);
         EXPECT_EQ(out.status, c.status) << c.call << " room " << c.room;
@@ -185,7 +186,8 @@ TEST_F(MaterialLikeCallsTest, ColourFillCopiesOnlyWhatTheCallersStorageHolds) {
         int32_t status;
     };
     for (const Case c : {Case{2, 2, 0}, Case{5, 3, 1}, Case{0, 0, kBindingArrayEmpty}}) {
-        std::vector<PropertyVectorElement> storage(static_cast<size_t>(c.room) + 1, {{-1, -1, -1, -1}});
+        std::span<PropertyVectorElement> storage =
+            runtime->KeepElements<PropertyVectorElement>(static_cast<size_t>(c.room) + 1, {{-1, -1, -1, -1}});
         ScriptOutArray out{storage.data(), c.room, 0};
         Call<void>("MaterialLike_FillColorArray", self, kArrayId, &out);
         EXPECT_EQ(out.length, c.length) << c.room;

@@ -152,7 +152,7 @@ TEST_F(PropertyBlockCallsTest, ArraysAreBoundedByTheScriptsLengths) {
     EXPECT_EQ(static_cast<const float*>(shortOut.data)[2], 3.0f);
     EXPECT_EQ(one[0], 0.0f);
 
-    std::vector<float> backing = {0.0f, -7.0f};
+    std::span<float> backing = runtime->KeepElements({0.0f, -7.0f});
     ScriptOutArray fill{backing.data(), 1, 0};
     Call<void>("PropertyBlock_FillFloatArray", block, int32_t{1}, &fill);
     EXPECT_EQ(fill.status, kBindingArrayAdopted);
@@ -173,7 +173,7 @@ TEST_F(PropertyBlockCallsTest, ArraysAreBoundedByTheScriptsLengths) {
 TEST_F(PropertyBlockCallsTest, RandomIdsKindsAndLengthsNeverReachPastTheirStorage) {
     settings.colorSpace = kColorSpaceLinear;
     std::mt19937 random(163);
-    std::vector<float> buffer(64 * 16);
+    std::span<float> buffer = runtime->KeepElements<float>(64 * 16);
     for (int round = 0; round < 2000; ++round) {
         const auto id = static_cast<int32_t>(round % 4 == 0 ? random() : random() % 32);
         const int32_t length = static_cast<int32_t>(random() % 9);

@@ -21,6 +21,7 @@
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
 #include "gfx/property_block.h"
+#include "gfx/resource_view_registry.h"
 #include "library/bounded_heap_test_support.h"
 #include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
@@ -148,6 +149,26 @@ protected:
         return raised != nullptr && StandInRuntime::ClassName(raised->klass) == "System.OutOfMemoryException";
     }
 };
+
+// A data block's size is a script's (up to 4 GiB): storage the heap refuses
+// is reported and makes no block, the registry as it was.
+TEST_F(BoundedHeapTest, ADataBlockTheHeapRefusesIsNoBlock) {
+    if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
+    const auto checks = [&] {
+        ResourceViewRegistry* registry = ResourceViewRegistry_Get();
+        const uint64_t live = ResourceViewRegistry_LiveCount(registry);
+        const DataBlockDescriptor huge{0xFFFF, 0, 0xFFFF, 0, 1}, small{4, 0, 8, 0, 1};
+        const auto* noMemory = static_cast<const ExternalMemory*>(nullptr);
+        BlockHandle out{reinterpret_cast<ResourceViewEntry*>(uintptr_t{0x10}), 77};
+        Call<void>("DataBlock_Create", &huge, noMemory, &out);
+        if (out.entry != nullptr || ResourceViewRegistry_LiveCount(registry) != live) return 1;
+        Call<void>("DataBlock_Create", &small, noMemory, &out);
+        if (out.entry == nullptr || ResourceViewRegistry_LiveCount(registry) != live + 1) return 2;
+        Call<void>("BlockHandle_Release", out);
+        return 0;
+    };
+    EXPECT_EXIT(RunOnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
+}
 
 // A transform access array is not made, or keeps the capacity it had.
 TEST_F(BoundedHeapTest, AnAccessArrayCapacityTheHeapRefusesLeavesTheArrayAsItWas) {

@@ -100,7 +100,7 @@ TEST_F(ShapeDataCallsTest, ReadersOnTheActiveObjectReadTheSharedDefault) {
         {other, {9, 8}, 11},
     };
     for (const Case& c : cases) {
-        std::vector<ShapePoint> buffer(4, ShapePoint{-1, -1, -1});
+        std::span<ShapePoint> buffer = runtime->KeepElements<ShapePoint>(4, ShapePoint{-1, -1, -1});
         ScriptOutArray out{buffer.data(), 4, 0};
         Call<void>("ShapeData_GetPoints", c.target, &out);
         ASSERT_EQ(out.length, static_cast<int32_t>(c.firstXs.size()));
@@ -110,7 +110,7 @@ TEST_F(ShapeDataCallsTest, ReadersOnTheActiveObjectReadTheSharedDefault) {
     }
     // The plain readers ignore the rule.
     EXPECT_EQ(Call<int32_t>("ShapeData_GetCountPlain", shape), 99);
-    std::vector<ShapePoint> buffer(3);
+    std::span<ShapePoint> buffer = runtime->KeepElements<ShapePoint>(3);
     ScriptOutArray out{buffer.data(), 3, 0};
     Call<void>("ShapeData_GetPointsView", shape, &out);
     EXPECT_EQ(out.length, 3);

@@ -18,11 +18,23 @@
 #include <vector>
 
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
+inline constexpr HeldKind kListRecordHeld{"list record"};
+
+// Held by scripts from its making to its end: a script may keep the address
+// after the record is gone, or pass one no record has, and its lists are
+// read only through a live one.
 struct ListRecord {
+    static constexpr const HeldKind& kHeldByScripts = kListRecordHeld;
+    ListRecord() { HeldObject_Enter(this); }
+    ~ListRecord() { HeldObject_Leave(this); }
+    ListRecord(const ListRecord&) = delete;
+    ListRecord& operator=(const ListRecord&) = delete;
+
     int32_t countA = 0;
     const uint32_t* valuesA = nullptr;
     EngineObject* const* objectsA = nullptr;

@@ -168,7 +168,7 @@ TEST_F(BindingArrayTest, EndWrite4bSettlesEachCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint32_t> script(8, 0xEEEEEEEEu);
+        std::span<uint32_t> script = runtime.KeepElements<uint32_t>(8, 0xEEEEEEEEu);
         std::vector<uint32_t> lender(c.count + 1);
         BindingArrayOut record{script.data(), c.recordLength, c.entryStatus, -1};
         ArrayBinder<uint32_t> binder{&record, {}, 1};
@@ -245,7 +245,7 @@ TEST_F(BindingArrayTest, RandomEndWriteAndFinishCombinations) {
         const int32_t wanted = static_cast<int32_t>(random() % 9);
         const int32_t nativeCount = static_cast<int32_t>(random() % 9);
         const int32_t entryStatus = static_cast<int32_t>(random() % 2);
-        std::vector<uint64_t> managed(length + 4, 0xEEEEEEEEEEEEEEEEull);
+        std::span<uint64_t> managed = runtime.KeepElements<uint64_t>(length + 4, 0xEEEEEEEEEEEEEEEEull);
         BindingArrayOut record{managed.data(), length, entryStatus, -7};
         BindingArrayOutGuard<uint64_t> guard{&record, {}, 0};
         BindingArray_BeginWrite(&guard.array, &guard.written, managed.data(), length, wanted);

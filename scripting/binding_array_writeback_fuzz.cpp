@@ -1,7 +1,8 @@
 // The list write-back with script-supplied list fields and a random engine
 // fill, for each element size of the list forms (24, 36 and 64 bytes). The
-// script storage is an exact-size allocation, so any read or write past it is
-// caught; the status, length and count must describe where the results lie.
+// script storage is one of the runtime's arrays ending where its block ends,
+// so any read or write past it is caught; the status, length and count must
+// describe where the results lie.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,13 +71,15 @@ void Run(Input& in) {
     using T = Element<N>;
     const int32_t storageLength = in.Byte() % 10;
     const bool nullElements = in.Byte() % 8 == 0;
-    std::vector<T> storage(static_cast<size_t>(storageLength));
+    // The script's storage is one of its arrays, as the runtime's record names.
+    const StandInRuntime::ScopedElements<T> managed(*StandInRuntime::Current(), static_cast<size_t>(storageLength));
+    T* storage = managed.data();
     for (int32_t i = 0; i < storageLength; ++i) storage[i].words[0] = 1000 + i;
     // The script may claim any length and count for its storage; a claimed
     // length above the real storage is the script's own fault and not fed.
     int32_t length = Count(in);
     if (length > storageLength) length = storageLength;
-    ManagedListBuffer list{nullElements ? nullptr : storage.data(), nullElements ? Count(in) : length, 0,
+    ManagedListBuffer list{nullElements ? nullptr : storage, nullElements ? Count(in) : length, 0,
                            Count(in)};
     const int32_t entryStatus = in.Byte() % 4 == 0 ? 0 : 1;
     BindingArray<T> binding{};

@@ -54,6 +54,22 @@ void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit
     FatalError(&error);
 }
 
+void ManagedArray_RequireElements(const char* what, const void* data, int64_t count, uint64_t elementBytes) {
+    if (count < 0) ManagedArray_RaiseBadLength(what, count, 0);
+    if (data == nullptr || count == 0 || elementBytes == 0 || g_scriptRuntime.ScriptRuntime_BytesAfter == nullptr)
+        return;
+    const int64_t room = g_scriptRuntime.ScriptRuntime_BytesAfter(data);
+    if (room >= 0 && static_cast<uint64_t>(count) <= static_cast<uint64_t>(room) / elementBytes) return;
+    ScriptError error{};
+    if (room < 0) {
+        Script_MakeArgumentError(&error, "%s: its data lies in none of the runtime's arrays", what);
+    } else {
+        Script_MakeArgumentError(&error, "%s: length %lld runs past the end of its array", what,
+                                 static_cast<long long>(count));
+    }
+    FatalError(&error);
+}
+
 // Any object may come where an array is expected; only an array has a
 // length word to read (any other object's element size answers 0).
 void ManagedArray_RequireArray(ScriptObject* object) {

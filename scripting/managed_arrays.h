@@ -106,6 +106,15 @@ struct ObjectArrayBinding {
 };
 
 [[noreturn]] void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit);
+// The elements a record of an array names ({data, length} the runtime made
+// over one of its arrays, or that a script built): count elements of
+// elementBytes each from data must lie in memory the runtime owns (the
+// elements of one of its arrays), else the argument error is raised before
+// any of them is read or written, since a script can put any address and
+// length in such a record. A negative count raises too; no data or no
+// elements reads nothing and passes; a runtime that cannot tell where its
+// arrays lie is taken at its word.
+void ManagedArray_RequireElements(const char* what, const void* data, int64_t count, uint64_t elementBytes);
 
 // Length of a managed array (0 for null) after checking it against the
 // array's storage and its element size (0: any size). Raises on a fault.
@@ -141,7 +150,7 @@ LabeledArray<T>* LabeledArray_InitView(const ScriptArraySpan* source, LabeledArr
 template <class T>
 void BindingArray_Update(BindingArray<T>* binding, void* managedData, int32_t managedLength,
                          int32_t requiredCount) {
-    if (managedLength < 0) ManagedArray_RaiseBadLength("Array argument", managedLength, 0);
+    ManagedArray_RequireElements("Array argument", managedData, managedLength, sizeof(T));
     if (requiredCount < 0) ManagedArray_RaiseBadLength("Required count", requiredCount, 0);
     LabeledArray<T>& array = binding->array;
     LabeledArray_Init(array, kBindingTempLabel);
@@ -170,6 +179,9 @@ void BindingArray_EndWrite(LabeledArray<T>* native, Record* out, uint8_t forceAd
     if (n > static_cast<uint64_t>(INT32_MAX))
         ManagedArray_RaiseBadLength("Array result", static_cast<int64_t>(n), INT32_MAX);
     if (entryLength < 0) ManagedArray_RaiseBadLength("Array out record", entryLength, 0);
+    // The elements are copied into the record's data only when they fit.
+    if (out->data != native->data && n <= static_cast<uint64_t>(entryLength))
+        ManagedArray_RequireElements("Array out record", out->data, static_cast<int64_t>(n), sizeof(T));
     out->length = static_cast<int32_t>(n);
     if (n == 0) {
         out->status = kBindingArrayEmpty;

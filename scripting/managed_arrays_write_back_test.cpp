@@ -170,7 +170,7 @@ TEST_F(WriteBackTest, ListBufferEndsWithTheStatusOfWhereResultsLie) {
     for (uint32_t i = 0; i < 6; ++i) engine[i].words[0] = 500 + i;
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Hit36> storage(c.length + 1);
+        std::span<Hit36> storage = runtime.KeepElements<Hit36>(c.length + 1);
         for (int32_t i = 0; i < c.length; ++i) storage[i].words[0] = 10 + i;
         storage[c.length].words[0] = 0xFEEDu;  // past the script storage: never written
         ManagedListBuffer list{storage.data(), c.length, 0, c.count};
@@ -345,7 +345,7 @@ TEST_F(WriteBackTest, RandomCountsNeverWritePastTheRecord) {
     for (int round = 0; round < 200; ++round) {
         const uint32_t managedLength = random() % 6;
         const uint32_t count = random() % 9;
-        std::vector<Hit44> managed(managedLength + 1);
+        std::span<Hit44> managed = runtime.KeepElements<Hit44>(managedLength + 1);
         std::memset(managed.data(), 0xAB, managed.size() * sizeof(Hit44));
         LabeledArray<Hit44> source = Owned(count);
         BindingArrayOut out{managedLength != 0 ? managed.data() : nullptr,
@@ -400,7 +400,7 @@ TEST(OutArrayWriteBackTest, BorrowedStorageNullDataAndNegativeLengths) {
     borrowed.data = lent;
     borrowed.count = 3;
     borrowed.capacityWord = 3 * 2 + 1;
-    Hit36 scriptBuffer[1] = {};
+    Hit36* scriptBuffer = runtime.KeepElements<Hit36>(1).data();
     ScriptOutArray record{scriptBuffer, 1, 0};
     OutArrayWriteBack(&borrowed, &record);
     EXPECT_EQ(record.length, 3);
@@ -418,7 +418,7 @@ TEST(OutArrayWriteBackTest, BorrowedStorageNullDataAndNegativeLengths) {
     LabeledBlob_Release(blob);
 
     // A huge old length compares as unsigned and takes a copy in place.
-    std::vector<Hit36> big(4);
+    std::span<Hit36> big = runtime.KeepElements<Hit36>(4);
     LabeledArray<Hit36> two = Hits36(2);
     ScriptOutArray huge{big.data(), INT32_MAX, 9};
     OutArrayWriteBack(&two, &huge);

@@ -167,8 +167,8 @@ struct ScriptRuntimeApi {
     // The element class of a one-dimensional array type; null for any other type.
     ScriptClass* (*ScriptRuntime_TypeElementClass)(ScriptClass* arrayType);
     // Optional: the bytes from the address to the end of the managed object
-    // holding it (an array's last element, for an array), or -1 when no
-    // managed object holds it (native memory).
+    // holding it (an array's last element, for an array) or of the running
+    // script's stack, or -1 for memory the runtime does not own (native).
     int64_t (*ScriptRuntime_BytesAfter)(const void* address);
     // Optional: non-zero when a live managed object starts at the address;
     // zero for a collected object, an address inside one, and native memory.

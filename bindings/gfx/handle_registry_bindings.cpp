@@ -345,6 +345,7 @@ void MathLib_PointRotationOp(Vector3f* point, const Quaternionf* rotation) {
 
 // Normalises each vector in place (a vector too short keeps its value).
 void MathLib_ArrayOp12(ScriptArrayRecord* array) {
+    ManagedArray_RequireElements("Vector array", array->data, array->length, sizeof(Vector3f));
     const ScriptArraySpan span{array->data, array->length};
     LabeledArray<Vector3f> view;
     LabeledArray_InitView(&span, &view);

@@ -1,5 +1,7 @@
 #include "bindings/gfx/keyword_state_bindings.h"
 
+#include "gfx/shader_resource.h"
+#include "objects/types/class_instance_table.h"
 #include "scripting/binding_support.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -157,7 +159,10 @@ bool GlobalKeyword_IsEnabled(const KeywordValue* keyword) {
 bool ShaderKeywordOwner_IsKeywordEnabled(const KeywordValue* keyword) {
     Script_RequireObject(keyword, "keyword");
     // A shader's keyword value carries the shader where a space would be.
-    const auto* owner = reinterpret_cast<const Shader*>(keyword->space);
+    // The word is script data until it names a live shader: a forged or
+    // destroyed one is no shader, never read through.
+    const void* word = keyword->space;
+    const auto* owner = ClassInstances_Contains(Shader_Class(), word) ? static_cast<const Shader*>(word) : nullptr;
     if (owner == nullptr) {
         Binding_LogError(__FILE__, __LINE__, kLogModeLookup, -1, "A shader keyword was tested without its shader");
         return false;

@@ -4,6 +4,7 @@
 
 #include "bindings/gfx/keyword_state_bindings.h"
 #include "gfx/named_list_object.h"
+#include "platform/system_status.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/script_counts.h"
 #include "scripting/entry_point_shapes.h"
@@ -98,7 +99,14 @@ void NamedList_Resize(NamedListObject* object, uint64_t count) {
         Script_MakeOutOfRangeError(&error, "A list holds 0 to 2147483647 entries, not %d", static_cast<int32_t>(count));
         FatalError(&error);
     }
-    if (!::orrery::NamedList_TryResize(object, count))
+    // Entries are made one by one: a count whose entries could never fit in
+    // the machine's memory is refused as the heap would refuse it, before
+    // the first, not after millions.
+    const uint64_t held = ::orrery::NamedList_Count(object);
+    PlatformMemoryStatus memory{sizeof(PlatformMemoryStatus), 0, 0};
+    const bool couldFit = count <= held || !Platform_GetMemoryStatus(&memory) ||
+                          count - held <= memory.totalPhysicalBytes / sizeof(NamedListNode);
+    if (!couldFit || !::orrery::NamedList_TryResize(object, count))
         Script_RaiseRefusedCount("a list of %d entries", static_cast<int32_t>(count));
 }
 }  // namespace script

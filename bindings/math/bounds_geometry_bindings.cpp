@@ -50,6 +50,7 @@ bool Planes_TestBox(const ScriptArraySpan* planeSet, const AABB* box) {
 
 // The record's first word points at the matrix.
 void Planes_FromMatrix(const float* const* matrixRecord, Plane* outPlanes) {
+    ManagedArray_RequireElements("Matrix", *matrixRecord, 16, sizeof(float));
     FrustumPlanesFromMatrix(CopyMatrix(*matrixRecord), outPlanes);
 }
 

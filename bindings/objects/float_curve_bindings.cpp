@@ -26,8 +26,19 @@ constexpr FloatCurveKey kFallbackKey{0.0f, 0.0f, 0.0f, 0.0f, 0, kCurveKeyDefault
 
 constexpr int32_t kMaxCurveKeys = 1 << 24;
 
+bool CountUsable(const CurveKeyView* view) {
+    return view != nullptr && view->count > 0 && view->count <= kMaxCurveKeys;
+}
+
+// Keys a count says are there must lie in memory the script's runtime owns:
+// the view is the script's to fill, its address too.
+void RequireKeys(const CurveKeyView* view) {
+    if (CountUsable(view)) ManagedArray_RequireElements("Curve keys", view->keys, view->count, sizeof(FloatCurveKey));
+}
+
 void Replace(FloatCurve* curve, const CurveKeyView* view) {
-    const bool usable = view != nullptr && view->count > 0 && view->count <= kMaxCurveKeys && view->keys != nullptr;
+    RequireKeys(view);
+    const bool usable = CountUsable(view) && view->keys != nullptr;
     FloatCurve_ReplaceKeys(curve, usable ? view->keys : nullptr, usable ? static_cast<uint64_t>(view->count) : 0);
 }
 
@@ -42,6 +53,8 @@ bool FailIndex(ScriptError* slot, const FloatCurve* curve, int32_t index) {
 }
 
 FloatCurve* FloatCurve_Create(const CurveKeyView* view) {
+    // Refused before the curve is made, so a bad view leaves nothing behind.
+    RequireKeys(view);
     FloatCurve* curve = FloatCurve_New(__FILE__, 10);
     Replace(curve, view);
     return curve;

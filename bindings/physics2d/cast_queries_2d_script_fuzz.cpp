@@ -89,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // that must stay untouched.
     const bool withData = (shape & 1) != 0 && length >= 0 && length <= 64;
     const size_t elements = withData ? static_cast<size_t>(length) : 0;
-    std::vector<uint8_t> buffer((elements + 1) * sizeof(CastHit2D), 0xA5);
+    // The buffer is one of the script's arrays, as the runtime's record names.
+    const StandInRuntime::ScopedElements<uint8_t> managed(fixture->runtime, (elements + 1) * sizeof(CastHit2D));
+    const std::span<uint8_t> buffer(managed.data(), (elements + 1) * sizeof(CastHit2D));
+    std::fill(buffer.begin(), buffer.end(), uint8_t{0xA5});
     ScriptOutArray record{withData ? buffer.data() : nullptr, length, status};
     const uint32_t handle = (shape & 2) != 0 ? fixture->world->handle : fixture->world->handle + 77;
 

@@ -126,7 +126,7 @@ void ManagedArg_Forward(ScriptObject* object, int32_t value) {
 
 BindingTable LargeRecordBindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_ENTRY_POINT_NULL_ADDRESS(ListRecord_GetCountA, 0),
+        ORRERY_ENTRY_POINT(ListRecord_GetCountA),
         ORRERY_ENTRY_POINT(ListRecord_GetCountB),
         ORRERY_ENTRY_POINT(ListRecord_CopyValuesA),
         ORRERY_ENTRY_POINT_NULL_ADDRESS(ListRecord_CopyValuesB, 1),

@@ -61,23 +61,42 @@ void GpuBufferBlock_Construct(GpuBufferBlock* block) {
 
 void GpuBufferBlock_Unlink(GpuBufferBlock* block) { Unlink(block); }
 
-void GpuBufferBlock_Init(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage) {
+namespace {
+
+bool InitBlock(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage, bool mayRefuse) {
     GpuBufferBlock_Release(block);
+    uint8_t* heap = nullptr;
+    if (callerStorage == nullptr && size > kGpuBufferBlockInlineBytes) {
+        heap = static_cast<uint8_t*>(mayRefuse ? MemoryLabel_TryAllocate(size, 16, label, __FILE__, __LINE__)
+                                               : MemoryLabel_Allocate(size, 16, label, __FILE__, __LINE__));
+        if (heap == nullptr) return false;
+    }
     block->capacity = size;
     block->memoryLabel = label;
     block->region = TransferRegion{};
     if (callerStorage != nullptr) {
         block->storage = static_cast<uint8_t*>(callerStorage);
         block->ownsStorage = 0;
-    } else if (size <= kGpuBufferBlockInlineBytes) {
+    } else if (heap == nullptr) {
         block->storage = block->inlineStorage;
         block->ownsStorage = 1;
     } else {
-        block->storage = static_cast<uint8_t*>(MemoryLabel_Allocate(size, 16, label, __FILE__, __LINE__));
+        block->storage = heap;
         block->ownsStorage = 1;
     }
     if (GraphicsDevice* device = GetGraphicsDevice()) block->deviceRequest = device->CreateReadback(size);
     Link(block);
+    return true;
+}
+
+}  // namespace
+
+void GpuBufferBlock_Init(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage) {
+    InitBlock(block, size, label, callerStorage, false);
+}
+
+bool GpuBufferBlock_TryInit(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage) {
+    return InitBlock(block, size, label, callerStorage, true);
 }
 
 void GpuBufferBlock_Release(GpuBufferBlock* block) {

@@ -78,6 +78,9 @@ void GpuBufferBlock_Construct(GpuBufferBlock* block);
 // Releases what the block held, then storage for `size` bytes (the caller's
 // when given), a new device request, and the head of the global list.
 void GpuBufferBlock_Init(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage);
+// The same for a size from outside the engine: false, with the block
+// released and nothing else changed, when the allocator refuses the storage.
+bool GpuBufferBlock_TryInit(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage);
 // A pending request is finished first; owned heap storage is freed.
 void GpuBufferBlock_Release(GpuBufferBlock* block);
 // Takes the block out of the global list (the head moves on when it was

@@ -42,6 +42,20 @@ ClassInstanceTable* ClassInstanceTable_ForObject(EngineObject* object) {
     return tables + index;
 }
 
+bool ClassInstances_Contains(const ClassRecord* record, const void* address) {
+    ClassInstanceTable* tables = ClassInstanceTables_Get();
+    if (tables == nullptr || record == nullptr || address == nullptr) return false;
+    auto* key = static_cast<EngineObject*>(const_cast<void*>(address));
+    bool found = false;
+    InstanceIdLock_ReadEnter();
+    const uint64_t first = record->classIndex;
+    const uint64_t last = first + record->descendantCount;
+    for (uint64_t i = first; i < last && i < kClassInstanceTableCount && !found; ++i)
+        found = tables[i].Find(key) != tables[i].End();
+    InstanceIdLock_ReadLeave();
+    return found;
+}
+
 void ClassInstances_CollectAll(const ClassRecord* record, LabeledArray<EngineObject*>& out) {
     ForEachInstance(record, [&](EngineObject* o) { LabeledArray_PushBack(out, o); });
 }

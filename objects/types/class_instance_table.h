@@ -30,6 +30,10 @@ void ClassInstanceTable_Erase(ClassInstanceTable* table, EngineObject* object);
 // The table of the object's ClassIndex, or null when there is none.
 ClassInstanceTable* ClassInstanceTable_ForObject(EngineObject* object);
 
+// Whether the address is a live object of the class or of a class derived
+// from it; the address is only compared, never read (a record a script
+// built may hold any word where an object's address belongs).
+bool ClassInstances_Contains(const ClassRecord* record, const void* address);
 // Live objects (or their ids) of a class and every class derived from it.
 void ClassInstances_CollectAll(const ClassRecord* record, LabeledArray<EngineObject*>& out);
 void ClassInstances_CollectIds(const ClassRecord* record, LabeledArray<int32_t>& out);

@@ -90,6 +90,11 @@ int32_t MarshalTest_InvokeDelegate(ScriptObject* delegate) {
     const ManagedHandle handle = ScriptRuntimeApi_NewHandle(kept, 0);
     ScriptObject* target = ManagedHandle_Target(handle);
     int32_t result = -1;
+    // Only an object with a delegate's method and target fields is called.
+    if (target != nullptr && !ManagedObject_HasFirstField(target, 8 + sizeof(ScriptObject*))) {
+        ScriptRuntimeApi_FreeHandle(handle);
+        Script_RaiseArgumentError("The object is no delegate");
+    }
     if (target != nullptr) {
         ScriptCallRecord record{};
         ScriptDelegate_PrepareCall(&record, target);

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "scripting/managed_strings.h"
+#include "scripting/marshal_test/marshal_test_records.h"
 #include "scripting/marshal_test/marshal_test_support.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
 
 namespace orrery {
@@ -221,7 +223,8 @@ void NativePointerArray_WriteBackToManaged(NativePointerArrayGuard* guard) {
 }
 
 void MarshalTestIdTextOut_WriteBack(MarshalTestIdTextOutGuard* guard) {
-    if (guard->slot != nullptr && *guard->slot != nullptr) {
+    // Only an object with an id text's fields is written to.
+    if (guard->slot != nullptr && ManagedObject_HasFirstField(*guard->slot, kMarshalTestIdTextFieldBytes)) {
         ScriptObject* object = nullptr;
         ScriptSlot_Store(&object, *guard->slot);
         char* base = reinterpret_cast<char*>(object);

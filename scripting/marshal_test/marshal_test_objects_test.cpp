@@ -119,6 +119,9 @@ TEST_F(Objects, CallsReferencesAndDelegates) {
         EXPECT_TRUE(log.Contains("Exception: no"));
     }
     EXPECT_EQ(Call<int32_t>("InvokeDelegate", static_cast<ScriptObject*>(nullptr)).value, -1);
+    // An object without a delegate's fields is refused, not called.
+    ScriptObject* plain = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    EXPECT_EQ(Kind(Call<int32_t>("InvokeDelegate", plain).exception), "System.ArgumentException");
 
     auto add = +[](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t) -> intptr_t { return a + b + c; };
     EXPECT_EQ(Call<intptr_t>("CallFunctionPointer", add, intptr_t{1}, intptr_t{2}, intptr_t{3}, intptr_t{0},
@@ -192,6 +195,11 @@ TEST_F(Objects, RecordsAndIdTexts) {
     EXPECT_EQ(*reinterpret_cast<int32_t*>(base + 16), 43);
     EXPECT_EQ(StandInRuntime::StringUtf8(*reinterpret_cast<ScriptObject**>(base + 24)), kMarshalTestTextA);
     EXPECT_NE(Call<void>("IdTextIn", static_cast<ScriptObject*>(nullptr)).exception, nullptr);
+    // Any object may come: one without an id text's fields is refused, not
+    // read past its end.
+    ScriptObject* plain = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    for (const char* name : {"IdTextIn", "IdTextUpdate"})
+        EXPECT_EQ(Kind(Call<void>(name, plain).exception), "System.ArgumentException") << name;
     ScriptObject* idTexts = Call<ScriptObject*>("IdTextArrayReturn").value;
     EXPECT_EQ(Call<void>("IdTextArrayIn", idTexts).exception, nullptr);
     StandInRuntime::Element<ScriptObject*>(idTexts, 0) = nullptr;

@@ -1,6 +1,7 @@
 #include "scripting/marshal_test/marshal_test_records.h"
 
 #include "scripting/managed_strings.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/marshal_test/marshal_test_misc.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 
@@ -107,6 +108,11 @@ bool MarshalTestIdText_FromManaged(MarshalTestIdText* out, ScriptObject* const* 
     if (ManagedArray_CheckElement(slot, error, &kIdTextObject)) return true;
     ScriptObject* object = nullptr;
     ScriptSlot_Store(&object, *slot);
+    // Any object may come: only one with the record's fields is read.
+    if (!ManagedObject_HasFirstField(object, kMarshalTestIdTextFieldBytes)) {
+        Script_MakeArgumentError(error, "The object has no id and text fields");
+        return true;
+    }
     char* base = reinterpret_cast<char*>(object);
     out->id = *reinterpret_cast<int32_t*>(base + kMarshalTestIdTextNumberOffset);
     ScriptObject* text = nullptr;

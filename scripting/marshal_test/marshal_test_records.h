@@ -11,6 +11,8 @@ namespace orrery {
 // Managed form of a MarshalTestIdText: i32 at 16, string reference at 24.
 inline constexpr size_t kMarshalTestIdTextNumberOffset = 16;
 inline constexpr size_t kMarshalTestIdTextTextOffset = 24;
+// The bytes of its fields, from the first on.
+inline constexpr size_t kMarshalTestIdTextFieldBytes = kMarshalTestIdTextTextOffset + 8 - kMarshalTestIdTextNumberOffset;
 
 void MarshalTest_RecordIn(MarshalTestManagedRecord* record);
 void MarshalTest_RecordRef(MarshalTestManagedRecord* record);

@@ -1263,7 +1263,7 @@ int64_t StandInRuntime::BytesAfter(const void* address) const {
     const auto* byte = static_cast<const unsigned char*>(address);
     std::lock_guard lock(objectsMutex_);
     auto after = objects_.upper_bound(reinterpret_cast<ScriptObject*>(const_cast<unsigned char*>(byte)));
-    if (after == objects_.begin()) return -1;
+    if (after == objects_.begin()) return StackBytesAfter(byte);
     const auto& [object, size] = *std::prev(after);
     const auto* start = reinterpret_cast<const unsigned char*>(object);
     const unsigned char* end = start + size;
@@ -1272,7 +1272,18 @@ int64_t StandInRuntime::BytesAfter(const void* address) const {
         object->klass->elementClass != nullptr)
         end = start + kScriptArrayDataOffset +
               uint64_t(std::max(ScriptArray_RawLength(object), 0)) * object->klass->elementClass->SlotSize();
-    return byte >= start && byte < end ? end - byte : -1;
+    if (byte >= start && byte < end) return end - byte;
+    return StackBytesAfter(byte);
+}
+
+// A script's locals (a value it passes by address, a buffer it allocates
+// on its stack) live on the running script thread's stack, above the frame
+// that asks: memory the runtime owns up to the stack's top.
+int64_t StandInRuntime::StackBytesAfter(const void* address) const {
+    const char* byte = static_cast<const char*>(address);
+    const char* frame = static_cast<const char*>(__builtin_frame_address(0));
+    const bool onScriptThread = frame >= stackLow_ && frame < stackHigh_;
+    return onScriptThread && byte >= frame && byte < stackHigh_ ? stackHigh_ - byte : -1;
 }
 
 bool StandInRuntime::ReadsAsCollected(const ScriptObject* object) const {

@@ -321,6 +321,50 @@ public:
     // managed caller would while it runs; returns it. For tests that play the
     // managed side.
     ScriptObject* Keep(ScriptObject* object);
+    // The elements of a new kept array holding `count` values of T (as its
+    // bytes), each a copy of `fill`, or the values given: the storage of a
+    // script's array, which is what a record the runtime makes over an array
+    // names. For tests that play the managed side.
+    template <class T>
+    std::span<T> KeepElements(size_t count, const T& fill = T{}) {
+        static_assert(std::is_trivially_copyable_v<T>, "array elements are plain values");
+        ScriptObject* array = Keep(NewArray(byteClass_, static_cast<uint32_t>(count * sizeof(T))));
+        T* data = reinterpret_cast<T*>(ScriptArray_Data(array));
+        for (size_t i = 0; i < count; ++i) std::memcpy(static_cast<void*>(data + i), &fill, sizeof(T));
+        return {data, count};
+    }
+    // The same storage rooted only while the holder lives, for a run that
+    // makes one array after another. The elements end where the array's
+    // block ends, so that a sanitizer sees a byte past them as past the
+    // block.
+    template <class T>
+    class ScopedElements {
+    public:
+        ScopedElements(StandInRuntime& runtime, size_t count)
+            : runtime_(runtime),
+              bytes_(count * sizeof(T)),
+              array_(runtime.NewArray(runtime.byteClass(), static_cast<uint32_t>(TailBytes(bytes_)))) {
+            runtime_.AddRoot(&array_);
+        }
+        ~ScopedElements() { runtime_.RemoveRoot(&array_); }
+        ScopedElements(const ScopedElements&) = delete;
+        ScopedElements& operator=(const ScopedElements&) = delete;
+        T* data() const { return reinterpret_cast<T*>(ScriptArray_Data(array_) + (TailBytes(bytes_) - bytes_)); }
+
+    private:
+        // The array's length in bytes that fills its block: blocks are
+        // whole multiples of 16 bytes.
+        static size_t TailBytes(size_t bytes) { return ((kScriptArrayDataOffset + bytes + 15) & ~size_t{15}) - kScriptArrayDataOffset; }
+        StandInRuntime& runtime_;
+        size_t bytes_;
+        ScriptObject* array_;
+    };
+    template <class T>
+    std::span<T> KeepElements(std::initializer_list<T> values) {
+        std::span<T> elements = KeepElements<T>(values.size());
+        std::copy(values.begin(), values.end(), elements.begin());
+        return elements;
+    }
 
     // Collector: marks from handles, statics, registered roots, kept objects,
     // the runtime's call frames, barriered stack slots in live frames and the
@@ -329,8 +373,9 @@ public:
     size_t LiveObjectCount() const;
     // Any thread, without a lock: asked of every object a script passes.
     bool IsLive(const ScriptObject* object) const { return live_.Contains(object); }
-    // Bytes from the address to the end of the live object holding it, -1
-    // when none does (ScriptRuntime_BytesAfter).
+    // Bytes from the address to the end of the live object holding it, or
+    // to the top of the script thread's stack for an address in its live
+    // frames (a script's locals); -1 for any other (ScriptRuntime_BytesAfter).
     int64_t BytesAfter(const void* address) const;
 
     // Collect before every managed allocation. Starts as the environment says
@@ -450,6 +495,7 @@ private:
     void ForEachStaticReferenceSlot(const auto& visit) const;
     bool IsEntity(const void* pointer) const;
     bool OnLiveStack(const void* slot, const void* frame) const;
+    int64_t StackBytesAfter(const void* address) const;
     bool IsStaticReferenceSlot(const void* slot) const;
     bool IsObjectReferenceSlot(const void* slot) const;
     bool IsCollectorSlot(const void* slot, const void* frame) const;
