@@ -54,12 +54,18 @@ void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit
     FatalError(&error);
 }
 
+bool ManagedArray_HoldsElements(const void* data, int64_t count, uint64_t elementBytes) {
+    if (count < 0) return false;
+    if (data == nullptr || count == 0 || elementBytes == 0 || g_scriptRuntime.ScriptRuntime_BytesAfter == nullptr)
+        return true;
+    const int64_t room = g_scriptRuntime.ScriptRuntime_BytesAfter(data);
+    return room >= 0 && static_cast<uint64_t>(count) <= static_cast<uint64_t>(room) / elementBytes;
+}
+
 void ManagedArray_RequireElements(const char* what, const void* data, int64_t count, uint64_t elementBytes) {
     if (count < 0) ManagedArray_RaiseBadLength(what, count, 0);
-    if (data == nullptr || count == 0 || elementBytes == 0 || g_scriptRuntime.ScriptRuntime_BytesAfter == nullptr)
-        return;
+    if (ManagedArray_HoldsElements(data, count, elementBytes)) return;
     const int64_t room = g_scriptRuntime.ScriptRuntime_BytesAfter(data);
-    if (room >= 0 && static_cast<uint64_t>(count) <= static_cast<uint64_t>(room) / elementBytes) return;
     ScriptError error{};
     if (room < 0) {
         Script_MakeArgumentError(&error, "%s: its data lies in none of the runtime's arrays", what);

@@ -115,6 +115,8 @@ struct ObjectArrayBinding {
 // elements reads nothing and passes; a runtime that cannot tell where its
 // arrays lie is taken at its word.
 void ManagedArray_RequireElements(const char* what, const void* data, int64_t count, uint64_t elementBytes);
+// The same question answered without raising.
+bool ManagedArray_HoldsElements(const void* data, int64_t count, uint64_t elementBytes);
 
 // Length of a managed array (0 for null) after checking it against the
 // array's storage and its element size (0: any size). Raises on a fault.
@@ -176,12 +178,25 @@ void BindingArray_EndWrite(LabeledArray<T>* native, Record* out, uint8_t forceAd
     const uint64_t n = native->count;
     const int32_t entryLength = out->length;
     // Checked before anything changes, so a raise leaves the record as it was.
-    if (n > static_cast<uint64_t>(INT32_MAX))
+    // A raise does not return to the caller, which would free owned storage
+    // after the write: it is freed here first.
+    const auto releaseOwned = [native] {
+        if (!native->IsBorrowed()) LabeledArray_FreeAndReset(*native);
+    };
+    if (n > static_cast<uint64_t>(INT32_MAX)) {
+        releaseOwned();
         ManagedArray_RaiseBadLength("Array result", static_cast<int64_t>(n), INT32_MAX);
-    if (entryLength < 0) ManagedArray_RaiseBadLength("Array out record", entryLength, 0);
+    }
+    if (entryLength < 0) {
+        releaseOwned();
+        ManagedArray_RaiseBadLength("Array out record", entryLength, 0);
+    }
     // The elements are copied into the record's data only when they fit.
-    if (out->data != native->data && n <= static_cast<uint64_t>(entryLength))
+    if (out->data != native->data && n <= static_cast<uint64_t>(entryLength) &&
+        !ManagedArray_HoldsElements(out->data, static_cast<int64_t>(n), sizeof(T))) {
+        releaseOwned();
         ManagedArray_RequireElements("Array out record", out->data, static_cast<int64_t>(n), sizeof(T));
+    }
     out->length = static_cast<int32_t>(n);
     if (n == 0) {
         out->status = kBindingArrayEmpty;
