@@ -40,7 +40,7 @@ public:
 
 // Reference counted: the last release deletes it.
 template <class Interface>
-class Counted : public Interface {
+class RefCountedStandIn : public Interface {
 public:
     uint32_t AddRef() override { return ++references_; }
     uint32_t Release() override {
@@ -53,7 +53,7 @@ private:
     uint32_t references_ = 1;
 };
 
-class StandInBuffer final : public Counted<PlatformBuffer> {
+class StandInBuffer final : public RefCountedStandIn<PlatformBuffer> {
 public:
     StandInBuffer() {
         for (int32_t i = 0; i < kCaptureFrameStandInBytes; ++i) bytes_[i] = static_cast<uint8_t>(i);
@@ -104,7 +104,7 @@ CaptureFrame* CaptureFrameStandIn_Create() {
     void* memory = MemoryLabel_Allocate(sizeof(CaptureFrame), alignof(CaptureFrame), kCaptureFrameLabel, __FILE__,
                                         __LINE__);
     auto* frame = new (memory) CaptureFrame{};
-    frame->second = new Counted<PlatformUnknown>;
+    frame->second = new RefCountedStandIn<PlatformUnknown>;
     frame->buffer = new StandInBuffer;
     frame->byteSize = kCaptureFrameStandInBytes;
     HeldObject_Enter(frame);
