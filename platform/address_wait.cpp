@@ -56,6 +56,15 @@ long Futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* 
                    nullptr, 0);
 }
 
+// The thread sanitizer does not model fences and warns at every one; every
+// access that this fence orders is atomic, so it has nothing to misjudge.
+#pragma GCC diagnostic push
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+void FullFence() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 bool Platform_WaitOnAddress(const volatile void* address, const void* compare, size_t size,
@@ -82,11 +91,19 @@ bool Platform_WaitOnAddress(const volatile void* address, const void* compare, s
 // Several addresses share a bucket, so a single wake could reach a waiter of
 // another address and be lost for ours; every wake therefore wakes the whole
 // bucket and the others see a spurious wake-up.
+//
+// A wake with nobody waiting writes nothing: bumping the sequence on every
+// release would make each release of a busy lock a second contended write,
+// on the bucket's line. The fence orders the caller's change of the value
+// before the read of the waiter count, against the waiter's count increment
+// before its read of the value: either the waiter sees the new value and
+// does not sleep, or this sees the waiter and bumps the sequence it sleeps on.
 void Platform_WakeByAddressAll(const volatile void* address) {
     WaitBucket& bucket = BucketFor(address);
+    FullFence();
+    if (bucket.waiters.load(std::memory_order_seq_cst) == 0) return;
     bucket.sequence.fetch_add(1, std::memory_order_seq_cst);
-    if (bucket.waiters.load(std::memory_order_seq_cst) != 0)
-        Futex(&bucket.sequence, FUTEX_WAKE, INT32_MAX, nullptr);
+    Futex(&bucket.sequence, FUTEX_WAKE, INT32_MAX, nullptr);
 }
 
 void Platform_WakeByAddressSingle(const volatile void* address) { Platform_WakeByAddressAll(address); }
