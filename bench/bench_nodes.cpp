@@ -82,7 +82,7 @@ struct CommandBlockOps {
     CommandBlockRecord* record = CommandGraph_Block(graph, block);
     ~CommandBlockOps() { Graph_Dispose(graphHandle); }
     void Set(int64_t i) {
-        CommandNode* command = CommandGraph_TakeNode(graph);
+        CommandNode* command = CommandBlock_TakeNode(graph, record);
         const GraphSetParameterCommand payload{node, static_cast<uint64_t>(i), 1, 0.5f, 2};
         std::memcpy(command->payload, &payload, sizeof payload);
         CommandBlock_Append(graph, block, GraphCommandKind::SetParameter, command);

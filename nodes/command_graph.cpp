@@ -91,6 +91,11 @@ void DestroyGraph(CommandGraph* graph) {
     for (CommandBlockRecord* record : graph->blocks) {
         if (record == nullptr) continue;
         for (const GraphQueuedCommand& command : record->commands) FreeNode(command.node);
+        for (CommandNode* node = record->spareNodes; record->spareCount != 0; --record->spareCount) {
+            CommandNode* below = node->next;
+            FreeNode(node);
+            node = below;
+        }
         LabeledArray_FreeAndReset(record->commands);
         delete record;
     }
@@ -263,6 +268,24 @@ CommandNode* CommandGraph_TakeNode(CommandGraph* graph) {
     return CommandGraph_NewCommandNode();
 }
 
+// Commands taken one at a time would cost two 16-byte exchanges each, one
+// to take the node and one to give it back; a batch shares the first.
+constexpr uint32_t kBlockNodeBatch = 32;
+
+CommandNode* CommandBlock_TakeNode(CommandGraph* graph, CommandBlockRecord* record) {
+    if (record == nullptr) return CommandGraph_TakeNode(graph);
+    if (record->spareCount == 0) {
+        uint32_t count = 0;
+        void* first = LockFreeStack_PopChain(graph->nodePool, kBlockNodeBatch, &count);
+        if (count == 0) return CommandGraph_NewCommandNode();
+        record->spareNodes = static_cast<CommandNode*>(first);
+        record->spareCount = count;
+    }
+    CommandNode* node = record->spareNodes;
+    record->spareNodes = --record->spareCount != 0 ? node->next : nullptr;
+    return node;
+}
+
 void CommandBlock_Append(CommandGraph* graph, const GraphEntryHandle& block, GraphCommandKind kind, CommandNode* node) {
     CommandBlockRecord* record = CommandGraph_Block(graph, block);
     if (record == nullptr) {
@@ -276,10 +299,32 @@ void CommandBlock_Append(CommandGraph* graph, const GraphEntryHandle& block, Gra
 void CommandBlock_Dispose(CommandGraph* graph, const GraphEntryHandle& block) {
     CommandBlockRecord* record = CommandGraph_Block(graph, block);
     if (record == nullptr) return;
-    // Every command's node goes back with its payload zeroed, the head first.
-    if (record->headNode != nullptr) ZeroAndPool(graph, record->headNode);
-    for (const GraphQueuedCommand& command : record->commands)
-        if (command.node != record->headNode) ZeroAndPool(graph, command.node);
+    // Every command's node goes back with its payload zeroed, and the spares
+    // as they are, linked into one chain pushed with one exchange; the head
+    // is linked last, so it ends on top.
+    CommandNode* top = nullptr;
+    CommandNode* bottom = nullptr;
+    auto link = [&](CommandNode* node) {
+        LockFreeStack_SetLink(node, top);
+        if (bottom == nullptr) bottom = node;
+        top = node;
+    };
+    for (CommandNode* node = record->spareNodes; record->spareCount != 0; --record->spareCount) {
+        CommandNode* below = node->next;
+        link(node);
+        node = below;
+    }
+    record->spareNodes = nullptr;
+    for (const GraphQueuedCommand& command : record->commands) {
+        if (command.node == record->headNode) continue;
+        std::memset(command.node->payload, 0, sizeof(GraphCommand));
+        link(command.node);
+    }
+    if (record->headNode != nullptr) {
+        std::memset(record->headNode->payload, 0, sizeof(GraphCommand));
+        link(record->headNode);
+    }
+    if (top != nullptr) LockFreeStack_PushChain(graph->nodePool, top, bottom);
     record->headNode = nullptr;
     LabeledArray_FreeAndReset(record->commands);
     record->inUse = 0;
@@ -302,7 +347,7 @@ GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryH
     command.words[0] = wordA;
     command.words[1] = wordB;
     command.words[2] = wordC;
-    CommandNode* node = CommandGraph_TakeNode(graph);
+    CommandNode* node = CommandBlock_TakeNode(graph, CommandGraph_Block(graph, block));
     std::memcpy(node->payload, &command, sizeof command);
     CommandBlock_Append(graph, block, GraphCommandKind::CreateChild, node);
     return child;

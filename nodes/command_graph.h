@@ -201,6 +201,10 @@ struct CommandBlockRecord {
     CommandNode* headNode;
     GraphHandleEntry* entry;
     uint8_t completed;
+    // Nodes taken from the pool for the block's next commands, linked
+    // through `next`. Like `commands`, touched only by the block's writer.
+    CommandNode* spareNodes;
+    uint32_t spareCount;
 };
 
 // A managed object a script registered with the graph: a runtime handle
@@ -259,9 +263,15 @@ GraphEntryHandle CommandGraph_CreateBlock(CommandGraph* graph);
 CommandBlockRecord* CommandGraph_Block(CommandGraph* graph, const GraphEntryHandle& block);
 // A node from the pool, else a new node with a new 128-byte payload.
 CommandNode* CommandGraph_TakeNode(CommandGraph* graph);
+// A node for the next command of a block (its record, from
+// CommandGraph_Block): from the block's spares, which are taken from the pool
+// a batch at a time with one exchange, else a new node; without a record, as
+// CommandGraph_TakeNode. Called by the block's writer only.
+CommandNode* CommandBlock_TakeNode(CommandGraph* graph, CommandBlockRecord* record);
 CommandNode* CommandGraph_NewCommandNode();
 void CommandBlock_Append(CommandGraph* graph, const GraphEntryHandle& block, GraphCommandKind kind, CommandNode* node);
-// Head node zeroed and pooled, commands freed and their nodes pooled, entry released.
+// Head node zeroed and pooled, commands freed and their nodes pooled (the
+// block's spares with them, in one exchange, the head on top), entry released.
 void CommandBlock_Dispose(CommandGraph* graph, const GraphEntryHandle& block);
 void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& block);
 // Queues the making of a child below `parent` on the block and answers the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace orrery {
 namespace {
 
 // Many threads take and return command nodes and handle entries of one
-// graph and record into blocks of their own.
+// graph and record into blocks of their own, whose nodes come from the pool
+// in batches. After the blocks are disposed the pool holds every node once.
 TEST(CommandGraphThreads, NodesAndEntriesComeAndGoFromManyThreads) {
     const GraphEntryHandle graphHandle = Graph_Create();
     CommandGraph* graph = CommandGraph_FromHandle(graphHandle);
@@ -21,12 +23,15 @@ TEST(CommandGraphThreads, NodesAndEntriesComeAndGoFromManyThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
+            const GraphEntryHandle block = blocks[static_cast<size_t>(t)];
             for (int i = 0; i < kRounds; ++i) {
-                CommandNode* node = CommandGraph_TakeNode(graph);
-                node->payload->bytes[0] = static_cast<uint8_t>(t);
                 if (i % 3 == 0) {
-                    CommandBlock_Append(graph, blocks[static_cast<size_t>(t)], GraphCommandKind::ReleaseNode, node);
+                    CommandNode* node = CommandBlock_TakeNode(graph, CommandGraph_Block(graph, block));
+                    node->payload->bytes[0] = static_cast<uint8_t>(t);
+                    CommandBlock_Append(graph, block, GraphCommandKind::ReleaseNode, node);
                 } else {
+                    CommandNode* node = CommandGraph_TakeNode(graph);
+                    node->payload->bytes[0] = static_cast<uint8_t>(t);
                     LockFreeStack_Push(graph->nodePool, node);
                 }
                 GraphHandleEntry* entry = HandleEntryPool_Acquire(&graph->entryPool);
@@ -43,6 +48,10 @@ TEST(CommandGraphThreads, NodesAndEntriesComeAndGoFromManyThreads) {
         for (const GraphQueuedCommand& command : record->commands) EXPECT_EQ(command.node->payload->bytes[0], t);
         CommandBlock_Dispose(graph, blocks[static_cast<size_t>(t)]);
     }
+    std::set<CommandNode*> pooled;
+    while (auto* node = static_cast<CommandNode*>(LockFreeStack_Pop(graph->nodePool)))
+        EXPECT_TRUE(pooled.insert(node).second);
+    for (CommandNode* node : pooled) LockFreeStack_Push(graph->nodePool, node);
     Graph_Dispose(graphHandle);
     GraphTable_DestroyAll();
 }

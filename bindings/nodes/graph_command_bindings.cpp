@@ -42,7 +42,7 @@ CommandGraph* Check(const GraphEntryHandle* a, const GraphEntryHandle* b, const 
 template <class Payload, class Fill>
 void Queue(CommandGraph* graph, const GraphEntryHandle* block, GraphCommandKind kind, Fill&& fill) {
     static_assert(sizeof(Payload) <= sizeof(GraphCommand));
-    CommandNode* node = CommandGraph_TakeNode(graph);
+    CommandNode* node = CommandBlock_TakeNode(graph, CommandGraph_Block(graph, *block));
     Payload payload{};
     fill(payload);
     std::memcpy(node->payload, &payload, sizeof payload);

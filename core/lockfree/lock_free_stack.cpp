@@ -33,15 +33,19 @@ LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack) {
     return seen;
 }
 
-void LockFreeStack_Push(LockFreeStack* stack, void* node) {
+void LockFreeStack_PushChain(LockFreeStack* stack, void* first, void* last) {
     LockFreeStackHead seen = TaggedHead_Guess(&stack->head);
     ExchangeBackoff backoff;
     for (;;) {
-        StoreLink(node, seen.node);
-        if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{node, seen.tag + 1})) return;
+        StoreLink(last, seen.node);
+        if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{first, seen.tag + 1})) return;
         backoff.Wait();
     }
 }
+
+void LockFreeStack_Push(LockFreeStack* stack, void* node) { LockFreeStack_PushChain(stack, node, node); }
+
+void LockFreeStack_SetLink(void* node, void* next) { StoreLink(node, next); }
 
 void* LockFreeStack_Pop(LockFreeStack* stack) {
     LockFreeStackHead seen = TaggedHead_Guess(&stack->head);
@@ -53,6 +57,27 @@ void* LockFreeStack_Pop(LockFreeStack* stack) {
         if (seen.node == nullptr) return nullptr;
         if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{LoadLink(seen.node), seen.tag + 1}))
             return seen.node;
+        backoff.Wait();
+    }
+}
+
+void* LockFreeStack_PopChain(LockFreeStack* stack, uint32_t most, uint32_t* count) {
+    *count = 0;
+    if (most == 0) return nullptr;
+    LockFreeStackHead seen = TaggedHead_Guess(&stack->head);
+    if (seen.node == nullptr) seen = LockFreeStack_ReadHead(stack);
+    ExchangeBackoff backoff;
+    for (;;) {
+        if (seen.node == nullptr) return nullptr;
+        // The walk may follow a head that has moved on; only the exchange
+        // on the unchanged tag makes what it found the stack's top nodes.
+        uint32_t n = 1;
+        void* below = LoadLink(seen.node);
+        for (; n < most && below != nullptr; ++n) below = LoadLink(below);
+        if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{below, seen.tag + 1})) {
+            *count = n;
+            return seen.node;
+        }
         backoff.Wait();
     }
 }

@@ -8,9 +8,10 @@
 //
 // Any thread may push or pop at any time. The head {top node, tag} changes
 // only by one 16-byte compare-exchange, and the tag grows with every
-// successful push and pop, so a head that was popped and pushed back between
-// a thread's read and its exchange is told apart. A node's memory must stay
-// readable while the stack is in use, also after it has been popped.
+// successful push and pop (of one node or of a chain), so a head that was
+// popped and pushed back between a thread's read and its exchange is told
+// apart. A node's memory must stay readable while the stack is in use, also
+// after it has been popped.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,19 @@ inline constexpr int kLockFreeStackLine = 16;
 
 void LockFreeStack_Push(LockFreeStack* stack, void* node);
 void* LockFreeStack_Pop(LockFreeStack* stack);
+
+// Chains move many nodes with one exchange. PushChain pushes `first` ..
+// `last`, which the caller linked through LockFreeStack_SetLink (`first`
+// ends on top). PopChain pops up to `most` nodes from the top: it returns the
+// first (null when empty) and sets `*count`; the others follow it through
+// their links, and the last one's link is stale. PopChain walks the links of
+// nodes that other threads may pop meanwhile (its exchange then fails on the
+// tag), so it is only for stacks whose nodes' links nothing but the stack and
+// SetLink writes, and always to null or to another node of the stack's set.
+void LockFreeStack_PushChain(LockFreeStack* stack, void* first, void* last);
+void* LockFreeStack_PopChain(LockFreeStack* stack, uint32_t most, uint32_t* count);
+// Writes a node's link; other threads may read it while it is written.
+void LockFreeStack_SetLink(void* node, void* next);
 // The head as one atomic 16-byte read.
 LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack);
 

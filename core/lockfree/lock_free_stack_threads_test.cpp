@@ -16,8 +16,9 @@ struct Node {
 };
 
 // Threads pop nodes, check that no other thread holds the same node, and push
-// them back. A lost or duplicated node would show as a wrong final count, a
-// doubly held node as owners > 1, and every operation's tag step must show.
+// them back, half of them one at a time and half as chains. A lost or
+// duplicated node would show as a wrong final count, a doubly held node as
+// owners > 1, and every exchange's tag step must show.
 TEST(LockFreeStackThreads, ManyThreadsNeverShareOrLoseANode) {
     constexpr int kNodes = 64;
     constexpr int kThreads = 8;
@@ -33,15 +34,31 @@ TEST(LockFreeStackThreads, ManyThreadsNeverShareOrLoseANode) {
     std::atomic<int> doubleHeld{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, chains = t % 2 == 1] {
             Node* held[4];
             for (int r = 0; r < kRounds; ++r) {
+                const int most = 1 + r % 4;
                 int n = 0;
-                for (; n < 1 + r % 4; ++n) {
-                    held[n] = static_cast<Node*>(LockFreeStack_Pop(&stack));
-                    if (held[n] == nullptr) break;
+                if (chains) {
+                    uint32_t count = 0;
+                    Node* node = static_cast<Node*>(LockFreeStack_PopChain(&stack, most, &count));
+                    if (count != 0) successes.fetch_add(1);
+                    for (; n < static_cast<int>(count); ++n, node = node->link) held[n] = node;
+                } else {
+                    for (; n < most; ++n) {
+                        held[n] = static_cast<Node*>(LockFreeStack_Pop(&stack));
+                        if (held[n] == nullptr) break;
+                        successes.fetch_add(1);
+                    }
+                }
+                for (int k = 0; k < n; ++k)
+                    if (held[k]->owners.fetch_add(1) != 0) doubleHeld.fetch_add(1);
+                if (chains && n != 0) {
+                    for (int k = 0; k < n; ++k) held[k]->owners.fetch_sub(1);
+                    for (int k = 0; k + 1 < n; ++k) LockFreeStack_SetLink(held[k], held[k + 1]);
+                    LockFreeStack_PushChain(&stack, held[0], held[n - 1]);
                     successes.fetch_add(1);
-                    if (held[n]->owners.fetch_add(1) != 0) doubleHeld.fetch_add(1);
+                    continue;
                 }
                 for (int k = 0; k < n; ++k) {
                     held[k]->owners.fetch_sub(1);
