@@ -68,6 +68,7 @@
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripting_module.h"
 #include "serialize/transfer/class_transfer_table.h"
@@ -317,6 +318,7 @@ void StopHostScriptRuntime() {
     ScriptMethods_Clear();
     ObjectValueRegistry_Clear();
     g_scriptRuntime = ScriptRuntimeApi{};
+    WrapperClassMemo_Forget();
     GcWriteBarrier = nullptr;
     g_hostRuntimeInstalled = false;
 }

@@ -87,9 +87,15 @@ std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots]{};
 bool ManagedObject_AskIsOfWrapperClass(ScriptObject* object, ScriptClass* base) {
     const bool answer = g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
     const uintptr_t key = ManagedObject_ClassWord(object);
-    if (key > 1 && (key & 1) == 0)
+    if (key != 0 && (key & 1) == 0)
         WrapperClassMemo_Slot(key).store(key | uintptr_t{answer}, std::memory_order_relaxed);
     return answer;
+}
+
+bool ManagedObject_AskIsEngineWrapper(ScriptObject* object) {
+    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
+    return ManagedObject_AskIsOfWrapperClass(object, base);
 }
 
 void WrapperClassMemo_Forget() {

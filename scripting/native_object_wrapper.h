@@ -46,11 +46,14 @@ int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 // the first time (and when two classes share a slot of the memo). The memo
 // is keyed by the class word at the start of the object's header, read in
 // place, so a remembered answer takes no call into the runtime. Attaching a
-// runtime forgets every answer, since its classes may sit where another
-// runtime's were.
+// runtime, and taking one away, forgets every answer, since its classes may
+// sit where another runtime's were.
 inline constexpr size_t kWrapperClassMemoSlots = 64;
 extern std::atomic<uintptr_t> g_wrapperClassMemo[kWrapperClassMemoSlots];
 bool ManagedObject_AskIsOfWrapperClass(ScriptObject* object, ScriptClass* base);
+// What the memo does not remember, asked of the runtime (and remembered).
+// A runtime that names no wrapper base class gets the benefit of the doubt.
+bool ManagedObject_AskIsEngineWrapper(ScriptObject* object);
 void WrapperClassMemo_Forget();
 inline uintptr_t ManagedObject_ClassWord(const ScriptObject* object) {
     uintptr_t word;
@@ -60,27 +63,27 @@ inline uintptr_t ManagedObject_ClassWord(const ScriptObject* object) {
 inline std::atomic<uintptr_t>& WrapperClassMemo_Slot(uintptr_t classWord) {
     return g_wrapperClassMemo[(classWord >> 4) % kWrapperClassMemoSlots];
 }
-inline bool ManagedObject_IsOfWrapperClass(ScriptObject* object, ScriptClass* base) {
-    const uintptr_t key = ManagedObject_ClassWord(object);
-    // A slot holds a class word with its answer in bit 0; only words with
-    // bit 0 clear (8-aligned classes) are remembered.
-    const uintptr_t remembered = WrapperClassMemo_Slot(key).load(std::memory_order_relaxed);
-    if (key > 1 && (key & 1) == 0 && (remembered | 1) == (key | 1)) return (remembered & 1) != 0;
-    return ManagedObject_AskIsOfWrapperClass(object, base);
-}
 
 // Whether a managed object is an engine-object wrapper, whose first field is
 // a native object: false for null, for a word that names no live managed
 // object and for any other managed object (a string's first field is its
-// text). A runtime that names no wrapper base
-// class gets the benefit of the doubt. Inline: every object a script passes
-// is asked.
-inline bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
+// text). Inline, and only the liveness probe and the memo's slot before the
+// answer: every object a script passes is asked.
+[[gnu::always_inline]] inline bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
     // A word that names no live managed object has no class to ask about.
     if (object == nullptr || !ScriptRuntimeApi_IsLiveObject(object)) return false;
-    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
-    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
-    return ManagedObject_IsOfWrapperClass(object, base);
+    // A memo slot holds a class word with its answer in bit 0; only nonzero
+    // words with bit 0 clear (8-aligned classes) are remembered, so neither
+    // an empty slot nor an odd word matches. Answers are stored only while
+    // the runtime names a wrapper base and can compare classes, so a
+    // remembered one needs neither looked at again.
+    const uintptr_t key = ManagedObject_ClassWord(object);
+    const uintptr_t remembered = WrapperClassMemo_Slot(key).load(std::memory_order_relaxed);
+    if ((remembered & ~uintptr_t{1}) == key) [[likely]] {
+        if (key != 0) [[likely]]
+            return (remembered & 1) != 0;
+    }
+    return ManagedObject_AskIsEngineWrapper(object);
 }
 
 // Whether a managed object has at least `bytes` of fields from its first
@@ -110,7 +113,7 @@ void InstanceIdPair_ToManaged(ScriptObject** result, const int32_t* ids);
 // wrapper (a script may pass any object; one with no field, a string or an
 // array has no native pointer in its first field). Inline: every entry
 // point given an object starts here.
-inline EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
+[[gnu::always_inline]] inline EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
     return ManagedObject_IsEngineWrapper(wrapper) ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper))
                                                   : nullptr;
 }

@@ -153,6 +153,54 @@ TEST_F(WrapperTest, ACallResolvesItsTargetOnlyFromALiveWrapper) {
     BindingTable_ForgetRegistered();
 }
 
+// The stand-in's live set is probed in place only while its table names the
+// set's answer: a table whose liveness entry is another runtime's is asked
+// through that entry, whatever the stand-in's set holds.
+int g_livenessAsks = 0;
+int32_t NothingIsLive(const void*) {
+    ++g_livenessAsks;
+    return 0;
+}
+TEST_F(WrapperTest, LivenessIsAskedOfTheTablesOwnEntry) {
+    LightObject* light = Make();
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, light);
+    runtime.Keep(wrapper);
+    ASSERT_EQ(ManagedToNativeObject(wrapper), light);
+
+    const ScriptRuntimeApi saved = g_scriptRuntime;
+    g_scriptRuntime.ScriptRuntime_IsLiveObject = &NothingIsLive;
+    g_livenessAsks = 0;
+    EXPECT_EQ(ManagedToNativeObject(wrapper), nullptr);
+    EXPECT_EQ(g_livenessAsks, 1);
+    g_scriptRuntime = saved;
+    EXPECT_EQ(ManagedToNativeObject(wrapper), light);
+}
+
+// A runtime taken away leaves nothing the call path reads: its set is no
+// longer probed (it is freed with the runtime) and the wrapper answers it
+// gave are forgotten, so with no runtime attached a word is taken at its
+// word again, as it was before any runtime came.
+TEST(WrapperWithoutRuntime, NothingOfADestroyedRuntimeIsRead) {
+    struct alignas(16) Header {
+        const void* klass;
+        uint64_t runtimeWord;
+        void* field;
+    };
+    Header copy{};
+    const void* address = nullptr;
+    {
+        StandInRuntime runtime;
+        ScriptObject* plain = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+        ASSERT_FALSE(ManagedObject_IsEngineWrapper(plain));  // remembered for its class
+        ASSERT_EQ(ScriptLiveObjects_Contains(plain), 1);
+        copy.klass = plain->klass;
+        address = plain;
+    }
+    EXPECT_EQ(ScriptLiveObjects_Contains(address), 0);
+    EXPECT_TRUE(ManagedObject_IsEngineWrapper(reinterpret_cast<ScriptObject*>(&copy)));
+}
+
 // The answer is remembered per class: many classes, more than the memo has
 // slots, some deriving from the wrapper base two levels down and some not,
 // keep their own answers when asked again in another order.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scripting/live_object_set.h"
+
 namespace orrery {
 
 // Opaque runtime entities. Only the runtime completes these types.
@@ -345,10 +347,14 @@ inline int64_t ScriptRuntimeApi_BytesAfter(const void* address) {
                                                                : -1;
 }
 // Whether a live managed object starts at the address; a runtime that
-// cannot tell is taken at its word.
-inline bool ScriptRuntimeApi_IsLiveObject(const void* address) {
-    return g_scriptRuntime.ScriptRuntime_IsLiveObject == nullptr ||
-           g_scriptRuntime.ScriptRuntime_IsLiveObject(address) != 0;
+// cannot tell is taken at its word. Every object a script passes is asked,
+// so the library's own runtime, whose answer is its published set, is
+// answered by probing that set here, without the call.
+[[gnu::always_inline]] inline bool ScriptRuntimeApi_IsLiveObject(const void* address) {
+    const auto isLive = g_scriptRuntime.ScriptRuntime_IsLiveObject;
+    if (isLive == &ScriptLiveObjects_Contains) [[likely]]
+        return ScriptLiveObjects_ContainsInline(address);
+    return isLive == nullptr || isLive(address) != 0;
 }
 // A reference field of a record a script built is script data, not yet an
 // object: loads into *local (through the barrier) the object the field names

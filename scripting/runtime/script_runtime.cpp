@@ -11,6 +11,7 @@
 #include "core/memory/memory_label.h"
 #include "objects/identity/held_objects.h"
 #include "scripting/binding_table.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/runtime_service.h"
 #include "scripting/utf16_text.h"
 #include "services/names/entry_points.h"
@@ -423,9 +424,6 @@ struct StandInRuntimeTable {
         return type->kind == ScriptTypeKind::Array && type->rank == 1 ? type->elementClass : nullptr;
     }
     static int64_t BytesAfter(const void* address) { return R().BytesAfter(address); }
-    static int32_t IsLiveObject(const void* address) {
-        return R().IsLive(static_cast<const ScriptObject*>(address)) ? 1 : 0;
-    }
     static void ApplyIntOption(int32_t value) { R().option_ = value; }
     static int32_t QueryOption() { return R().option_; }
 };
@@ -483,7 +481,10 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_FieldType = &T::FieldType;
     api.ScriptRuntime_TypeElementClass = &T::TypeElementClass;
     api.ScriptRuntime_BytesAfter = &T::BytesAfter;
-    api.ScriptRuntime_IsLiveObject = &T::IsLiveObject;
+    // Liveness is the published set's answer, which the call path probes in
+    // place; the set is published before the table names it.
+    g_scriptLiveObjects = &g_current->live_;
+    api.ScriptRuntime_IsLiveObject = &ScriptLiveObjects_Contains;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
     api.ScriptRuntime_QueryOption = &T::QueryOption;
     // The two optional actions are left out: the engine must cope without them.
@@ -589,6 +590,8 @@ StandInRuntime::~StandInRuntime() {
     }
     quarantine_.clear();
     g_scriptRuntime = ScriptRuntimeApi{};
+    g_scriptLiveObjects = nullptr;
+    WrapperClassMemo_Forget();
     g_runtimeServiceAccessor = nullptr;
     g_runtimeServiceState = kRuntimeServiceShutDown;
     GcWriteBarrier = nullptr;

@@ -47,7 +47,7 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
-#include "scripting/runtime/live_object_set.h"
+#include "scripting/live_object_set.h"
 #include "scripting/runtime/managed_handle_pool.h"
 #include "scripting/script_runtime_api.h"
 

@@ -67,10 +67,13 @@ TEST(StandInRuntimeThreads, LivenessAndExtentAnswersHoldWhileOtherThreadsAllocat
             size_t missed = 0;
             for (int pass = 0; pass < 200; ++pass) {
                 for (ScriptObject* object : known) {
+                    // Through the table, and as the call path probes the set in place.
                     if (g_scriptRuntime.ScriptRuntime_IsLiveObject(object) == 0) ++missed;
+                    if (!ScriptRuntimeApi_IsLiveObject(object)) ++missed;
                     if (g_scriptRuntime.ScriptRuntime_BytesAfter(object) != size) ++missed;
                 }
                 if (g_scriptRuntime.ScriptRuntime_IsLiveObject(notAnObject) != 0) ++missed;
+                if (ScriptRuntimeApi_IsLiveObject(notAnObject)) ++missed;
                 if (g_scriptRuntime.ScriptRuntime_BytesAfter(notAnObject) != -1) ++missed;
             }
             wrong.fetch_add(missed);

@@ -1,4 +1,4 @@
-#include "scripting/runtime/live_object_set.h"
+#include "scripting/live_object_set.h"
 
 #include <new>
 
@@ -30,7 +30,7 @@ void LiveObjectSet::Rebuild(unsigned log2) {
         for (size_t i = 0; i <= Mask(); ++i) {
             const uintptr_t key = slots_[i].load(std::memory_order_relaxed);
             if (key <= kTombstone) continue;
-            size_t at = Home(key, log2);
+            size_t at = Home(key, ShiftOf(log2));
             while (table[at].load(std::memory_order_relaxed) != kEmpty) at = (at + 1) & mask;
             table[at].store(key, std::memory_order_relaxed);
         }
@@ -40,7 +40,7 @@ void LiveObjectSet::Rebuild(unsigned log2) {
     log2_ = log2;
     tables_.push_back(std::move(table));
     // Published whole: a reader that sees the new slots sees what they hold.
-    published_.store(reinterpret_cast<uintptr_t>(slots_) | log2, std::memory_order_release);
+    published_.store(reinterpret_cast<uintptr_t>(slots_) | ShiftOf(log2), std::memory_order_release);
 }
 
 void LiveObjectSet::Insert(const void* address) {
@@ -55,7 +55,7 @@ void LiveObjectSet::Insert(const void* address) {
     }
     const size_t mask = Mask();
     size_t reuse = SIZE_MAX;
-    size_t i = Home(key, log2_);
+    size_t i = Home(key, ShiftOf(log2_));
     for (;; i = (i + 1) & mask) {
         const uintptr_t slot = slots_[i].load(std::memory_order_relaxed);
         if (slot == key) return;
@@ -76,7 +76,7 @@ void LiveObjectSet::Erase(const void* address) {
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
     if (key <= kTombstone) return;
     const size_t mask = Mask();
-    size_t i = Home(key, log2_);
+    size_t i = Home(key, ShiftOf(log2_));
     for (;; i = (i + 1) & mask) {
         const uintptr_t slot = slots_[i].load(std::memory_order_relaxed);
         if (slot == key) break;
@@ -93,5 +93,9 @@ void LiveObjectSet::Erase(const void* address) {
         i = (i - 1) & mask;
     }
 }
+
+const LiveObjectSet* g_scriptLiveObjects = nullptr;
+
+int32_t ScriptLiveObjects_Contains(const void* address) { return ScriptLiveObjects_ContainsInline(address) ? 1 : 0; }
 
 }  // namespace orrery

@@ -1,6 +1,8 @@
-// The addresses of the runtime's live objects, asked on every object a script
+// The addresses of a runtime's live objects, asked on every object a script
 // passes to the engine. Any thread may ask without a lock; one writer at a
 // time (the owner serialises them under its own lock) inserts and erases.
+// It sits beside the bridge rather than in the stand-in runtime so that the
+// call path can probe a published set in place (g_scriptLiveObjects).
 //
 // An open-addressing table with linear probing. A reader loads the current
 // table and probes it; a writer changes one slot per atomic store, keeping
@@ -28,16 +30,23 @@ public:
     LiveObjectSet& operator=(const LiveObjectSet&) = delete;
 
     // Lock-free; any thread.
-    bool Contains(const void* address) const {
+    [[gnu::always_inline]] bool Contains(const void* address) const {
         const uintptr_t key = reinterpret_cast<uintptr_t>(address);
         if (key <= kTombstone) return false;
         // The slots and their count in one word: one load before the probe.
         const uintptr_t published = published_.load(std::memory_order_acquire);
-        const auto* slots = reinterpret_cast<const std::atomic<uintptr_t>*>(published & ~kLog2Bits);
-        const unsigned log2 = static_cast<unsigned>(published & kLog2Bits);
-        const size_t mask = (size_t{1} << log2) - 1;
-        for (size_t i = Home(key, log2);; i = (i + 1) & mask) {
-            const uintptr_t slot = slots[i].load(std::memory_order_acquire);
+        const auto* slots = reinterpret_cast<const std::atomic<uintptr_t>*>(published & ~kShiftBits);
+        const unsigned shift = static_cast<unsigned>(published & kShiftBits);
+        size_t i = Home(key, shift);
+        // The home slot settles most asks, so the walk past it (and its
+        // mask) is worked out only when it does not.
+        uintptr_t slot = slots[i].load(std::memory_order_acquire);
+        if (slot == key) return true;
+        if (slot == kEmpty) return false;
+        const size_t mask = ~size_t{0} >> shift;
+        for (;;) {
+            i = (i + 1) & mask;
+            slot = slots[i].load(std::memory_order_acquire);
             if (slot == key) return true;
             if (slot == kEmpty) return false;
         }
@@ -55,14 +64,16 @@ private:
     // Objects are at least 8-aligned, so no address is 1.
     static constexpr uintptr_t kTombstone = 1;
     // Slot arrays are aligned to 64 bytes, which leaves the low six bits of
-    // their address for the log2 of their count.
-    static constexpr uintptr_t kLog2Bits = 63;
+    // their address for the shift that takes a hash to a slot (64 less the
+    // log2 of their count: the readers' hashing needs no subtraction).
+    static constexpr uintptr_t kShiftBits = 63;
     static constexpr size_t kSlotAlignment = 64;
 
-    static size_t Home(uintptr_t key, unsigned log2) {
+    static size_t Home(uintptr_t key, unsigned shift) {
         // Fibonacci hashing of the address without its alignment bits.
-        return static_cast<size_t>(((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - log2));
+        return static_cast<size_t>(((key >> 4) * 0x9E3779B97F4A7C15ull) >> shift);
     }
+    static unsigned ShiftOf(unsigned log2) { return 64 - log2; }
     struct FreeSlots {
         void operator()(std::atomic<uintptr_t>* slots) const;
     };
@@ -79,5 +90,20 @@ private:
     size_t live_ = 0;
     size_t used_ = 0;  // live plus tombstones
 };
+
+// The set of the runtime attached, when that runtime is the library's own:
+// it publishes its set, then names ScriptLiveObjects_Contains as its table's
+// liveness answer, and takes both back in the reverse order. Seeing that
+// routine in the table, the call path probes the set inline instead of
+// calling it (ScriptRuntimeApi_IsLiveObject); a host's runtime, or a table a
+// test fills, is asked through its own entry. Written on the main thread
+// while no script runs.
+extern const LiveObjectSet* g_scriptLiveObjects;
+// Non-zero when the published set holds the address; zero with none published.
+int32_t ScriptLiveObjects_Contains(const void* address);
+[[gnu::always_inline]] inline bool ScriptLiveObjects_ContainsInline(const void* address) {
+    const LiveObjectSet* set = g_scriptLiveObjects;
+    return set != nullptr && set->Contains(address);
+}
 
 }  // namespace orrery

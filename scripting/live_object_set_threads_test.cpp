@@ -1,4 +1,4 @@
-#include "scripting/runtime/live_object_set.h"
+#include "scripting/live_object_set.h"
 
 #include <gtest/gtest.h>
 
