@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -770,6 +771,69 @@ Made Scalar(uint64_t word) {
     Made made;
     made.word = word;
     return made;
+}
+
+// The numbers round `round` of a setter's values passes, each as a signed
+// and an unsigned integer of its width or as its float, a record's as each
+// of its words read both ways; none when a value is a text, an array or an
+// object, whose JSON fields do not hold what the script passed one to one.
+std::vector<double> NumbersSet(const Pair& p, const std::vector<std::vector<Made>>& values, size_t round) {
+    const BindingSignature* s = p.set->signature;
+    std::vector<double> numbers;
+    for (size_t v = 0; v < p.layout.values.size(); ++v) {
+        const uint32_t at = p.layout.values[v];
+        const Made& made = values[v][round % values[v].size()];
+        const uint64_t word = made.word;
+        const uint8_t size = s->sizes[at];
+        if (ArrayAt(s, at) >= 0 || IsString(s, at)) return {};
+        if (IsAddress(s->kinds[at])) {
+            const size_t bytes = std::min<size_t>(s->recordBytes[at], made.record.size());
+            for (size_t i = 0; i + 4 <= bytes; i += 4) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, made.record.data() + i, sizeof bits);
+                // A record's word of 0 or 1 is no sign of it: a flag beside
+                // the value may hold the same.
+                if (bits <= 1) continue;
+                numbers.push_back(bits);
+                numbers.push_back(std::bit_cast<float>(bits));
+            }
+        } else if (s->kinds[at] == BindingArgKind::Floating) {
+            numbers.push_back(size == 8 ? std::bit_cast<double>(word)
+                                        : std::bit_cast<float>(static_cast<uint32_t>(word)));
+        } else if (s->kinds[at] == BindingArgKind::Integer) {
+            const unsigned bits = size >= 8 ? 64u : 8u * size;
+            const uint64_t value = bits == 64 ? word : word & ((uint64_t{1} << bits) - 1);
+            const bool negative = bits < 64 && (value >> (bits - 1)) != 0;
+            numbers.push_back(static_cast<double>(value));
+            numbers.push_back(negative ? static_cast<double>(value) - std::ldexp(1.0, static_cast<int>(bits))
+                                       : static_cast<double>(static_cast<int64_t>(value)));
+        } else {
+            return {};
+        }
+    }
+    return numbers;
+}
+
+// Whether one of the changed JSON fields holds one of the numbers (a bool
+// reads as 0 or 1).
+bool HoldsANumberSet(const JsonFields& text, const std::vector<std::string>& changed,
+                     const std::vector<double>& numbers) {
+    for (const std::string& field : changed) {
+        const auto found = text.fields().find(field);
+        if (found == text.fields().end()) continue;
+        const std::string& value = found->second;
+        double number = 0;
+        if (value == "true" || value == "false") {
+            number = value == "true" ? 1 : 0;
+        } else {
+            char* end = nullptr;
+            number = std::strtod(value.c_str(), &end);
+            if (end == value.c_str()) continue;
+        }
+        for (double set : numbers)
+            if (set == number) return true;
+    }
+    return false;
 }
 
 class StoredSettingsWalkTest : public ScriptCallTest {
@@ -1682,11 +1746,18 @@ protected:
                         changed = !ChangedFields(before, JsonFields(Json(object))).empty();
                     } else {
                         const std::string now = Read(p, target);
-                        // A getter that reads a derived value (the setting
-                        // as the device allows it) may not move: the JSON
-                        // field the setter wrote is walked then.
-                        changed = (now != fresh && now != current) ||
-                                  !ChangedFields(before, JsonFields(Json(object))).empty();
+                        // A getter that moves back to a fresh instance's
+                        // value (a bool an earlier setter flipped) is walked
+                        // through the JSON field it changed. One that reads
+                        // a derived value (the setting as the device allows
+                        // it) may not move at all: the JSON field the setter
+                        // wrote is walked then, but only a field that holds
+                        // the number set, never a flag beside it that the
+                        // setter raised without storing the value.
+                        const JsonFields after(Json(object));
+                        const std::vector<std::string> fields = ChangedFields(before, after);
+                        changed = (now != fresh && now != current) || (now != current && !fields.empty()) ||
+                                  HoldsANumberSet(after, fields, NumbersSet(p, values, round));
                     }
                     if (changed) break;
                 }
