@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/script_call_test_support.h"
@@ -35,12 +36,15 @@
 #include "objects/entities/component.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
 #include "bindings/serialize/script_object_json.h"
 #include "animation/controller_component.h"
 #include "animation/rig_blob_test_builder.h"
+#include "audio/audio_emitter.h"
+#include "audio/sound_asset.h"
 #include "components/properties/property_sheet_component.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
@@ -79,6 +83,18 @@ constexpr const char* kRenderTextureDescriptorStored =
     "the render texture's stored form holds the size, samples, mips, formats and eight flags of its descriptor";
 constexpr const char* kRenderTextureFlagsStored =
     "the render texture's stored form holds eight of its flags, not this one";
+
+// A controller's parameters, layer weights and playback flags are the
+// running animation graph's: the component reaches them through the
+// graph's controller handles, which only a running graph gives it.
+constexpr const char* kRunningGraphState =
+    "run-time state of the running animation graph, which the component only reaches: its stored form holds "
+    "none, and nothing a script calls here starts a graph";
+// An animated body's root and goals live in the body data and goal block a
+// running animation attaches to the component.
+constexpr const char* kAnimatedBodyState =
+    "run-time state of the animated body, which lives in the body data a running animation attaches: the "
+    "component's stored form holds none, and nothing a script calls here attaches one";
 
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
@@ -202,7 +218,32 @@ const std::map<std::string, const char*> kNotStored = {
     {"RenderTexture_SetFlagBit16", kRenderTextureFlagsStored},
     {"RenderTexture_SetUsageMode", kRenderTextureDescriptorStored},
     {"RenderTexture_SetSurfaceHintMask", kRenderTextureDescriptorStored},
+
+    {"Controller_SetBool", kRunningGraphState},
+    {"Controller_SetFloat", kRunningGraphState},
+    {"Controller_SetFloatDamped", kRunningGraphState},
+    {"Controller_SetInteger", kRunningGraphState},
+    {"Controller_SetTrigger", kRunningGraphState},
+    {"Controller_SetLayerWeight", kRunningGraphState},
+    {"Controller_SetPlaybackFlag", kRunningGraphState},
+    {"Controller_SetLayerCount",
+     "run-time state: the layer count goes with the running graph's controller handles, and the getter reads "
+     "the running controller's own"},
+    {"Body_SetGoalHint", kAnimatedBodyState},
+    {"Body_SetGoalPosition", kAnimatedBodyState},
+    {"Body_SetGoalPositionWeight", kAnimatedBodyState},
+    {"Body_SetGoalRotation", kAnimatedBodyState},
+    {"Body_SetGoalRotationWeight", kAnimatedBodyState},
+    {"Body_SetGoalRootPosition", kAnimatedBodyState},
+    {"Body_SetGoalRootRotation", kAnimatedBodyState},
+    {"Body_SetRootPosition", kAnimatedBodyState},
+    {"Body_SetRootRotation", kAnimatedBodyState},
 };
+
+// An emitter's play position is where its playback is: a copy and a load
+// start at the beginning of the sound.
+constexpr const char* kPlayPositionIsTheRuns =
+    "run-time state: the play position is the playback's, which a copy and a load start afresh";
 
 // Values a class's stored form leaves out that a copy and a load start
 // afresh: each reads what a new instance reads there, with the reason.
@@ -222,6 +263,8 @@ const std::map<std::string, const char*> kResetByACopy = {
     {"LightLike_SetRenderingLayers",
      "the light's stored form is its 28 given fields; the masks lie after them"},
     {"BoxProbe_SetAssignedTexture", "run-time state: the realtime texture follows the probe's stored fields"},
+    {"AudioEmitter_SetTime", kPlayPositionIsTheRuns},
+    {"AudioEmitter_SetTimeSamples", kPlayPositionIsTheRuns},
     {"Orrery.MultiModuleComponent::set_position",
      "run-time state: the position lies in the runtime state block, which a copy starts afresh"},
 };
@@ -311,19 +354,13 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 // once its class's prior state is given and every other setter has run:
 // each takes it only while the instance is live in its world or simulation
 // (the external simulation hands out no object for a component here, and a
-// 2D body lives only in a space), while an animation runs it (a running
-// controller's parameters and layers, an animated body's pose and goals),
-// or once it has what the walk does not give it (a sound to play, a parent
-// chained component, a render texture to bind, a built-in texture's id, a
-// backend, a registration with a manager), or where the walk's other
-// setters leave the instance in a state that refuses the value.
+// 2D body lives only in a space), or once it has what the walk does not
+// give it (a render texture to bind, a built-in texture's id, a backend),
+// or where the walk's other setters leave the instance in a state that
+// refuses the value.
 // "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    "Controller_SetBool",
-    "Controller_SetFloat",
-    "Controller_SetFloatDamped",
-    "Controller_SetInteger",
     "ComputeProgram_SetTextureElement",
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
@@ -332,13 +369,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimBody_SetAxisPair",
     "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
     "GeneratedPathShapeComponent2D_SetFromObject",
-    "Body_SetGoalHint",
-    "Body_SetGoalPosition",
-    "Body_SetGoalPositionWeight",
-    "Body_SetGoalRotation",
-    "Body_SetGoalRotationWeight",
-    "Controller_SetLayerWeight",
-    "Controller_SetPlaybackFlag",
     "DispatchProgram_SetBuiltinTexture",
     "SimBody_SetAxisSetting",
     "SimBody_SetLinkRecord",
@@ -346,24 +376,14 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimBody_SetLiveVector",
     "SimRigid_SetLiveScalar",
     "SimRigid_SetServiceVector",
-    "AudioEmitter_SetTime",
-    "AudioEmitter_SetTimeSamples",
     "AudioRangeComponent_SetVariantIndex",
     "BodyComponent2D_SetKinematicOverride",
     "BodyComponent2D_SetRotationFromQuaternion",
-    "Body_SetGoalRootPosition",
-    "Body_SetGoalRootRotation",
-    "Body_SetRootPosition",
-    "Body_SetRootRotation",
     "Camera_SetKeyedValue",
-    "ChainedComponent_SetOverrides",
-    "Controller_SetLayerCount",
-    "Controller_SetTrigger",
     "GridArea_SetBroadcast",
     "GridArea_SetDataVector",
     "GridData_SetEditedPairValues",
     "GridData_SetEditedValues",
-    "LevelMask_SetLevel",
     "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
     "MediaPlaybackComponent_SetLoopFlag",
@@ -403,6 +423,25 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "TextureStreaming_SetRequestedLevel",
     "Texture_SetPairedProperty",
 };
+
+// Setters that take a value only from an instance the engine alone brings
+// into some state, which nothing a script calls here does, with that state.
+// Each is tried all the same, and fails once it takes a value.
+const std::map<std::string, const char*> kTakenOnlyInAStateNoScriptMakes = {
+    {"LevelMask_SetLevel",
+     "takes a level only once the component's manager registers it, and nothing here registers one"},
+    {"ChainedComponent_SetOverrides",
+     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
+};
+
+// Whether a setter is listed as taking no value on a fresh instance, for
+// every class or ("Class:Setter") for this one.
+bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
+    for (const std::string& key : {setter, className + ":" + setter})
+        if (kNotTakenByAFreshInstance.count(key) != 0 || kTakenOnlyInAStateNoScriptMakes.count(key) != 0)
+            return true;
+    return false;
+}
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
@@ -998,6 +1037,7 @@ protected:
                 made.push_back(std::move(m));
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
+            if (EngineObject* like = ObjectLike(fresh, set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(like))));
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
             // Then a component a script holds (an entity's transform), for
             // a setter that takes an object and keeps only components.
@@ -1112,6 +1152,8 @@ protected:
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
+            {SoundAsset_Class, &StoredSettingsWalkTest::GiveSoundData},
+            {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1235,6 +1277,25 @@ protected:
     void GiveCellAnimation(EngineObject* instance) {
         const CellPosition cell{1, 1, 1};
         Call<void>("CellGrid_SetAnimation", instance, &cell, int32_t{2}, 1.0f);
+    }
+
+    // A sound's rate and channels are its stored data: the instance reads a
+    // stored sound of one channel at 8000 samples a second.
+    void GiveSoundData(EngineObject* instance) {
+        GiveStored<SoundAsset>(instance, [](SoundAsset* stored) {
+            stored->channels = 1;
+            stored->storedFrequency = 8000;
+        });
+    }
+
+    // An emitter's play position moves only while it has a sound to play:
+    // the script gives it a sound read from its stored data.
+    void GiveSoundToPlay(EngineObject* instance) {
+        EngineObject* sound = Object_CreateByClassRecord(SoundAsset_Class(), SoundAsset_Class(), 0, 1, 2);
+        ASSERT_NE(sound, nullptr);
+        GivePriorState(SoundAsset_Class(), sound);
+        given.push_back(sound);
+        Call<void>("AudioEmitter_SetAsset", Wrap(instance), Wrap(sound));
     }
 
     // An object of the instance's class, made as a load makes one and
@@ -1631,6 +1692,28 @@ protected:
                DescribeManaged(runtime->Keep(runtime->ReceiveArray(array, klass, &record)));
     }
 
+    // Another object of the class of the one a fresh instance's getter reads
+    // ("object <id>", given as prior state: a sound to play), made as a load
+    // makes one and given its class's prior state, so that a setter that
+    // takes any object leaves the instance holding one of the kind it uses;
+    // null when the getter reads none.
+    EngineObject* ObjectLike(const std::string& fresh, bool (*isOfClass)(const EngineObject*)) {
+        constexpr std::string_view kObject = "object ";
+        if (fresh.rfind(kObject, 0) != 0) return nullptr;
+        const int32_t id = std::atoi(fresh.c_str() + kObject.size());
+        const EngineObject* held = ResolveInstanceId(&id);
+        if (held == nullptr) return nullptr;
+        const ClassRecord* record = held->ClassDescriptor();
+        if (record->factory == nullptr || IsComponent(record)) return nullptr;
+        EngineObject* like = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        if (like == nullptr) return nullptr;
+        given.push_back(like);
+        GivePriorState(record, like);
+        return isOfClass(like) ? like : nullptr;
+    }
+    // The objects prior state made, apart from the pool the walk passes.
+    std::vector<EngineObject*> given;
+
     // An object the class check accepts: one already made, or one of the
     // first registered class with a factory whose fresh instance it accepts.
     EngineObject* ObjectFor(bool (*isOfClass)(const EngineObject*)) {
@@ -1717,8 +1800,7 @@ protected:
                 const bool leftOut = kResetByACopy.count(p.setter) != 0;
                 if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
                 // Tried all the same: one that takes a value now is walked instead.
-                const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
-                                      kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
+                const bool notTaken = ListedAsNotTaken(className, p.setter);
                 const bool listedNotTaken = notTaken && p.layout.why == nullptr;
                 probing = listedNotTaken;
                 if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
@@ -2033,7 +2115,7 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
                     continue;
                 }
                 // Tried all the same: one that takes a value now is walked instead.
-                const bool notTaken = kNotTakenByAFreshInstance.count(name) != 0;
+                const bool notTaken = ListedAsNotTaken("", name);
                 probing = notTaken;
                 const std::string fresh = p.get != nullptr ? Read(p, 0) : std::string();
                 const JsonFields before(StoredJson(global));
@@ -2113,6 +2195,7 @@ TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
     for (const auto* list :
          {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost, &kManagedRecordSetters})
         for (const auto& [name, reason] : *list) setters.push_back(name);
+    for (const auto& [name, reason] : kTakenOnlyInAStateNoScriptMakes) setters.push_back(name);
     setters.insert(setters.end(), kNotTakenByAFreshInstance.begin(), kNotTakenByAFreshInstance.end());
     for (std::string name : setters) {
         // "Class:Setter": the setter after the one colon that is no "::".
