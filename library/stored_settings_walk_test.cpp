@@ -47,6 +47,7 @@
 #include "audio/sound_asset.h"
 #include "components/properties/property_sheet_component.h"
 #include "components/grid/cell_grid.h"
+#include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
@@ -238,6 +239,8 @@ const std::map<std::string, const char*> kNotStored = {
     {"Body_SetGoalRootRotation", kAnimatedBodyState},
     {"Body_SetRootPosition", kAnimatedBodyState},
     {"Body_SetRootRotation", kAnimatedBodyState},
+    {"MediaPlaybackComponent_SetBackendBlocked",
+     "run-time state: while set, the back end's seeks wait and no output is reported"},
 };
 
 // An emitter's play position is where its playback is: a copy and a load
@@ -275,6 +278,8 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"PhysicsWorld2D_SetPairIgnored", "sets whether the world ignores contacts between two shapes"},
     {"SimShapePair_SetIgnored", "sets whether the simulation ignores contacts between two shapes"},
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
+    {"GridArea_SetDataVector", "sets the vector of the grid data the area references, which stores it"},
+    {"MediaPlaybackComponent_SetLoopFlag", "hands the loop flag to the playback's back end, which keeps it"},
 };
 
 // Setters the walk does not fill, with what they take that no line
@@ -380,13 +385,9 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "BodyComponent2D_SetKinematicOverride",
     "BodyComponent2D_SetRotationFromQuaternion",
     "Camera_SetKeyedValue",
-    "GridArea_SetBroadcast",
-    "GridArea_SetDataVector",
     "GridData_SetEditedPairValues",
     "GridData_SetEditedValues",
-    "MediaPlaybackComponent_SetBackendBlocked",
     "MediaPlaybackComponent_SetExternalTime",
-    "MediaPlaybackComponent_SetLoopFlag",
     "RenderTexture_SetBindMultisampled",
     "ShapeComponent2D_SetGuardedMode",
     "SimBody_SetArray52",
@@ -1053,6 +1054,8 @@ protected:
             // its element class: arrays of two of them.
             const auto array = arrayElements.find(fresh.substr(0, fresh.find(" [")));
             if (array == arrayElements.end()) {
+                if (EngineObject* like = ObjectLike(fresh, [](const EngineObject*) { return true; }))
+                    made.push_back(Scalar(Word(Wrap(like))));
                 for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
             } else {
                 for (ScriptObject* filled : ArraysOf(array->second)) made.push_back(Scalar(Word(filled)));
@@ -1154,6 +1157,7 @@ protected:
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
             {SoundAsset_Class, &StoredSettingsWalkTest::GiveSoundData},
             {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
+            {GridAreaComponent_Class, &StoredSettingsWalkTest::GiveGridData},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1296,6 +1300,15 @@ protected:
         GivePriorState(SoundAsset_Class(), sound);
         given.push_back(sound);
         Call<void>("AudioEmitter_SetAsset", Wrap(instance), Wrap(sound));
+    }
+
+    // An area draws and queries the grid data it references, and mirrors
+    // its broadcast flag only while it has one: the script gives it one.
+    void GiveGridData(EngineObject* instance) {
+        EngineObject* data = Object_CreateByClassRecord(GridData_Class(), GridData_Class(), 0, 1, 2);
+        ASSERT_NE(data, nullptr);
+        given.push_back(data);
+        Call<void>("GridArea_SetData", Wrap(instance), Wrap(data));
     }
 
     // An object of the instance's class, made as a load makes one and
