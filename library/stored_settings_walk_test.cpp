@@ -58,6 +58,7 @@
 #include "serialize/json/json_value_writer.h"
 #include "serialize/transfer/class_transfer_table.h"
 #include "physics2d/static_settings.h"
+#include "simulation/sim_body.h"
 #include "render/lighting/global_render_settings.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
@@ -96,6 +97,12 @@ constexpr const char* kRunningGraphState =
 constexpr const char* kAnimatedBodyState =
     "run-time state of the animated body, which lives in the body data a running animation attaches: the "
     "component's stored form holds none, and nothing a script calls here attaches one";
+
+// What an object of the external simulation holds besides the settings its
+// component caches (a pose, live vectors and scalars, link records, counts,
+// arrays) is the simulation's: the component sends it on and keeps none.
+constexpr const char* kSimulationRunTimeState =
+    "run-time state of the external simulation's object, which the component sends on without keeping it";
 
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
@@ -239,6 +246,24 @@ const std::map<std::string, const char*> kNotStored = {
     {"Body_SetGoalRootRotation", kAnimatedBodyState},
     {"Body_SetRootPosition", kAnimatedBodyState},
     {"Body_SetRootRotation", kAnimatedBodyState},
+    {"SimBody_SetPose", kSimulationRunTimeState},
+    {"SimBody_SetLinkRecord", kSimulationRunTimeState},
+    {"SimBody_SetLiveScalar", kSimulationRunTimeState},
+    {"SimBody_SetLiveVector", kSimulationRunTimeState},
+    {"SimBody_SetArray52", kSimulationRunTimeState},
+    {"SimBody_SetArray54", kSimulationRunTimeState},
+    {"SimBody_SetArray58", kSimulationRunTimeState},
+    {"SimBody_SetCountFirst", kSimulationRunTimeState},
+    {"SimBody_SetCountSecond", kSimulationRunTimeState},
+    {"SimBody_SetLinkScalar2", kSimulationRunTimeState},
+    {"SimBody_SetSceneObjectScalar", kSimulationRunTimeState},
+    {"SimRigid_SetLiveScalar", kSimulationRunTimeState},
+    {"SimRigid_SetCounterFirst", kSimulationRunTimeState},
+    {"SimRigid_SetCounterSecond", kSimulationRunTimeState},
+    {"SimRigid_SetServiceVector", kSimulationRunTimeState},
+    {"SimRigid_SetServiceRotation", kSimulationRunTimeState},
+    {"SimRigid_SetAnsweredVector", kSimulationRunTimeState},
+    {"SimRigid_SetAnsweredQuad", kSimulationRunTimeState},
     {"MediaPlaybackComponent_SetBackendBlocked",
      "run-time state: while set, the back end's seeks wait and no output is reported"},
 };
@@ -357,12 +382,10 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 
 // Setters whose value a fresh instance does not take from the walk, even
 // once its class's prior state is given and every other setter has run:
-// each takes it only while the instance is live in its world or simulation
-// (the external simulation hands out no object for a component here, and a
-// 2D body lives only in a space), or once it has what the walk does not
-// give it (a render texture to bind, a built-in texture's id, a backend),
-// or where the walk's other setters leave the instance in a state that
-// refuses the value.
+// each takes it only while the instance is live in its world (a 2D body
+// lives only in a space), or once it has what the walk does not give it (a
+// render texture to bind, a built-in texture's id), or where the walk's
+// other setters leave the instance in a state that refuses the value.
 // "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
@@ -370,17 +393,9 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
     "GridArea_SetKey",
-    "SimBody_SetPose",
-    "SimBody_SetAxisPair",
     "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
     "GeneratedPathShapeComponent2D_SetFromObject",
     "DispatchProgram_SetBuiltinTexture",
-    "SimBody_SetAxisSetting",
-    "SimBody_SetLinkRecord",
-    "SimBody_SetLiveScalar",
-    "SimBody_SetLiveVector",
-    "SimRigid_SetLiveScalar",
-    "SimRigid_SetServiceVector",
     "AudioRangeComponent_SetVariantIndex",
     "BodyComponent2D_SetKinematicOverride",
     "BodyComponent2D_SetRotationFromQuaternion",
@@ -390,56 +405,57 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "MediaPlaybackComponent_SetExternalTime",
     "RenderTexture_SetBindMultisampled",
     "ShapeComponent2D_SetGuardedMode",
-    "SimBody_SetArray52",
-    "SimBody_SetArray54",
-    "SimBody_SetArray58",
-    "SimBody_SetCountFirst",
-    "SimBody_SetCountSecond",
-    "SimBody_SetLinkScalar2",
-    "SimBody_SetSceneObjectFlag",
-    "SimBody_SetSceneObjectScalar",
-    "SimJoint_SetFlag",
-    "SimLimitJoint_SetLimitVectorA",
-    "SimLimitJoint_SetLimitVectorB",
-    "SimLimitJoint_SetLimitVectorC",
-    "SimLimitJoint_SetLimitVectorD",
-    "SimRigid_SetAnsweredQuad",
-    "SimRigid_SetAnsweredVector",
-    "SimRigid_SetCounterFirst",
-    "SimRigid_SetCounterSecond",
-    "SimRigid_SetDirectFlag",
-    "SimRigid_SetServiceRotation",
-    "SimScalarVectorShape_SetScalarFirst",
-    "SimScalarVectorShape_SetScalarSecond",
-    "SimScalarVectorShape_SetScalarThird",
-    "SimScalarVectorShape_SetVectorLast",
-    "SimShape_SetPositiveScalar",
-    "SimSixAxisJoint_SetHighLimitVector0",
-    "SimSixAxisJoint_SetLimitVector1",
-    "SimSixAxisJoint_SetLimitVector2",
-    "SimSixAxisJoint_SetLowLimitVector0",
-    "SimSixAxisJoint_SetSharedLimitVector",
-    "SimTwoVectorShape_SetVectorFirst",
-    "SimTwoVectorShape_SetVectorSecond",
     "TextureStreaming_SetRequestedLevel",
     "Texture_SetPairedProperty",
 };
 
-// Setters that take a value only from an instance the engine alone brings
-// into some state, which nothing a script calls here does, with that state.
-// Each is tried all the same, and fails once it takes a value.
-const std::map<std::string, const char*> kTakenOnlyInAStateNoScriptMakes = {
+// A simulated component stores some settings only while it is live in its
+// simulation, and its object there is made by the engine, never by a script.
+constexpr const char* kTakenOnlyWhileLive =
+    "is stored only while the component is live in its simulation, and nothing a script calls makes its "
+    "simulation object";
+// Some cached settings of a simulated component are set wholly by the
+// simulation's engine service, which stores and pushes them; the stand-in
+// the library starts with records the call and stores nothing.
+constexpr const char* kKeptByTheSimulationService =
+    "the simulation's engine service is the whole setter, and the stand-in the library starts with keeps "
+    "nothing it could read back";
+
+// Setters whose value no instance a script makes takes, with why: the
+// engine alone brings the instance into the state that takes it, or another
+// side keeps the value. Each is tried all the same, and fails once it takes
+// a value.
+const std::map<std::string, const char*> kNotTakenBecause = {
     {"LevelMask_SetLevel",
      "takes a level only once the component's manager registers it, and nothing here registers one"},
     {"ChainedComponent_SetOverrides",
-     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
+     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},    {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
+    {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
+    {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
+    {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
+    {"SimJoint_SetFlag", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorA", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorB", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorC", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorD", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetSharedLimitVector", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetLowLimitVector0", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetHighLimitVector0", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetLimitVector1", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetLimitVector2", kKeptByTheSimulationService},
+    {"SimTwoVectorShape_SetVectorFirst", kKeptByTheSimulationService},
+    {"SimTwoVectorShape_SetVectorSecond", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetScalarFirst", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetScalarSecond", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetScalarThird", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetVectorLast", kKeptByTheSimulationService},
 };
 
 // Whether a setter is listed as taking no value on a fresh instance, for
 // every class or ("Class:Setter") for this one.
 bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
     for (const std::string& key : {setter, className + ":" + setter})
-        if (kNotTakenByAFreshInstance.count(key) != 0 || kTakenOnlyInAStateNoScriptMakes.count(key) != 0)
+        if (kNotTakenByAFreshInstance.count(key) != 0 || kNotTakenBecause.count(key) != 0)
             return true;
     return false;
 }
@@ -1158,6 +1174,7 @@ protected:
             {SoundAsset_Class, &StoredSettingsWalkTest::GiveSoundData},
             {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
             {GridAreaComponent_Class, &StoredSettingsWalkTest::GiveGridData},
+            {SimBodyComponent_Class, &StoredSettingsWalkTest::GiveAxisSettingNumber},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1310,6 +1327,10 @@ protected:
         given.push_back(data);
         Call<void>("GridArea_SetData", Wrap(instance), Wrap(data));
     }
+
+    // A body's six axis settings are numbered from 1: the pair is keyed by
+    // the first.
+    void GiveAxisSettingNumber(EngineObject*) { givenKeys[{"SimBody_SetAxisSetting", 1}] = 1; }
 
     // An object of the instance's class, made as a load makes one and
     // filled as its stored data holds it, read into the instance.
@@ -2208,7 +2229,7 @@ TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
     for (const auto* list :
          {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost, &kManagedRecordSetters})
         for (const auto& [name, reason] : *list) setters.push_back(name);
-    for (const auto& [name, reason] : kTakenOnlyInAStateNoScriptMakes) setters.push_back(name);
+    for (const auto& [name, reason] : kNotTakenBecause) setters.push_back(name);
     setters.insert(setters.end(), kNotTakenByAFreshInstance.begin(), kNotTakenByAFreshInstance.end());
     for (std::string name : setters) {
         // "Class:Setter": the setter after the one colon that is no "::".
