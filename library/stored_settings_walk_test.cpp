@@ -52,6 +52,8 @@
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
@@ -204,6 +206,9 @@ const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetIntegerI", "the camera's stored form is its 34 given fields"},
     {"Camera_SetProjectionMatrix", "the camera's stored form is its 34 given fields"},
     {"Camera_SetViewMatrix", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetKeyedValue",
+     "the camera's stored form is its 34 given fields; this is a pointer the engine's keyed-record registry "
+     "answers for the run"},
 
     {"BodyComponent2D_SetAngularVelocity", kBodyStateNotSetting},
     {"BodyComponent2D_SetPosition", kBodyStateNotSetting},
@@ -213,6 +218,8 @@ const std::map<std::string, const char*> kNotStored = {
     {"BodyComponent2D_SetVelocity", kBodyStateNotSetting},
     {"BodyComponent2D_SetVelocityX", kBodyStateNotSetting},
     {"BodyComponent2D_SetVelocityY", kBodyStateNotSetting},
+    {"BodyComponent2D_SetKinematicOverride", kBodyStateNotSetting},
+    {"BodyComponent2D_SetRotationFromQuaternion", kBodyStateNotSetting},
     {"BodyComponent2D_SetLocalCenterOfMass",
      "the custom centre is stored, but the getter reads the body's centre, and a component read back "
      "into no space has no body"},
@@ -305,6 +312,8 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
     {"GridArea_SetDataVector", "sets the vector of the grid data the area references, which stores it"},
     {"MediaPlaybackComponent_SetLoopFlag", "hands the loop flag to the playback's back end, which keeps it"},
+    {"TextureStreaming_SetRequestedLevel",
+     "sets the level the streaming manager requests for a texture it knows, which its records keep"},
 };
 
 // Setters the walk does not fill, with what they take that no line
@@ -393,19 +402,7 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
     "GridArea_SetKey",
-    "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
-    "GeneratedPathShapeComponent2D_SetFromObject",
     "DispatchProgram_SetBuiltinTexture",
-    "AudioRangeComponent_SetVariantIndex",
-    "BodyComponent2D_SetKinematicOverride",
-    "BodyComponent2D_SetRotationFromQuaternion",
-    "Camera_SetKeyedValue",
-    "GridData_SetEditedPairValues",
-    "GridData_SetEditedValues",
-    "MediaPlaybackComponent_SetExternalTime",
-    "RenderTexture_SetBindMultisampled",
-    "ShapeComponent2D_SetGuardedMode",
-    "TextureStreaming_SetRequestedLevel",
     "Texture_SetPairedProperty",
 };
 
@@ -426,6 +423,16 @@ constexpr const char* kKeptByTheSimulationService =
 // side keeps the value. Each is tried all the same, and fails once it takes
 // a value.
 const std::map<std::string, const char*> kNotTakenBecause = {
+    {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
+    {"GeneratedPathShapeComponent2D_SetFromObject",
+     "takes its paths from an object through the engine's step, and the step the library starts with reads "
+     "nothing from one"},
+    {"AudioRangeComponent_SetVariantIndex",
+     "clamps the index below the variant count the engine answers, which is 0 here, so every index reads 0"},
+    {"ShapeComponent2D_SetGuardedMode", "no 2D shape class here supports the guarded mode, and each refuses it"},
+    {"MediaPlaybackComponent_SetExternalTime",
+     "takes a time only in the external time mode, and the walk's time mode setter, having no getter to flip, "
+     "sets another mode first"},
     {"LevelMask_SetLevel",
      "takes a level only once the component's manager registers it, and nothing here registers one"},
     {"ChainedComponent_SetOverrides",
@@ -460,8 +467,16 @@ bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
     return false;
 }
 
+// A span of a script's array passed by value, which the entry point's line
+// records as a plain record: a record of the walk's patterns would be read
+// as an address.
+constexpr const char* kSpanByValue =
+    "takes a span of values by value, which its line records as a plain record, not as an array";
+
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
+    {"GridData_SetEditedValues", kSpanByValue},
+    {"GridData_SetEditedPairValues", kSpanByValue},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
@@ -1175,6 +1190,8 @@ protected:
             {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
             {GridAreaComponent_Class, &StoredSettingsWalkTest::GiveGridData},
             {SimBodyComponent_Class, &StoredSettingsWalkTest::GiveAxisSettingNumber},
+            {RenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
+            {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1331,6 +1348,13 @@ protected:
     // A body's six axis settings are numbered from 1: the pair is keyed by
     // the first.
     void GiveAxisSettingNumber(EngineObject*) { givenKeys[{"SimBody_SetAxisSetting", 1}] = 1; }
+
+    // Only a 2D or 2D-array render texture binds its multi-sampled surfaces,
+    // and the walk flips the dimension from the fresh instance's: the
+    // instance reads a stored volume texture (dimension 3), whose flip is 2D.
+    void GiveVolumeDimension(EngineObject* instance) {
+        GiveStored<RenderTargetTexture>(instance, [](RenderTargetTexture* stored) { stored->desc.dimension = 3; });
+    }
 
     // An object of the instance's class, made as a load makes one and
     // filled as its stored data holds it, read into the instance.
