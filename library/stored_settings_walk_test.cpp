@@ -401,7 +401,6 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "ComputeProgram_SetTextureElement",
     "ComputeProgram_SetKernelResource",
     "ComputeProgram_SetBuiltinTexture",
-    "GridArea_SetKey",
     "DispatchProgram_SetBuiltinTexture",
     "Texture_SetPairedProperty",
 };
