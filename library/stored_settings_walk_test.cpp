@@ -55,6 +55,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
+#include "gfx/textures/builtin_textures.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "serialize/json/json_value_writer.h"
@@ -116,6 +117,8 @@ const std::map<std::string, const char*> kNotStored = {
     {"DispatchProgram_SetBufferHandle", kBufferBindingNotStored},
     {"ComputeProgram_SetBuffer", kBufferBindingNotStored},
     {"ComputeProgram_SetConstantBuffer", kBufferBindingNotStored},
+    {"ComputeProgram_SetKernelResource",
+     "a kernel resource is bound by its device handle for the run: the program stores none"},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
     {"SimBody_SetAxisBlock",
      "the axis record's last word is reserved: the stored form keeps its seven values"},
@@ -390,19 +393,11 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
-// once its class's prior state is given and every other setter has run:
-// each takes it only while the instance is live in its world (a 2D body
-// lives only in a space), or once it has what the walk does not give it (a
-// render texture to bind, a built-in texture's id), or where the walk's
-// other setters leave the instance in a state that refuses the value.
-// "Class:Setter" where only that class's instances take none. Each is
+// once its class's prior state is given and every other setter has run,
+// whose cause is still to be traced (those traced are listed below with
+// why). "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    "ComputeProgram_SetTextureElement",
-    "ComputeProgram_SetKernelResource",
-    "ComputeProgram_SetBuiltinTexture",
-    "DispatchProgram_SetBuiltinTexture",
-    "Texture_SetPairedProperty",
 };
 
 // A simulated component stores some settings only while it is live in its
@@ -423,6 +418,11 @@ constexpr const char* kKeptByTheSimulationService =
 // a value.
 const std::map<std::string, const char*> kNotTakenBecause = {
     {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
+    {"ComputeProgram_SetTextureElement",
+     "binds the surface of a render texture's element, and the walk's texture in the round with the program's "
+     "one kernel is no render texture"},
+    {"Texture_SetPairedProperty",
+     "takes a value only on a texture that keeps its texels readable, which a fresh one does not"},
     {"GeneratedPathShapeComponent2D_SetFromObject",
      "takes its paths from an object through the engine's step, and the step the library starts with reads "
      "nothing from one"},
@@ -1041,6 +1041,8 @@ protected:
         if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
         } else if (set->kinds[at] == BindingArgKind::Integer) {
+            if (const auto given = givenValues.find({set, at}); given != givenValues.end())
+                made.push_back(Scalar(given->second));
             uint64_t freshValue = 0;
             for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
                 freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
@@ -1165,6 +1167,9 @@ protected:
         return given != givenKeys.end() ? given->second : KeyWord(p.set->signature, at);
     }
     std::map<std::pair<std::string, uint32_t>, uint64_t> givenKeys;
+    // Values a class's prior state names for a setter's argument, tried
+    // first (a built-in texture's id).
+    std::map<std::pair<const BindingSignature*, uint32_t>, uint64_t> givenValues;
 
     // Some setters take a value only once the instance holds what a script
     // gives it first, the way a script gives it: each class's own step,
@@ -1180,6 +1185,8 @@ protected:
             {WeightedListComponent_Class, &StoredSettingsWalkTest::GiveWeightedEntry},
             {ComputeProgram_Class, &StoredSettingsWalkTest::GiveKernelAndKeywords},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
+            {ComputeProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
+            {DispatchProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
@@ -1353,6 +1360,14 @@ protected:
     // instance reads a stored volume texture (dimension 3), whose flip is 2D.
     void GiveVolumeDimension(EngineObject* instance) {
         GiveStored<RenderTargetTexture>(instance, [](RenderTargetTexture* stored) { stored->desc.dimension = 3; });
+    }
+
+    // A script names a built-in texture by its id, which no small number
+    // is: the setters that bind one by id are given the first built-in's.
+    void GiveBuiltinTextureId(EngineObject*) {
+        for (const char* setter : {"ComputeProgram_SetBuiltinTexture", "DispatchProgram_SetBuiltinTexture"})
+            if (const BindingEntry* entry = BindingTable_FindRegistered(setter))
+                givenValues[{entry->signature, entry->signature->argumentCount - 1}] = kBuiltinTexturePropertyBase;
     }
 
     // An object of the instance's class, made as a load makes one and
