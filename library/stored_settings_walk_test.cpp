@@ -412,15 +412,16 @@ constexpr const char* kKeptByTheSimulationService =
     "the simulation's engine service is the whole setter, and the stand-in the library starts with keeps "
     "nothing it could read back";
 
-// Setters whose value no instance a script makes takes, with why: the
-// engine alone brings the instance into the state that takes it, or another
-// side keeps the value. Each is tried all the same, and fails once it takes
-// a value.
+// Setters whose value no instance the walk makes takes, with why: the
+// engine alone brings the instance into the state that takes it, another
+// side keeps the value, or the walk's values do not meet what the setter
+// needs. "Class:Setter" where only that class's instances take none. Each
+// is tried all the same, and fails once it takes a value.
 const std::map<std::string, const char*> kNotTakenBecause = {
     {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
     {"ComputeProgram_SetTextureElement",
-     "binds the surface of a render texture's element, and the walk's texture in the round with the program's "
-     "one kernel is no render texture"},
+     "binds the surface of a render texture's element, and the walk's texture in the round with the "
+     "program's one kernel is no render texture"},
     {"Texture_SetPairedProperty",
      "takes a value only on a texture that keeps its texels readable, which a fresh one does not"},
     {"GeneratedPathShapeComponent2D_SetFromObject",
@@ -428,14 +429,16 @@ const std::map<std::string, const char*> kNotTakenBecause = {
      "nothing from one"},
     {"AudioRangeComponent_SetVariantIndex",
      "clamps the index below the variant count the engine answers, which is 0 here, so every index reads 0"},
-    {"ShapeComponent2D_SetGuardedMode", "no 2D shape class here supports the guarded mode, and each refuses it"},
+    {"ShapeComponent2D_SetGuardedMode",
+     "no 2D shape class here supports the guarded mode, and each refuses it"},
     {"MediaPlaybackComponent_SetExternalTime",
-     "takes a time only in the external time mode, and the walk's time mode setter, having no getter to flip, "
-     "sets another mode first"},
+     "takes a time only in the external time mode, and the walk's time mode setter, having no getter to "
+     "flip, sets another mode first"},
     {"LevelMask_SetLevel",
      "takes a level only once the component's manager registers it, and nothing here registers one"},
     {"ChainedComponent_SetOverrides",
-     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},    {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
+     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
+    {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
     {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
     {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
     {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
@@ -461,8 +464,7 @@ const std::map<std::string, const char*> kNotTakenBecause = {
 // every class or ("Class:Setter") for this one.
 bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
     for (const std::string& key : {setter, className + ":" + setter})
-        if (kNotTakenByAFreshInstance.count(key) != 0 || kNotTakenBecause.count(key) != 0)
-            return true;
+        if (kNotTakenByAFreshInstance.count(key) != 0 || kNotTakenBecause.count(key) != 0) return true;
     return false;
 }
 
@@ -1070,7 +1072,8 @@ protected:
                 made.push_back(std::move(m));
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
-            if (EngineObject* like = ObjectLike(fresh, set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(like))));
+            if (EngineObject* like = ObjectLike(fresh, set->argumentIsOfClass[at]))
+                made.push_back(Scalar(Word(Wrap(like))));
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
             // Then a component a script holds (an entity's transform), for
             // a setter that takes an object and keeps only components.
@@ -1359,7 +1362,8 @@ protected:
     // and the walk flips the dimension from the fresh instance's: the
     // instance reads a stored volume texture (dimension 3), whose flip is 2D.
     void GiveVolumeDimension(EngineObject* instance) {
-        GiveStored<RenderTargetTexture>(instance, [](RenderTargetTexture* stored) { stored->desc.dimension = 3; });
+        GiveStored<RenderTargetTexture>(instance,
+                                        [](RenderTargetTexture* stored) { stored->desc.dimension = 3; });
     }
 
     // A script names a built-in texture by its id, which no small number
@@ -1367,7 +1371,8 @@ protected:
     void GiveBuiltinTextureId(EngineObject*) {
         for (const char* setter : {"ComputeProgram_SetBuiltinTexture", "DispatchProgram_SetBuiltinTexture"})
             if (const BindingEntry* entry = BindingTable_FindRegistered(setter))
-                givenValues[{entry->signature, entry->signature->argumentCount - 1}] = kBuiltinTexturePropertyBase;
+                givenValues[{entry->signature, entry->signature->argumentCount - 1}] =
+                    kBuiltinTexturePropertyBase;
     }
 
     // An object of the instance's class, made as a load makes one and
