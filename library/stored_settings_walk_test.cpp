@@ -22,11 +22,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/script_call_test_support.h"
@@ -34,24 +36,32 @@
 #include "objects/entities/component.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "bindings/components/multi_module/module_binding_frame.h"
 #include "bindings/serialize/script_object_json.h"
 #include "animation/controller_component.h"
 #include "animation/rig_blob_test_builder.h"
+#include "audio/audio_emitter.h"
+#include "audio/sound_asset.h"
 #include "components/properties/property_sheet_component.h"
 #include "components/grid/cell_grid.h"
+#include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
+#include "gfx/textures/builtin_textures.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "serialize/json/json_value_writer.h"
 #include "serialize/transfer/class_transfer_table.h"
 #include "physics2d/static_settings.h"
+#include "simulation/sim_body.h"
 #include "render/lighting/global_render_settings.h"
 #include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
@@ -79,6 +89,24 @@ constexpr const char* kRenderTextureDescriptorStored =
 constexpr const char* kRenderTextureFlagsStored =
     "the render texture's stored form holds eight of its flags, not this one";
 
+// A controller's parameters, layer weights and playback flags are the
+// running animation graph's: the component reaches them through the
+// graph's controller handles, which only a running graph gives it.
+constexpr const char* kRunningGraphState =
+    "run-time state of the running animation graph, which the component only reaches: its stored form holds "
+    "none, and nothing a script calls here starts a graph";
+// An animated body's root and goals live in the body data and goal block a
+// running animation attaches to the component.
+constexpr const char* kAnimatedBodyState =
+    "run-time state of the animated body, which lives in the body data a running animation attaches: the "
+    "component's stored form holds none, and nothing a script calls here attaches one";
+
+// What an object of the external simulation holds besides the settings its
+// component caches (a pose, live vectors and scalars, link records, counts,
+// arrays) is the simulation's: the component sends it on and keeps none.
+constexpr const char* kSimulationRunTimeState =
+    "run-time state of the external simulation's object, which the component sends on without keeping it";
+
 // Values a class's stored form leaves out, with the reason, keyed by setter.
 const std::map<std::string, const char*> kNotStored = {
     {"DirtyTracked_SetDirty",
@@ -89,6 +117,8 @@ const std::map<std::string, const char*> kNotStored = {
     {"DispatchProgram_SetBufferHandle", kBufferBindingNotStored},
     {"ComputeProgram_SetBuffer", kBufferBindingNotStored},
     {"ComputeProgram_SetConstantBuffer", kBufferBindingNotStored},
+    {"ComputeProgram_SetKernelResource",
+     "a kernel resource is bound by its device handle for the run: the program stores none"},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
     {"SimBody_SetAxisBlock",
      "the axis record's last word is reserved: the stored form keeps its seven values"},
@@ -179,6 +209,9 @@ const std::map<std::string, const char*> kNotStored = {
     {"Camera_SetIntegerI", "the camera's stored form is its 34 given fields"},
     {"Camera_SetProjectionMatrix", "the camera's stored form is its 34 given fields"},
     {"Camera_SetViewMatrix", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetKeyedValue",
+     "the camera's stored form is its 34 given fields; this is a pointer the engine's keyed-record registry "
+     "answers for the run"},
 
     {"BodyComponent2D_SetAngularVelocity", kBodyStateNotSetting},
     {"BodyComponent2D_SetPosition", kBodyStateNotSetting},
@@ -188,6 +221,8 @@ const std::map<std::string, const char*> kNotStored = {
     {"BodyComponent2D_SetVelocity", kBodyStateNotSetting},
     {"BodyComponent2D_SetVelocityX", kBodyStateNotSetting},
     {"BodyComponent2D_SetVelocityY", kBodyStateNotSetting},
+    {"BodyComponent2D_SetKinematicOverride", kBodyStateNotSetting},
+    {"BodyComponent2D_SetRotationFromQuaternion", kBodyStateNotSetting},
     {"BodyComponent2D_SetLocalCenterOfMass",
      "the custom centre is stored, but the getter reads the body's centre, and a component read back "
      "into no space has no body"},
@@ -201,7 +236,52 @@ const std::map<std::string, const char*> kNotStored = {
     {"RenderTexture_SetFlagBit16", kRenderTextureFlagsStored},
     {"RenderTexture_SetUsageMode", kRenderTextureDescriptorStored},
     {"RenderTexture_SetSurfaceHintMask", kRenderTextureDescriptorStored},
+
+    {"Controller_SetBool", kRunningGraphState},
+    {"Controller_SetFloat", kRunningGraphState},
+    {"Controller_SetFloatDamped", kRunningGraphState},
+    {"Controller_SetInteger", kRunningGraphState},
+    {"Controller_SetTrigger", kRunningGraphState},
+    {"Controller_SetLayerWeight", kRunningGraphState},
+    {"Controller_SetPlaybackFlag", kRunningGraphState},
+    {"Controller_SetLayerCount",
+     "run-time state: the layer count goes with the running graph's controller handles, and the getter reads "
+     "the running controller's own"},
+    {"Body_SetGoalHint", kAnimatedBodyState},
+    {"Body_SetGoalPosition", kAnimatedBodyState},
+    {"Body_SetGoalPositionWeight", kAnimatedBodyState},
+    {"Body_SetGoalRotation", kAnimatedBodyState},
+    {"Body_SetGoalRotationWeight", kAnimatedBodyState},
+    {"Body_SetGoalRootPosition", kAnimatedBodyState},
+    {"Body_SetGoalRootRotation", kAnimatedBodyState},
+    {"Body_SetRootPosition", kAnimatedBodyState},
+    {"Body_SetRootRotation", kAnimatedBodyState},
+    {"SimBody_SetPose", kSimulationRunTimeState},
+    {"SimBody_SetLinkRecord", kSimulationRunTimeState},
+    {"SimBody_SetLiveScalar", kSimulationRunTimeState},
+    {"SimBody_SetLiveVector", kSimulationRunTimeState},
+    {"SimBody_SetArray52", kSimulationRunTimeState},
+    {"SimBody_SetArray54", kSimulationRunTimeState},
+    {"SimBody_SetArray58", kSimulationRunTimeState},
+    {"SimBody_SetCountFirst", kSimulationRunTimeState},
+    {"SimBody_SetCountSecond", kSimulationRunTimeState},
+    {"SimBody_SetLinkScalar2", kSimulationRunTimeState},
+    {"SimBody_SetSceneObjectScalar", kSimulationRunTimeState},
+    {"SimRigid_SetLiveScalar", kSimulationRunTimeState},
+    {"SimRigid_SetCounterFirst", kSimulationRunTimeState},
+    {"SimRigid_SetCounterSecond", kSimulationRunTimeState},
+    {"SimRigid_SetServiceVector", kSimulationRunTimeState},
+    {"SimRigid_SetServiceRotation", kSimulationRunTimeState},
+    {"SimRigid_SetAnsweredVector", kSimulationRunTimeState},
+    {"SimRigid_SetAnsweredQuad", kSimulationRunTimeState},
+    {"MediaPlaybackComponent_SetBackendBlocked",
+     "run-time state: while set, the back end's seeks wait and no output is reported"},
 };
+
+// An emitter's play position is where its playback is: a copy and a load
+// start at the beginning of the sound.
+constexpr const char* kPlayPositionIsTheRuns =
+    "run-time state: the play position is the playback's, which a copy and a load start afresh";
 
 // Values a class's stored form leaves out that a copy and a load start
 // afresh: each reads what a new instance reads there, with the reason.
@@ -221,6 +301,8 @@ const std::map<std::string, const char*> kResetByACopy = {
     {"LightLike_SetRenderingLayers",
      "the light's stored form is its 28 given fields; the masks lie after them"},
     {"BoxProbe_SetAssignedTexture", "run-time state: the realtime texture follows the probe's stored fields"},
+    {"AudioEmitter_SetTime", kPlayPositionIsTheRuns},
+    {"AudioEmitter_SetTimeSamples", kPlayPositionIsTheRuns},
     {"Orrery.MultiModuleComponent::set_position",
      "run-time state: the position lies in the runtime state block, which a copy starts afresh"},
 };
@@ -231,6 +313,10 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"PhysicsWorld2D_SetPairIgnored", "sets whether the world ignores contacts between two shapes"},
     {"SimShapePair_SetIgnored", "sets whether the simulation ignores contacts between two shapes"},
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
+    {"GridArea_SetDataVector", "sets the vector of the grid data the area references, which stores it"},
+    {"MediaPlaybackComponent_SetLoopFlag", "hands the loop flag to the playback's back end, which keeps it"},
+    {"TextureStreaming_SetRequestedLevel",
+     "sets the level the streaming manager requests for a texture it knows, which its records keep"},
 };
 
 // Setters the walk does not fill, with what they take that no line
@@ -307,104 +393,91 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
-// once its class's prior state is given and every other setter has run:
-// each takes it only while the instance is live in its world or simulation
-// (the external simulation hands out no object for a component here, and a
-// 2D body lives only in a space), while an animation runs it (a running
-// controller's parameters and layers, an animated body's pose and goals),
-// or once it has what the walk does not give it (a sound to play, a parent
-// chained component, a render texture to bind, a built-in texture's id, a
-// backend, a registration with a manager), or where the walk's other
-// setters leave the instance in a state that refuses the value.
-// "Class:Setter" where only that class's instances take none. Each is
+// once its class's prior state is given and every other setter has run,
+// whose cause is still to be traced (those traced are listed below with
+// why). "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    "Controller_SetBool",
-    "Controller_SetFloat",
-    "Controller_SetFloatDamped",
-    "Controller_SetInteger",
-    "ComputeProgram_SetTextureElement",
-    "ComputeProgram_SetKernelResource",
-    "ComputeProgram_SetBuiltinTexture",
-    "GridArea_SetKey",
-    "SimBody_SetPose",
-    "SimBody_SetAxisPair",
-    "MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
-    "GeneratedPathShapeComponent2D_SetFromObject",
-    "Body_SetGoalHint",
-    "Body_SetGoalPosition",
-    "Body_SetGoalPositionWeight",
-    "Body_SetGoalRotation",
-    "Body_SetGoalRotationWeight",
-    "Controller_SetLayerWeight",
-    "Controller_SetPlaybackFlag",
-    "DispatchProgram_SetBuiltinTexture",
-    "SimBody_SetAxisSetting",
-    "SimBody_SetLinkRecord",
-    "SimBody_SetLiveScalar",
-    "SimBody_SetLiveVector",
-    "SimRigid_SetLiveScalar",
-    "SimRigid_SetServiceVector",
-    "AudioEmitter_SetTime",
-    "AudioEmitter_SetTimeSamples",
-    "AudioRangeComponent_SetVariantIndex",
-    "BodyComponent2D_SetKinematicOverride",
-    "BodyComponent2D_SetRotationFromQuaternion",
-    "Body_SetGoalRootPosition",
-    "Body_SetGoalRootRotation",
-    "Body_SetRootPosition",
-    "Body_SetRootRotation",
-    "Camera_SetKeyedValue",
-    "ChainedComponent_SetOverrides",
-    "Controller_SetLayerCount",
-    "Controller_SetTrigger",
-    "GridArea_SetBroadcast",
-    "GridArea_SetDataVector",
-    "GridData_SetEditedPairValues",
-    "GridData_SetEditedValues",
-    "LevelMask_SetLevel",
-    "MediaPlaybackComponent_SetBackendBlocked",
-    "MediaPlaybackComponent_SetExternalTime",
-    "MediaPlaybackComponent_SetLoopFlag",
-    "RenderTexture_SetBindMultisampled",
-    "ShapeComponent2D_SetGuardedMode",
-    "SimBody_SetArray52",
-    "SimBody_SetArray54",
-    "SimBody_SetArray58",
-    "SimBody_SetCountFirst",
-    "SimBody_SetCountSecond",
-    "SimBody_SetLinkScalar2",
-    "SimBody_SetSceneObjectFlag",
-    "SimBody_SetSceneObjectScalar",
-    "SimJoint_SetFlag",
-    "SimLimitJoint_SetLimitVectorA",
-    "SimLimitJoint_SetLimitVectorB",
-    "SimLimitJoint_SetLimitVectorC",
-    "SimLimitJoint_SetLimitVectorD",
-    "SimRigid_SetAnsweredQuad",
-    "SimRigid_SetAnsweredVector",
-    "SimRigid_SetCounterFirst",
-    "SimRigid_SetCounterSecond",
-    "SimRigid_SetDirectFlag",
-    "SimRigid_SetServiceRotation",
-    "SimScalarVectorShape_SetScalarFirst",
-    "SimScalarVectorShape_SetScalarSecond",
-    "SimScalarVectorShape_SetScalarThird",
-    "SimScalarVectorShape_SetVectorLast",
-    "SimShape_SetPositiveScalar",
-    "SimSixAxisJoint_SetHighLimitVector0",
-    "SimSixAxisJoint_SetLimitVector1",
-    "SimSixAxisJoint_SetLimitVector2",
-    "SimSixAxisJoint_SetLowLimitVector0",
-    "SimSixAxisJoint_SetSharedLimitVector",
-    "SimTwoVectorShape_SetVectorFirst",
-    "SimTwoVectorShape_SetVectorSecond",
-    "TextureStreaming_SetRequestedLevel",
-    "Texture_SetPairedProperty",
 };
+
+// A simulated component stores some settings only while it is live in its
+// simulation, and its object there is made by the engine, never by a script.
+constexpr const char* kTakenOnlyWhileLive =
+    "is stored only while the component is live in its simulation, and nothing a script calls makes its "
+    "simulation object";
+// Some cached settings of a simulated component are set wholly by the
+// simulation's engine service, which stores and pushes them; the stand-in
+// the library starts with records the call and stores nothing.
+constexpr const char* kKeptByTheSimulationService =
+    "the simulation's engine service is the whole setter, and the stand-in the library starts with keeps "
+    "nothing it could read back";
+
+// Setters whose value no instance the walk makes takes, with why: the
+// engine alone brings the instance into the state that takes it, another
+// side keeps the value, or the walk's values do not meet what the setter
+// needs. "Class:Setter" where only that class's instances take none. Each
+// is tried all the same, and fails once it takes a value.
+const std::map<std::string, const char*> kNotTakenBecause = {
+    {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
+    {"ComputeProgram_SetTextureElement",
+     "binds the surface of a render texture's element, and the walk's texture in the round with the "
+     "program's one kernel is no render texture"},
+    {"Texture_SetPairedProperty",
+     "takes a value only on a texture that keeps its texels readable, which a fresh one does not"},
+    {"GeneratedPathShapeComponent2D_SetFromObject",
+     "takes its paths from an object through the engine's step, and the step the library starts with reads "
+     "nothing from one"},
+    {"AudioRangeComponent_SetVariantIndex",
+     "clamps the index below the variant count the engine answers, which is 0 here, so every index reads 0"},
+    {"ShapeComponent2D_SetGuardedMode",
+     "no 2D shape class here supports the guarded mode, and each refuses it"},
+    {"MediaPlaybackComponent_SetExternalTime",
+     "takes a time only in the external time mode, and the walk's time mode setter, having no getter to "
+     "flip, sets another mode first"},
+    {"LevelMask_SetLevel",
+     "takes a level only once the component's manager registers it, and nothing here registers one"},
+    {"ChainedComponent_SetOverrides",
+     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
+    {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
+    {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
+    {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
+    {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
+    {"SimJoint_SetFlag", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorA", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorB", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorC", kKeptByTheSimulationService},
+    {"SimLimitJoint_SetLimitVectorD", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetSharedLimitVector", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetLowLimitVector0", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetHighLimitVector0", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetLimitVector1", kKeptByTheSimulationService},
+    {"SimSixAxisJoint_SetLimitVector2", kKeptByTheSimulationService},
+    {"SimTwoVectorShape_SetVectorFirst", kKeptByTheSimulationService},
+    {"SimTwoVectorShape_SetVectorSecond", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetScalarFirst", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetScalarSecond", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetScalarThird", kKeptByTheSimulationService},
+    {"SimScalarVectorShape_SetVectorLast", kKeptByTheSimulationService},
+};
+
+// Whether a setter is listed as taking no value on a fresh instance, for
+// every class or ("Class:Setter") for this one.
+bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
+    for (const std::string& key : {setter, className + ":" + setter})
+        if (kNotTakenByAFreshInstance.count(key) != 0 || kNotTakenBecause.count(key) != 0) return true;
+    return false;
+}
+
+// A span of a script's array passed by value, which the entry point's line
+// records as a plain record: a record of the walk's patterns would be read
+// as an address.
+constexpr const char* kSpanByValue =
+    "takes a span of values by value, which its line records as a plain record, not as an array";
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
+    {"GridData_SetEditedValues", kSpanByValue},
+    {"GridData_SetEditedPairValues", kSpanByValue},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
@@ -772,6 +845,69 @@ Made Scalar(uint64_t word) {
     return made;
 }
 
+// The numbers round `round` of a setter's values passes, each as a signed
+// and an unsigned integer of its width or as its float, a record's as each
+// of its words read both ways; none when a value is a text, an array or an
+// object, whose JSON fields do not hold what the script passed one to one.
+std::vector<double> NumbersSet(const Pair& p, const std::vector<std::vector<Made>>& values, size_t round) {
+    const BindingSignature* s = p.set->signature;
+    std::vector<double> numbers;
+    for (size_t v = 0; v < p.layout.values.size(); ++v) {
+        const uint32_t at = p.layout.values[v];
+        const Made& made = values[v][round % values[v].size()];
+        const uint64_t word = made.word;
+        const uint8_t size = s->sizes[at];
+        if (ArrayAt(s, at) >= 0 || IsString(s, at)) return {};
+        if (IsAddress(s->kinds[at])) {
+            const size_t bytes = std::min<size_t>(s->recordBytes[at], made.record.size());
+            for (size_t i = 0; i + 4 <= bytes; i += 4) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, made.record.data() + i, sizeof bits);
+                // A record's word of 0 or 1 is no sign of it: a flag beside
+                // the value may hold the same.
+                if (bits <= 1) continue;
+                numbers.push_back(bits);
+                numbers.push_back(std::bit_cast<float>(bits));
+            }
+        } else if (s->kinds[at] == BindingArgKind::Floating) {
+            numbers.push_back(size == 8 ? std::bit_cast<double>(word)
+                                        : std::bit_cast<float>(static_cast<uint32_t>(word)));
+        } else if (s->kinds[at] == BindingArgKind::Integer) {
+            const unsigned bits = size >= 8 ? 64u : 8u * size;
+            const uint64_t value = bits == 64 ? word : word & ((uint64_t{1} << bits) - 1);
+            const bool negative = bits < 64 && (value >> (bits - 1)) != 0;
+            numbers.push_back(static_cast<double>(value));
+            numbers.push_back(negative ? static_cast<double>(value) - std::ldexp(1.0, static_cast<int>(bits))
+                                       : static_cast<double>(static_cast<int64_t>(value)));
+        } else {
+            return {};
+        }
+    }
+    return numbers;
+}
+
+// Whether one of the changed JSON fields holds one of the numbers (a bool
+// reads as 0 or 1).
+bool HoldsANumberSet(const JsonFields& text, const std::vector<std::string>& changed,
+                     const std::vector<double>& numbers) {
+    for (const std::string& field : changed) {
+        const auto found = text.fields().find(field);
+        if (found == text.fields().end()) continue;
+        const std::string& value = found->second;
+        double number = 0;
+        if (value == "true" || value == "false") {
+            number = value == "true" ? 1 : 0;
+        } else {
+            char* end = nullptr;
+            number = std::strtod(value.c_str(), &end);
+            if (end == value.c_str()) continue;
+        }
+        for (double set : numbers)
+            if (set == number) return true;
+    }
+    return false;
+}
+
 class StoredSettingsWalkTest : public ScriptCallTest {
 protected:
     void SetUp() override {
@@ -907,6 +1043,8 @@ protected:
         if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
         } else if (set->kinds[at] == BindingArgKind::Integer) {
+            if (const auto given = givenValues.find({set, at}); given != givenValues.end())
+                made.push_back(Scalar(given->second));
             uint64_t freshValue = 0;
             for (size_t i = 0; i < size && 2 * i + 1 < fresh.size(); ++i)
                 freshValue |= uint64_t{static_cast<uint8_t>(std::stoul(fresh.substr(2 * i, 2), nullptr, 16))} << (8 * i);
@@ -934,6 +1072,8 @@ protected:
                 made.push_back(std::move(m));
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
+            if (EngineObject* like = ObjectLike(fresh, set->argumentIsOfClass[at]))
+                made.push_back(Scalar(Word(Wrap(like))));
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
             // Then a component a script holds (an entity's transform), for
             // a setter that takes an object and keeps only components.
@@ -949,6 +1089,8 @@ protected:
             // its element class: arrays of two of them.
             const auto array = arrayElements.find(fresh.substr(0, fresh.find(" [")));
             if (array == arrayElements.end()) {
+                if (EngineObject* like = ObjectLike(fresh, [](const EngineObject*) { return true; }))
+                    made.push_back(Scalar(Word(Wrap(like))));
                 for (ScriptObject* object : HeldByAScript()) made.push_back(Scalar(Word(object)));
             } else {
                 for (ScriptObject* filled : ArraysOf(array->second)) made.push_back(Scalar(Word(filled)));
@@ -1028,6 +1170,9 @@ protected:
         return given != givenKeys.end() ? given->second : KeyWord(p.set->signature, at);
     }
     std::map<std::pair<std::string, uint32_t>, uint64_t> givenKeys;
+    // Values a class's prior state names for a setter's argument, tried
+    // first (a built-in texture's id).
+    std::map<std::pair<const BindingSignature*, uint32_t>, uint64_t> givenValues;
 
     // Some setters take a value only once the instance holds what a script
     // gives it first, the way a script gives it: each class's own step,
@@ -1043,11 +1188,19 @@ protected:
             {WeightedListComponent_Class, &StoredSettingsWalkTest::GiveWeightedEntry},
             {ComputeProgram_Class, &StoredSettingsWalkTest::GiveKernelAndKeywords},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
+            {ComputeProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
+            {DispatchProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
+            {SoundAsset_Class, &StoredSettingsWalkTest::GiveSoundData},
+            {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
+            {GridAreaComponent_Class, &StoredSettingsWalkTest::GiveGridData},
+            {SimBodyComponent_Class, &StoredSettingsWalkTest::GiveAxisSettingNumber},
+            {RenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
+            {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
         };
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
@@ -1171,6 +1324,55 @@ protected:
     void GiveCellAnimation(EngineObject* instance) {
         const CellPosition cell{1, 1, 1};
         Call<void>("CellGrid_SetAnimation", instance, &cell, int32_t{2}, 1.0f);
+    }
+
+    // A sound's rate and channels are its stored data: the instance reads a
+    // stored sound of one channel at 8000 samples a second.
+    void GiveSoundData(EngineObject* instance) {
+        GiveStored<SoundAsset>(instance, [](SoundAsset* stored) {
+            stored->channels = 1;
+            stored->storedFrequency = 8000;
+        });
+    }
+
+    // An emitter's play position moves only while it has a sound to play:
+    // the script gives it a sound read from its stored data.
+    void GiveSoundToPlay(EngineObject* instance) {
+        EngineObject* sound = Object_CreateByClassRecord(SoundAsset_Class(), SoundAsset_Class(), 0, 1, 2);
+        ASSERT_NE(sound, nullptr);
+        GivePriorState(SoundAsset_Class(), sound);
+        given.push_back(sound);
+        Call<void>("AudioEmitter_SetAsset", Wrap(instance), Wrap(sound));
+    }
+
+    // An area draws and queries the grid data it references, and mirrors
+    // its broadcast flag only while it has one: the script gives it one.
+    void GiveGridData(EngineObject* instance) {
+        EngineObject* data = Object_CreateByClassRecord(GridData_Class(), GridData_Class(), 0, 1, 2);
+        ASSERT_NE(data, nullptr);
+        given.push_back(data);
+        Call<void>("GridArea_SetData", Wrap(instance), Wrap(data));
+    }
+
+    // A body's six axis settings are numbered from 1: the pair is keyed by
+    // the first.
+    void GiveAxisSettingNumber(EngineObject*) { givenKeys[{"SimBody_SetAxisSetting", 1}] = 1; }
+
+    // Only a 2D or 2D-array render texture binds its multi-sampled surfaces,
+    // and the walk flips the dimension from the fresh instance's: the
+    // instance reads a stored volume texture (dimension 3), whose flip is 2D.
+    void GiveVolumeDimension(EngineObject* instance) {
+        GiveStored<RenderTargetTexture>(instance,
+                                        [](RenderTargetTexture* stored) { stored->desc.dimension = 3; });
+    }
+
+    // A script names a built-in texture by its id, which no small number
+    // is: the setters that bind one by id are given the first built-in's.
+    void GiveBuiltinTextureId(EngineObject*) {
+        for (const char* setter : {"ComputeProgram_SetBuiltinTexture", "DispatchProgram_SetBuiltinTexture"})
+            if (const BindingEntry* entry = BindingTable_FindRegistered(setter))
+                givenValues[{entry->signature, entry->signature->argumentCount - 1}] =
+                    kBuiltinTexturePropertyBase;
     }
 
     // An object of the instance's class, made as a load makes one and
@@ -1567,6 +1769,28 @@ protected:
                DescribeManaged(runtime->Keep(runtime->ReceiveArray(array, klass, &record)));
     }
 
+    // Another object of the class of the one a fresh instance's getter reads
+    // ("object <id>", given as prior state: a sound to play), made as a load
+    // makes one and given its class's prior state, so that a setter that
+    // takes any object leaves the instance holding one of the kind it uses;
+    // null when the getter reads none.
+    EngineObject* ObjectLike(const std::string& fresh, bool (*isOfClass)(const EngineObject*)) {
+        constexpr std::string_view kObject = "object ";
+        if (fresh.rfind(kObject, 0) != 0) return nullptr;
+        const int32_t id = std::atoi(fresh.c_str() + kObject.size());
+        const EngineObject* held = ResolveInstanceId(&id);
+        if (held == nullptr) return nullptr;
+        const ClassRecord* record = held->ClassDescriptor();
+        if (record->factory == nullptr || IsComponent(record)) return nullptr;
+        EngineObject* like = Object_CreateByClassRecord(record, record, 0, 1, 2);
+        if (like == nullptr) return nullptr;
+        given.push_back(like);
+        GivePriorState(record, like);
+        return isOfClass(like) ? like : nullptr;
+    }
+    // The objects prior state made, apart from the pool the walk passes.
+    std::vector<EngineObject*> given;
+
     // An object the class check accepts: one already made, or one of the
     // first registered class with a factory whose fresh instance it accepts.
     EngineObject* ObjectFor(bool (*isOfClass)(const EngineObject*)) {
@@ -1653,8 +1877,7 @@ protected:
                 const bool leftOut = kResetByACopy.count(p.setter) != 0;
                 if (leftOut && (p.get == nullptr || p.layout.why != nullptr)) continue;
                 // Tried all the same: one that takes a value now is walked instead.
-                const bool notTaken = kNotTakenByAFreshInstance.count(p.setter) != 0 ||
-                                      kNotTakenByAFreshInstance.count(className + ":" + p.setter) != 0;
+                const bool notTaken = ListedAsNotTaken(className, p.setter);
                 const bool listedNotTaken = notTaken && p.layout.why == nullptr;
                 probing = listedNotTaken;
                 if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
@@ -1682,11 +1905,18 @@ protected:
                         changed = !ChangedFields(before, JsonFields(Json(object))).empty();
                     } else {
                         const std::string now = Read(p, target);
-                        // A getter that reads a derived value (the setting
-                        // as the device allows it) may not move: the JSON
-                        // field the setter wrote is walked then.
-                        changed = (now != fresh && now != current) ||
-                                  !ChangedFields(before, JsonFields(Json(object))).empty();
+                        // A getter that moves back to a fresh instance's
+                        // value (a bool an earlier setter flipped) is walked
+                        // through the JSON field it changed. One that reads
+                        // a derived value (the setting as the device allows
+                        // it) may not move at all: the JSON field the setter
+                        // wrote is walked then, but only a field that holds
+                        // the number set, never a flag beside it that the
+                        // setter raised without storing the value.
+                        const JsonFields after(Json(object));
+                        const std::vector<std::string> fields = ChangedFields(before, after);
+                        changed = (now != fresh && now != current) || (now != current && !fields.empty()) ||
+                                  HoldsANumberSet(after, fields, NumbersSet(p, values, round));
                     }
                     if (changed) break;
                 }
@@ -1962,7 +2192,7 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
                     continue;
                 }
                 // Tried all the same: one that takes a value now is walked instead.
-                const bool notTaken = kNotTakenByAFreshInstance.count(name) != 0;
+                const bool notTaken = ListedAsNotTaken("", name);
                 probing = notTaken;
                 const std::string fresh = p.get != nullptr ? Read(p, 0) : std::string();
                 const JsonFields before(StoredJson(global));
@@ -2042,6 +2272,7 @@ TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
     for (const auto* list :
          {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost, &kManagedRecordSetters})
         for (const auto& [name, reason] : *list) setters.push_back(name);
+    for (const auto& [name, reason] : kNotTakenBecause) setters.push_back(name);
     setters.insert(setters.end(), kNotTakenByAFreshInstance.begin(), kNotTakenByAFreshInstance.end());
     for (std::string name : setters) {
         // "Class:Setter": the setter after the one colon that is no "::".

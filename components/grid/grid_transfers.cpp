@@ -1,5 +1,6 @@
 #include "components/grid/grid_transfers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -62,6 +63,22 @@ void CellShapeComponent_Transfer(CellShapeComponent& c, T& t) {
     }
 }
 
+// The key set as its keys in ascending order, so that equal sets write the
+// same bytes; a read makes the set anew from them.
+template <class T>
+void GridAreaKeys_Field(T& t, DenseHashSetU32& set) {
+    std::vector<uint32_t> keys;
+    if constexpr (!T::kReads) {
+        for (const DenseSetBucket<uint32_t>& bucket : set) keys.push_back(bucket.key);
+        std::sort(keys.begin(), keys.end());
+    }
+    PlainArray_Field(t, "keys", keys);
+    if constexpr (T::kReads) {
+        set = DenseHashSetU32();
+        DenseHashSetU32_InsertRange(set, keys.data(), keys.data() + keys.size());
+    }
+}
+
 template <class T>
 void GridAreaComponent_Transfer(GridAreaComponent& c, T& t) {
     Component_Transfer(c, t);
@@ -112,6 +129,7 @@ void GridAreaComponent_Transfer(GridAreaComponent& c, T& t) {
     t.Align();
     FixedPlainArray_Field(t, "sharedSettings", shared.values);
     if constexpr (T::kReads) GridArea_StoreSharedSettings(&c, hasSharedSettings != 0 ? &shared : nullptr);
+    GridAreaKeys_Field(t, c.keys);
 }
 
 template <class T>

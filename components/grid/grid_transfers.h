@@ -2,7 +2,8 @@
 // own: the owner (and the renderer's fields for the layer-range renderer),
 // then the fields the setters write, in declaration order, version 1;
 // objects as references (a layout stores its own block, which layout modes
-// 6 and above read). Derived layout values, shape records, registration
+// 6 and above read); an area's key set is stored as its keys in ascending
+// order. Derived layout values, shape records, registration
 // handles and run-time objects are not stored: they are made again from the
 // settings when the copy wakes. A grid data object stores its four parts in
 // order (layers with their weights, placed instances, scatter settings and
