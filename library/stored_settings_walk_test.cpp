@@ -43,6 +43,7 @@
 #include "components/properties/property_sheet_component.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
+#include "components/grid/surface_layer.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
@@ -245,8 +246,6 @@ constexpr const char* kList = "takes a managed list, whose items no line describ
 constexpr const char* kIndexRange = "writes a range of the index buffer, which a fresh mesh does not have";
 constexpr const char* kPixels =
     "writes pixels the texture's size and format bound, which the walk's arrays do not fit";
-constexpr const char* kCellRegion =
-    "fills the cells of a region its other arguments bound, one element per cell";
 constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
 constexpr const char* kGroup = "takes a shape group, which only the group's own entry points fill";
 constexpr const char* kSurface = "takes a render surface's address, which only a render target gives";
@@ -272,10 +271,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"MeshLike_SetIndexData", kIndexRange},
     {"MultiModule_SetRecordsFromList", kList},
     {"CellGrid_SetObjectsAtPositions", kHoldsObjects},
-    {"GridData_SetValuesRegion", kCellRegion},
-    {"GridData_SetWeightsRegion", kCellRegion},
-    {"GridData_SetLayerValuesRegion", kCellRegion},
-    {"GridData_SetCellMaskRegion", kCellRegion},
     {"PassVariantCollection_SetVariantsReadState",
      "takes a shader and fills an array of its variant descriptions"},
     {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
@@ -286,10 +281,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
      "takes shape records that index into a point array by counts other arguments give"},
     {"MeshLike_SetIndices16", kList},
     {"MeshLike_SetIndices32", kList},
-    {"GridData_SetPlacedInstances", kCellRegion},
-    {"GridData_SetCellMaskRegionDeferred", kCellRegion},
-    {"GridData_SetValuesRegionFlagged", kCellRegion},
-    {"GridData_SetValues", kCellRegion},
     {"DispatchProgram_SetKeyword", kKeywords},
     {"ComputeProgram_SetKeyword", kKeywords},
     {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
@@ -401,6 +392,8 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "SimTwoVectorShape_SetVectorSecond",
     "TextureStreaming_SetRequestedLevel",
     "Texture_SetPairedProperty",
+    // The walk's value for the scatter's resolution leaves it no cells.
+    "GridData_SetLayerValuesRegion",
 };
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
@@ -440,6 +433,7 @@ uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer)
 struct Layout {
     uint32_t first = 1;  // 0 for entry points with no target
     std::vector<uint32_t> keys;
+    std::vector<uint32_t> getKeys;  // where the getter takes each key
     std::vector<uint32_t> values;
     int32_t out = -1;           // the getter's out argument, -1 when it returns what it reads
     const char* why = nullptr;  // why the walk cannot call the pair
@@ -482,6 +476,26 @@ int ArrayAt(const BindingSignature* s, uint32_t at) {
         if (s->arrays->argument[k] == at) return static_cast<int>(k);
     return -1;
 }
+// The region the walk fills a region array for: a cell in from the corner,
+// two by two, inside every grid and texture the walk's prior state gives.
+constexpr int32_t kWalkedRegion[4] = {1, 1, 2, 2};  // x, y, width, height
+// Which part of a region the line's region arrays name argument `at` (0 x,
+// 1 y, 2 width, 3 height), -1 when none.
+int RegionPartAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->regions->size; ++k) {
+        const uint8_t parts[4] = {s->regions->x[k], s->regions->y[k], s->regions->width[k],
+                                  s->regions->height[k]};
+        for (int part = 0; part < 4; ++part)
+            if (parts[part] == at) return part;
+    }
+    return -1;
+}
+bool IsRegionArray(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->regions->size; ++k)
+        if (s->regions->array[k] == at) return true;
+    return false;
+}
+
 // The array a getter fills (its last array argument after the target): what
 // it reads, whatever it returns beside it; -1 when it fills none.
 int32_t FilledArrayOf(const BindingSignature* get, uint32_t first) {
@@ -526,6 +540,35 @@ const char* WhyNotMade(const BindingSignature* s, uint32_t at) {
                                                         : "takes a held object no entry point makes";
     }
     return "takes a value of a kind the walk does not make";
+}
+
+// The getter's arguments besides what it reads are keys the setter takes at
+// the same places.
+bool KeysAtTheirPlaces(const BindingSignature* set, const BindingSignature* get, Layout& layout) {
+    layout.keys.clear();
+    for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
+        if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
+        if (i >= set->argumentCount || !SameShape(set, i, get, i)) return false;
+        layout.keys.push_back(i);
+    }
+    layout.getKeys = layout.keys;
+    return true;
+}
+// Or they are the setter's arguments in its order with the values it sets
+// left out (a region's level after the region, where the setter takes the
+// colours between them).
+bool KeysInTheSettersOrder(const BindingSignature* set, const BindingSignature* get, Layout& layout) {
+    layout.keys.clear();
+    layout.getKeys.clear();
+    uint32_t next = layout.first;
+    for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
+        if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
+        while (next < set->argumentCount && !SameShape(set, next, get, i)) ++next;
+        if (next >= set->argumentCount) return false;
+        layout.keys.push_back(next++);
+        layout.getKeys.push_back(i);
+    }
+    return true;
 }
 
 Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t first) {
@@ -575,13 +618,9 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
         } else if (get->resultSize > kResultBytes) {
             return fail("its getter answers in a shape the walk does not read");
         }
-        for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
-            if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
-            if (i >= set->argumentCount || !SameShape(set, i, get, i))
-                return fail("its getter answers in a shape the walk does not read");
-            isKey[i] = true;
-            layout.keys.push_back(i);
-        }
+        if (!KeysAtTheirPlaces(set, get, layout) && !KeysInTheSettersOrder(set, get, layout))
+            return fail("its getter answers in a shape the walk does not read");
+        for (uint32_t at : layout.keys) isKey[at] = true;
     }
     for (uint32_t i = layout.first; i < set->argumentCount; ++i) {
         if (isKey[i]) continue;
@@ -799,7 +838,7 @@ protected:
         const Layout& layout = p.layout;
         std::vector<uint64_t> words(get->argumentCount, 0);
         if (layout.first == 1) words[0] = target;
-        for (uint32_t at : layout.keys) words[at] = KeyFor(p, at);
+        for (size_t k = 0; k < layout.keys.size(); ++k) words[layout.getKeys[k]] = KeyFor(p, layout.keys[k]);
         // Arrays the getter fills: what they hold leads the text.
         std::vector<std::vector<uint8_t>> arrays;
         for (const Layout::Counted& c : layout.getCounted) {
@@ -904,7 +943,9 @@ protected:
     std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
         std::vector<Made> made;
         const uint8_t size = set->sizes[at];
-        if (ArrayAt(set, at) >= 0) {
+        if (const int part = RegionPartAt(set, at); part >= 0) {
+            made.push_back(Scalar(static_cast<uint64_t>(kWalkedRegion[part])));
+        } else if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
         } else if (set->kinds[at] == BindingArgKind::Integer) {
             uint64_t freshValue = 0;
@@ -992,6 +1033,9 @@ protected:
         if (!added) return key.word;
         switch (s->kinds[at]) {
             case BindingArgKind::Integer:
+                if (const int part = RegionPartAt(s, at); part >= 0)
+                    key.word = static_cast<uint64_t>(kWalkedRegion[part]);
+                break;
             case BindingArgKind::Floating:
                 break;
             case BindingArgKind::EngineObject:
@@ -1047,6 +1091,7 @@ protected:
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
+            {GridData_Class, &StoredSettingsWalkTest::GiveGridRegions},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
         };
         for (const Step& step : kSteps)
@@ -1166,6 +1211,23 @@ protected:
         });
     }
 
+    // The size of a grid's scatter and weight maps, and its surface layers,
+    // are its stored data: on top of what it holds, the instance reads a
+    // scatter of two patches of four cells and a weight map of four cells
+    // per side for one surface layer, so that the walk's region lies inside
+    // each (the heights keep their 33 samples per side).
+    void GiveGridRegions(EngineObject* instance) {
+        EngineObject* layer = ObjectFor(
+            [](const EngineObject* object) { return dynamic_cast<const SurfaceLayer*>(object) != nullptr; });
+        ASSERT_NE(layer, nullptr) << "no surface layer is made";
+        GiveStoredOnTop<GridData>(instance, [&](GridData* stored) {
+            stored->scatter.patchCount = 2;
+            stored->scatter.resolutionPerPatch = 4;
+            stored->layers.weightResolution = 4;
+            LabeledArray_PushBack(stored->layers.layerObjects, layer->instanceId);
+        });
+    }
+
     // A cell's animation is what a script starts there: the walk starts one
     // of two frames at the cell the walk's first record names (1, 1, 1).
     void GiveCellAnimation(EngineObject* instance) {
@@ -1180,6 +1242,19 @@ protected:
         const ClassRecord* record = instance->ClassDescriptor();
         auto* stored = dynamic_cast<T*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
         ASSERT_NE(stored, nullptr) << record->name;
+        fill(stored);
+        ReadStored(stored, instance);
+        Object_Destroy(stored);
+    }
+
+    // The same, the object read from the instance's own stored data first,
+    // so that what earlier steps gave it stays.
+    template <class T, class Fill>
+    void GiveStoredOnTop(EngineObject* instance, Fill fill) {
+        const ClassRecord* record = instance->ClassDescriptor();
+        auto* stored = dynamic_cast<T*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        ASSERT_NE(stored, nullptr) << record->name;
+        ReadStored(instance, stored);
         fill(stored);
         ReadStored(stored, instance);
         Object_Destroy(stored);
@@ -1469,7 +1544,12 @@ protected:
             const uint64_t n = pattern + i + 1;
             switch (element.kind) {
                 case BindingElementKind::Integer:
-                    std::memcpy(at, &n, element.bytes);
+                    if (element.bytes == 1) {
+                        // Bytes may be flags (a cell mask's holes): 0 and 1 in turn.
+                        *at = static_cast<uint8_t>(n % 2);
+                    } else {
+                        std::memcpy(at, &n, element.bytes);
+                    }
                     break;
                 case BindingElementKind::Floating: {
                     const double value = 0.75 * static_cast<double>(n);
@@ -1508,13 +1588,18 @@ protected:
     // The arrays tried for an array argument, made through the runtime as a
     // script makes them and handed as the array itself or in the record its
     // line names: two elements, then three (a path needs them), four, and 32
-    // (a setter may take only its fixed count), each of its own pattern.
+    // (a setter may take only its fixed count), each of its own pattern. An
+    // array of a region's cells holds one element for each cell of the
+    // walk's region, in two patterns.
     std::vector<Made> ArrayCandidates(const BindingSignature* s, uint32_t at) {
         const BindingArrayArguments& arrays = *s->arrays;
         const int k = ArrayAt(s, at);
         std::vector<Made> made;
         uint32_t pattern = 0;
-        for (uint32_t length : {2u, 3u, 4u, 32u}) {
+        const uint32_t cells = static_cast<uint32_t>(kWalkedRegion[2] * kWalkedRegion[3]);
+        const std::vector<uint32_t> lengths = IsRegionArray(s, at) ? std::vector<uint32_t>{cells, cells}
+                                                                   : std::vector<uint32_t>{2u, 3u, 4u, 32u};
+        for (uint32_t length : lengths) {
             ScriptObject* array = ShapedArray(arrays.element[k], length, pattern++);
             Made m;
             if (!arrays.inRecord[k]) {
