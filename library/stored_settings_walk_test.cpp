@@ -264,9 +264,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"MeshLike_SetIndexDataManaged", kIndexRange},
     {"Texture_SetPixelData", kPixels},
     {"Texture_SetPixelDataChecked", kPixels},
-    {"Texture_SetPixelsSpan", kPixels},
-    {"Texture_SetPixelsRegion", kPixels},
-    {"Texture_SetPixelsFace", kPixels},
     {"Texture_SetPixelDataRaw", kPixels},
     {"MeshLike_SetIndexData", kIndexRange},
     {"MultiModule_SetRecordsFromList", kList},
@@ -394,6 +391,37 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
     "Texture_SetPairedProperty",
     // The walk's value for the scatter's resolution leaves it no cells.
     "GridData_SetLayerValuesRegion",
+    // Textures that keep no CPU pixels a script writes (bare, stream and
+    // render textures), whose texels their kind makes (built-in ones), or
+    // whose slices and faces take their own entry points and stored data
+    // the walk does not give (cubes and arrays).
+    "TextureBase:Texture_SetPixelsFace",
+    "TextureBase:Texture_SetPixelsRegion",
+    "TextureBase:Texture_SetPixelsSpan",
+    "TextureClassC:Texture_SetPixelsFace",
+    "TextureClassC:Texture_SetPixelsRegion",
+    "TextureClassC:Texture_SetPixelsSpan",
+    "StreamTexture:Texture_SetPixelsFace",
+    "StreamTexture:Texture_SetPixelsRegion",
+    "StreamTexture:Texture_SetPixelsSpan",
+    "RenderTexture:Texture_SetPixelsFace",
+    "RenderTexture:Texture_SetPixelsRegion",
+    "RenderTexture:Texture_SetPixelsSpan",
+    "CustomRenderTexture:Texture_SetPixelsFace",
+    "CustomRenderTexture:Texture_SetPixelsRegion",
+    "CustomRenderTexture:Texture_SetPixelsSpan",
+    "GeneratedTexture:Texture_SetPixelsFace",
+    "GeneratedTexture:Texture_SetPixelsRegion",
+    "GeneratedTexture:Texture_SetPixelsSpan",
+    "CubeTexture:Texture_SetPixelsFace",
+    "CubeTexture:Texture_SetPixelsRegion",
+    "CubeTexture:Texture_SetPixelsSpan",
+    "Texture2DArray:Texture_SetPixelsFace",
+    "Texture2DArray:Texture_SetPixelsRegion",
+    "Texture2DArray:Texture_SetPixelsSpan",
+    "CubemapArray:Texture_SetPixelsFace",
+    "CubemapArray:Texture_SetPixelsRegion",
+    "CubemapArray:Texture_SetPixelsSpan",
 };
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
@@ -1093,7 +1121,9 @@ protected:
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
             {GridData_Class, &StoredSettingsWalkTest::GiveGridRegions},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
+            {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
         };
+        givenLengths.clear();
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
     }
@@ -1225,6 +1255,21 @@ protected:
             stored->scatter.resolutionPerPatch = 4;
             stored->layers.weightResolution = 4;
             LabeledArray_PushBack(stored->layers.layerObjects, layer->instanceId);
+        });
+    }
+
+    // A texture's size, format and pixels are its stored data (an imported
+    // image): the instance reads a readable texture of 4 by 8 texels of four
+    // bytes each in one level, so that the walk's region lies inside, and an
+    // array of a whole level holds its 32 texels. The script's own assembly
+    // defines the colours pixel reads answer.
+    void GiveTexturePixels(EngineObject* instance) {
+        constexpr int32_t kFourBytesATexel = 8;
+        givenLengths = {4 * 8};
+        DefineColorTypes();
+        GiveStored<ImageTexture>(instance, [](ImageTexture* stored) {
+            ASSERT_TRUE(stored->Reinitialize(4, 8, kFourBytesATexel, false, false));
+            stored->readableFlag = 1;
         });
     }
 
@@ -1585,20 +1630,27 @@ protected:
         return array;
     }
 
+    // Lengths the class's prior state says an array of the whole takes.
+    std::vector<uint32_t> givenLengths;
+
     // The arrays tried for an array argument, made through the runtime as a
     // script makes them and handed as the array itself or in the record its
     // line names: two elements, then three (a path needs them), four, and 32
     // (a setter may take only its fixed count), each of its own pattern. An
     // array of a region's cells holds one element for each cell of the
-    // walk's region, in two patterns.
+    // walk's region, in two patterns; a length the class's prior state gives
+    // (a texture level's texels) is tried first.
     std::vector<Made> ArrayCandidates(const BindingSignature* s, uint32_t at) {
         const BindingArrayArguments& arrays = *s->arrays;
         const int k = ArrayAt(s, at);
         std::vector<Made> made;
         uint32_t pattern = 0;
         const uint32_t cells = static_cast<uint32_t>(kWalkedRegion[2] * kWalkedRegion[3]);
-        const std::vector<uint32_t> lengths = IsRegionArray(s, at) ? std::vector<uint32_t>{cells, cells}
-                                                                   : std::vector<uint32_t>{2u, 3u, 4u, 32u};
+        std::vector<uint32_t> lengths = givenLengths;
+        if (IsRegionArray(s, at))
+            lengths = {cells, cells};
+        else
+            lengths.insert(lengths.end(), {2u, 3u, 4u, 32u});
         for (uint32_t length : lengths) {
             ScriptObject* array = ShapedArray(arrays.element[k], length, pattern++);
             Made m;
