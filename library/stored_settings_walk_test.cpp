@@ -44,6 +44,7 @@
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
 #include "components/grid/surface_layer.h"
+#include "components/sprite.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
@@ -273,7 +274,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
     {"SpriteData_SetRecords", kUntyped},
     {"SpriteData_SetChannel", kUntyped},
-    {"Sprite_SetOutlinePath", "its getter takes the path index where the setter takes the points"},
     {"ShapeListShapeComponent2D_SetShape",
      "takes shape records that index into a point array by counts other arguments give"},
     {"MeshLike_SetIndices16", kList},
@@ -1122,6 +1122,7 @@ protected:
             {GridData_Class, &StoredSettingsWalkTest::GiveGridRegions},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
             {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
+            {Sprite_Class, &StoredSettingsWalkTest::GiveOutlinePath},
         };
         givenLengths.clear();
         for (const Step& step : kSteps)
@@ -1270,6 +1271,17 @@ protected:
         GiveStored<ImageTexture>(instance, [](ImageTexture* stored) {
             ASSERT_TRUE(stored->Reinitialize(4, 8, kFourBytesATexel, false, false));
             stored->readableFlag = 1;
+        });
+    }
+
+    // A sprite's outline is its stored data (an imported sprite): the
+    // instance reads a stored sprite of two outline paths, triangles (so
+    // that the path count the walk then sets, three, keeps the first).
+    void GiveOutlinePath(EngineObject* instance) {
+        GiveStored<Sprite>(instance, [](Sprite* stored) {
+            const SpritePoint triangle[] = {{0, 0}, {1, 0}, {0, 1}};
+            LabeledArrayOfArrays_Resize(stored->outlines, 2);
+            for (int64_t path = 0; path < 2; ++path) Sprite_StoreOutlinePath(stored, triangle, 3, path);
         });
     }
 
