@@ -242,7 +242,10 @@ constexpr const char* kHoldsObjects = "takes records that hold object references
 constexpr const char* kScriptClassElements =
     "takes an array of a class only the script's own assembly defines";
 constexpr const char* kKeywords =
-    "takes keywords of the program's keyword space, which a fresh instance does not hold";
+    "takes a keyword record of the program's keyword space, which only the space's own entry points make";
+// Keyword records hold the address of their program's own keyword space,
+// which a copy's differs from.
+constexpr const char* kKeywordRecords = "its getter answers keyword records that hold the instance's own address";
 constexpr const char* kList = "takes a managed list, whose items no line describes";
 constexpr const char* kIndexRange = "writes a range of the index buffer, which a fresh mesh does not have";
 constexpr const char* kPixels =
@@ -252,13 +255,11 @@ constexpr const char* kGroup = "takes a shape group, which only the group's own 
 constexpr const char* kSurface = "takes a render surface's address, which only a render target gives";
 const std::map<std::string, const char*> kManagedRecordSetters = {
     {"AudioMaskedSettingsComponent_SetObjectPairs", kHoldsObjects},
-    {"DispatchProgram_SetEnabledKeywords", kKeywords},
     {"GridData_SetInstancePrototypes", kScriptClassElements},
     {"GridData_SetLayerDescs", kScriptClassElements},
     {"GridData_SetScatterPrototypes", kScriptClassElements},
     {"Material_SetEnabledLocalSwitches",
      "takes switch indices of its shader's switch space, and a fresh material has no shader"},
-    {"NamedList_SetEnabledKeywords", kKeywords},
     {"SharedDataObject_SetArrayAFromList", kList},
     {"SharedDataObject_SetArrayBFromList", kList},
     {"SharedDataObject_SetArrayCFromList", kList},
@@ -426,6 +427,8 @@ const std::set<std::string> kNotTakenByAFreshInstance = {
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
+    {"DispatchProgram_SetEnabledKeywords", kKeywordRecords},
+    {"NamedList_SetEnabledKeywords", kKeywordRecords},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
