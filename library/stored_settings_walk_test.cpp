@@ -7,7 +7,9 @@
 // settings pairs), and every setter its instances accept, found
 // by the target check each entry point's registration records (members
 // reached under another name and inherited ones among them), is given a
-// value unlike the fresh instance's. What each getter reads then must be read
+// value unlike the fresh instance's (an array a line bounds by a region of
+// other arguments holds one element for each cell of a region inside what
+// the prior state gave). What each getter reads then must be read
 // on a copy made with Object_Instantiate and on an instance read back from
 // the original's content blob, and every JSON field the setter changed must
 // be in the copy's and the loaded instance's text. A setter with no getter is
@@ -245,11 +247,13 @@ constexpr const char* kKeywords =
     "takes a keyword record of the program's keyword space, which only the space's own entry points make";
 // Keyword records hold the address of their program's own keyword space,
 // which a copy's differs from.
-constexpr const char* kKeywordRecords = "its getter answers keyword records that hold the instance's own address";
+constexpr const char* kKeywordRecords =
+    "its getter answers keyword records that hold the instance's own address";
 constexpr const char* kList = "takes a managed list, whose items no line describes";
-constexpr const char* kIndexRange = "writes a range of the index buffer, which a fresh mesh does not have";
+constexpr const char* kIndexRange =
+    "takes indices of the size the mesh's index format gives, which its line cannot name";
 constexpr const char* kPixels =
-    "writes pixels the texture's size and format bound, which the walk's arrays do not fit";
+    "writes a whole level from bytes at an element and a count it is given, which no line bounds";
 constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
 constexpr const char* kGroup = "takes a shape group, which only the group's own entry points fill";
 constexpr const char* kSurface = "takes a render surface's address, which only a render target gives";
