@@ -7,7 +7,9 @@
 // settings pairs), and every setter its instances accept, found
 // by the target check each entry point's registration records (members
 // reached under another name and inherited ones among them), is given a
-// value unlike the fresh instance's. What each getter reads then must be read
+// value unlike the fresh instance's (an array a line bounds by a region of
+// other arguments holds one element for each cell of a region inside what
+// the prior state gave). What each getter reads then must be read
 // on a copy made with Object_Instantiate and on an instance read back from
 // the original's content blob, and every JSON field the setter changed must
 // be in the copy's and the loaded instance's text. A setter with no getter is
@@ -49,6 +51,8 @@
 #include "components/grid/cell_grid.h"
 #include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
+#include "components/grid/surface_layer.h"
+#include "components/sprite.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
@@ -326,56 +330,45 @@ constexpr const char* kHoldsObjects = "takes records that hold object references
 constexpr const char* kScriptClassElements =
     "takes an array of a class only the script's own assembly defines";
 constexpr const char* kKeywords =
-    "takes keywords of the program's keyword space, which a fresh instance does not hold";
+    "takes a keyword record of the program's keyword space, which only the space's own entry points make";
+// Keyword records hold the address of their program's own keyword space,
+// which a copy's differs from.
+constexpr const char* kKeywordRecords =
+    "its getter answers keyword records that hold the instance's own address";
 constexpr const char* kList = "takes a managed list, whose items no line describes";
-constexpr const char* kIndexRange = "writes a range of the index buffer, which a fresh mesh does not have";
+constexpr const char* kIndexRange =
+    "takes indices of the size the mesh's index format gives, which its line cannot name";
 constexpr const char* kPixels =
-    "writes pixels the texture's size and format bound, which the walk's arrays do not fit";
-constexpr const char* kCellRegion =
-    "fills the cells of a region its other arguments bound, one element per cell";
+    "writes a whole level from bytes at an element and a count it is given, which no line bounds";
 constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
 constexpr const char* kGroup = "takes a shape group, which only the group's own entry points fill";
 constexpr const char* kSurface = "takes a render surface's address, which only a render target gives";
 const std::map<std::string, const char*> kManagedRecordSetters = {
     {"AudioMaskedSettingsComponent_SetObjectPairs", kHoldsObjects},
-    {"DispatchProgram_SetEnabledKeywords", kKeywords},
     {"GridData_SetInstancePrototypes", kScriptClassElements},
     {"GridData_SetLayerDescs", kScriptClassElements},
     {"GridData_SetScatterPrototypes", kScriptClassElements},
     {"Material_SetEnabledLocalSwitches",
      "takes switch indices of its shader's switch space, and a fresh material has no shader"},
-    {"NamedList_SetEnabledKeywords", kKeywords},
     {"SharedDataObject_SetArrayAFromList", kList},
     {"SharedDataObject_SetArrayBFromList", kList},
     {"SharedDataObject_SetArrayCFromList", kList},
     {"MeshLike_SetIndexDataManaged", kIndexRange},
     {"Texture_SetPixelData", kPixels},
     {"Texture_SetPixelDataChecked", kPixels},
-    {"Texture_SetPixelsSpan", kPixels},
-    {"Texture_SetPixelsRegion", kPixels},
-    {"Texture_SetPixelsFace", kPixels},
     {"Texture_SetPixelDataRaw", kPixels},
     {"MeshLike_SetIndexData", kIndexRange},
     {"MultiModule_SetRecordsFromList", kList},
     {"CellGrid_SetObjectsAtPositions", kHoldsObjects},
-    {"GridData_SetValuesRegion", kCellRegion},
-    {"GridData_SetWeightsRegion", kCellRegion},
-    {"GridData_SetLayerValuesRegion", kCellRegion},
-    {"GridData_SetCellMaskRegion", kCellRegion},
     {"PassVariantCollection_SetVariantsReadState",
      "takes a shader and fills an array of its variant descriptions"},
     {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
     {"SpriteData_SetRecords", kUntyped},
     {"SpriteData_SetChannel", kUntyped},
-    {"Sprite_SetOutlinePath", "its getter takes the path index where the setter takes the points"},
     {"ShapeListShapeComponent2D_SetShape",
      "takes shape records that index into a point array by counts other arguments give"},
     {"MeshLike_SetIndices16", kList},
     {"MeshLike_SetIndices32", kList},
-    {"GridData_SetPlacedInstances", kCellRegion},
-    {"GridData_SetCellMaskRegionDeferred", kCellRegion},
-    {"GridData_SetValuesRegionFlagged", kCellRegion},
-    {"GridData_SetValues", kCellRegion},
     {"DispatchProgram_SetKeyword", kKeywords},
     {"ComputeProgram_SetKeyword", kKeywords},
     {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
@@ -398,6 +391,39 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 // why). "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
+    // The walk's value for the scatter's resolution leaves it no cells.
+    "GridData_SetLayerValuesRegion",
+    // Textures that keep no CPU pixels a script writes (bare, stream and
+    // render textures), whose texels their kind makes (built-in ones), or
+    // whose slices and faces take their own entry points and stored data
+    // the walk does not give (cubes and arrays).
+    "TextureBase:Texture_SetPixelsFace",
+    "TextureBase:Texture_SetPixelsRegion",
+    "TextureBase:Texture_SetPixelsSpan",
+    "TextureClassC:Texture_SetPixelsFace",
+    "TextureClassC:Texture_SetPixelsRegion",
+    "TextureClassC:Texture_SetPixelsSpan",
+    "StreamTexture:Texture_SetPixelsFace",
+    "StreamTexture:Texture_SetPixelsRegion",
+    "StreamTexture:Texture_SetPixelsSpan",
+    "RenderTexture:Texture_SetPixelsFace",
+    "RenderTexture:Texture_SetPixelsRegion",
+    "RenderTexture:Texture_SetPixelsSpan",
+    "CustomRenderTexture:Texture_SetPixelsFace",
+    "CustomRenderTexture:Texture_SetPixelsRegion",
+    "CustomRenderTexture:Texture_SetPixelsSpan",
+    "GeneratedTexture:Texture_SetPixelsFace",
+    "GeneratedTexture:Texture_SetPixelsRegion",
+    "GeneratedTexture:Texture_SetPixelsSpan",
+    "CubeTexture:Texture_SetPixelsFace",
+    "CubeTexture:Texture_SetPixelsRegion",
+    "CubeTexture:Texture_SetPixelsSpan",
+    "Texture2DArray:Texture_SetPixelsFace",
+    "Texture2DArray:Texture_SetPixelsRegion",
+    "Texture2DArray:Texture_SetPixelsSpan",
+    "CubemapArray:Texture_SetPixelsFace",
+    "CubemapArray:Texture_SetPixelsRegion",
+    "CubemapArray:Texture_SetPixelsSpan",
 };
 
 // A simulated component stores some settings only while it is live in its
@@ -478,6 +504,8 @@ constexpr const char* kSpanByValue =
 const std::map<std::string, const char*> kShapeNotWalked = {
     {"GridData_SetEditedValues", kSpanByValue},
     {"GridData_SetEditedPairValues", kSpanByValue},
+    {"DispatchProgram_SetEnabledKeywords", kKeywordRecords},
+    {"NamedList_SetEnabledKeywords", kKeywordRecords},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
@@ -513,6 +541,7 @@ uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer)
 struct Layout {
     uint32_t first = 1;  // 0 for entry points with no target
     std::vector<uint32_t> keys;
+    std::vector<uint32_t> getKeys;  // where the getter takes each key
     std::vector<uint32_t> values;
     int32_t out = -1;           // the getter's out argument, -1 when it returns what it reads
     const char* why = nullptr;  // why the walk cannot call the pair
@@ -555,6 +584,26 @@ int ArrayAt(const BindingSignature* s, uint32_t at) {
         if (s->arrays->argument[k] == at) return static_cast<int>(k);
     return -1;
 }
+// The region the walk fills a region array for: a cell in from the corner,
+// two by two, inside every grid and texture the walk's prior state gives.
+constexpr int32_t kWalkedRegion[4] = {1, 1, 2, 2};  // x, y, width, height
+// Which part of a region the line's region arrays name argument `at` (0 x,
+// 1 y, 2 width, 3 height), -1 when none.
+int RegionPartAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->regions->size; ++k) {
+        const uint8_t parts[4] = {s->regions->x[k], s->regions->y[k], s->regions->width[k],
+                                  s->regions->height[k]};
+        for (int part = 0; part < 4; ++part)
+            if (parts[part] == at) return part;
+    }
+    return -1;
+}
+bool IsRegionArray(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->regions->size; ++k)
+        if (s->regions->array[k] == at) return true;
+    return false;
+}
+
 // The array a getter fills (its last array argument after the target): what
 // it reads, whatever it returns beside it; -1 when it fills none.
 int32_t FilledArrayOf(const BindingSignature* get, uint32_t first) {
@@ -599,6 +648,35 @@ const char* WhyNotMade(const BindingSignature* s, uint32_t at) {
                                                         : "takes a held object no entry point makes";
     }
     return "takes a value of a kind the walk does not make";
+}
+
+// The getter's arguments besides what it reads are keys the setter takes at
+// the same places.
+bool KeysAtTheirPlaces(const BindingSignature* set, const BindingSignature* get, Layout& layout) {
+    layout.keys.clear();
+    for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
+        if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
+        if (i >= set->argumentCount || !SameShape(set, i, get, i)) return false;
+        layout.keys.push_back(i);
+    }
+    layout.getKeys = layout.keys;
+    return true;
+}
+// Or they are the setter's arguments in its order with the values it sets
+// left out (a region's level after the region, where the setter takes the
+// colours between them).
+bool KeysInTheSettersOrder(const BindingSignature* set, const BindingSignature* get, Layout& layout) {
+    layout.keys.clear();
+    layout.getKeys.clear();
+    uint32_t next = layout.first;
+    for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
+        if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
+        while (next < set->argumentCount && !SameShape(set, next, get, i)) ++next;
+        if (next >= set->argumentCount) return false;
+        layout.keys.push_back(next++);
+        layout.getKeys.push_back(i);
+    }
+    return true;
 }
 
 Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t first) {
@@ -648,13 +726,9 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
         } else if (get->resultSize > kResultBytes) {
             return fail("its getter answers in a shape the walk does not read");
         }
-        for (uint32_t i = layout.first; i < get->argumentCount; ++i) {
-            if (static_cast<int32_t>(i) == layout.out || IsCountedPart(layout.getCounted, i)) continue;
-            if (i >= set->argumentCount || !SameShape(set, i, get, i))
-                return fail("its getter answers in a shape the walk does not read");
-            isKey[i] = true;
-            layout.keys.push_back(i);
-        }
+        if (!KeysAtTheirPlaces(set, get, layout) && !KeysInTheSettersOrder(set, get, layout))
+            return fail("its getter answers in a shape the walk does not read");
+        for (uint32_t at : layout.keys) isKey[at] = true;
     }
     for (uint32_t i = layout.first; i < set->argumentCount; ++i) {
         if (isKey[i]) continue;
@@ -935,7 +1009,7 @@ protected:
         const Layout& layout = p.layout;
         std::vector<uint64_t> words(get->argumentCount, 0);
         if (layout.first == 1) words[0] = target;
-        for (uint32_t at : layout.keys) words[at] = KeyFor(p, at);
+        for (size_t k = 0; k < layout.keys.size(); ++k) words[layout.getKeys[k]] = KeyFor(p, layout.keys[k]);
         // Arrays the getter fills: what they hold leads the text.
         std::vector<std::vector<uint8_t>> arrays;
         for (const Layout::Counted& c : layout.getCounted) {
@@ -1040,7 +1114,9 @@ protected:
     std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
         std::vector<Made> made;
         const uint8_t size = set->sizes[at];
-        if (ArrayAt(set, at) >= 0) {
+        if (const int part = RegionPartAt(set, at); part >= 0) {
+            made.push_back(Scalar(static_cast<uint64_t>(kWalkedRegion[part])));
+        } else if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
         } else if (set->kinds[at] == BindingArgKind::Integer) {
             if (const auto given = givenValues.find({set, at}); given != givenValues.end())
@@ -1134,6 +1210,9 @@ protected:
         if (!added) return key.word;
         switch (s->kinds[at]) {
             case BindingArgKind::Integer:
+                if (const int part = RegionPartAt(s, at); part >= 0)
+                    key.word = static_cast<uint64_t>(kWalkedRegion[part]);
+                break;
             case BindingArgKind::Floating:
                 break;
             case BindingArgKind::EngineObject:
@@ -1194,6 +1273,7 @@ protected:
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
+            {GridData_Class, &StoredSettingsWalkTest::GiveGridRegions},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
             {SoundAsset_Class, &StoredSettingsWalkTest::GiveSoundData},
             {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
@@ -1201,7 +1281,10 @@ protected:
             {SimBodyComponent_Class, &StoredSettingsWalkTest::GiveAxisSettingNumber},
             {RenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
+            {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
+            {Sprite_Class, &StoredSettingsWalkTest::GiveOutlinePath},
         };
+        givenLengths.clear();
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
     }
@@ -1319,6 +1402,49 @@ protected:
         });
     }
 
+    // The size of a grid's scatter and weight maps, and its surface layers,
+    // are its stored data: on top of what it holds, the instance reads a
+    // scatter of two patches of four cells and a weight map of four cells
+    // per side for one surface layer, so that the walk's region lies inside
+    // each (the heights keep their 33 samples per side).
+    void GiveGridRegions(EngineObject* instance) {
+        EngineObject* layer = ObjectFor(
+            [](const EngineObject* object) { return dynamic_cast<const SurfaceLayer*>(object) != nullptr; });
+        ASSERT_NE(layer, nullptr) << "no surface layer is made";
+        GiveStoredOnTop<GridData>(instance, [&](GridData* stored) {
+            stored->scatter.patchCount = 2;
+            stored->scatter.resolutionPerPatch = 4;
+            stored->layers.weightResolution = 4;
+            LabeledArray_PushBack(stored->layers.layerObjects, layer->instanceId);
+        });
+    }
+
+    // A texture's size, format and pixels are its stored data (an imported
+    // image): the instance reads a readable texture of 4 by 8 texels of four
+    // bytes each in one level, so that the walk's region lies inside, and an
+    // array of a whole level holds its 32 texels. The script's own assembly
+    // defines the colours pixel reads answer.
+    void GiveTexturePixels(EngineObject* instance) {
+        constexpr int32_t kFourBytesATexel = 8;
+        givenLengths = {4 * 8};
+        DefineColorTypes();
+        GiveStored<ImageTexture>(instance, [](ImageTexture* stored) {
+            ASSERT_TRUE(stored->Reinitialize(4, 8, kFourBytesATexel, false, false));
+            stored->readableFlag = 1;
+        });
+    }
+
+    // A sprite's outline is its stored data (an imported sprite): the
+    // instance reads a stored sprite of two outline paths, triangles (so
+    // that the path count the walk then sets, three, keeps the first).
+    void GiveOutlinePath(EngineObject* instance) {
+        GiveStored<Sprite>(instance, [](Sprite* stored) {
+            const SpritePoint triangle[] = {{0, 0}, {1, 0}, {0, 1}};
+            LabeledArrayOfArrays_Resize(stored->outlines, 2);
+            for (int64_t path = 0; path < 2; ++path) Sprite_StoreOutlinePath(stored, triangle, 3, path);
+        });
+    }
+
     // A cell's animation is what a script starts there: the walk starts one
     // of two frames at the cell the walk's first record names (1, 1, 1).
     void GiveCellAnimation(EngineObject* instance) {
@@ -1382,6 +1508,19 @@ protected:
         const ClassRecord* record = instance->ClassDescriptor();
         auto* stored = dynamic_cast<T*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
         ASSERT_NE(stored, nullptr) << record->name;
+        fill(stored);
+        ReadStored(stored, instance);
+        Object_Destroy(stored);
+    }
+
+    // The same, the object read from the instance's own stored data first,
+    // so that what earlier steps gave it stays.
+    template <class T, class Fill>
+    void GiveStoredOnTop(EngineObject* instance, Fill fill) {
+        const ClassRecord* record = instance->ClassDescriptor();
+        auto* stored = dynamic_cast<T*>(Object_CreateByClassRecord(record, record, 0, 1, 2));
+        ASSERT_NE(stored, nullptr) << record->name;
+        ReadStored(instance, stored);
         fill(stored);
         ReadStored(stored, instance);
         Object_Destroy(stored);
@@ -1671,7 +1810,12 @@ protected:
             const uint64_t n = pattern + i + 1;
             switch (element.kind) {
                 case BindingElementKind::Integer:
-                    std::memcpy(at, &n, element.bytes);
+                    if (element.bytes == 1) {
+                        // Bytes may be flags (a cell mask's holes): 0 and 1 in turn.
+                        *at = static_cast<uint8_t>(n % 2);
+                    } else {
+                        std::memcpy(at, &n, element.bytes);
+                    }
                     break;
                 case BindingElementKind::Floating: {
                     const double value = 0.75 * static_cast<double>(n);
@@ -1707,16 +1851,28 @@ protected:
         return array;
     }
 
+    // Lengths the class's prior state says an array of the whole takes.
+    std::vector<uint32_t> givenLengths;
+
     // The arrays tried for an array argument, made through the runtime as a
     // script makes them and handed as the array itself or in the record its
     // line names: two elements, then three (a path needs them), four, and 32
-    // (a setter may take only its fixed count), each of its own pattern.
+    // (a setter may take only its fixed count), each of its own pattern. An
+    // array of a region's cells holds one element for each cell of the
+    // walk's region, in two patterns; a length the class's prior state gives
+    // (a texture level's texels) is tried first.
     std::vector<Made> ArrayCandidates(const BindingSignature* s, uint32_t at) {
         const BindingArrayArguments& arrays = *s->arrays;
         const int k = ArrayAt(s, at);
         std::vector<Made> made;
         uint32_t pattern = 0;
-        for (uint32_t length : {2u, 3u, 4u, 32u}) {
+        const uint32_t cells = static_cast<uint32_t>(kWalkedRegion[2] * kWalkedRegion[3]);
+        std::vector<uint32_t> lengths = givenLengths;
+        if (IsRegionArray(s, at))
+            lengths = {cells, cells};
+        else
+            lengths.insert(lengths.end(), {2u, 3u, 4u, 32u});
+        for (uint32_t length : lengths) {
             ScriptObject* array = ShapedArray(arrays.element[k], length, pattern++);
             Made m;
             if (!arrays.inRecord[k]) {

@@ -119,6 +119,20 @@ struct BindingArrayArguments {
     BindingElementShape element[kMax] = {};
 };
 
+// The array arguments that hold one element for each cell of a region other
+// integer arguments name (x, y, width, height; row by row), as a table line
+// records them (RegionArray), so that a caller with only the name can pick a
+// region and make an array exactly as long as it needs.
+struct BindingRegionArrays {
+    static constexpr size_t kMax = 2;
+    uint32_t size = 0;
+    uint8_t array[kMax] = {};
+    uint8_t x[kMax] = {};
+    uint8_t y[kMax] = {};
+    uint8_t width[kMax] = {};
+    uint8_t height[kMax] = {};
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -182,6 +196,7 @@ struct BindingSignature {
     const ScriptHandleKind* const* handleKinds;  // argumentCount entries
     const ScriptHandleKind* resultHandleKind;
     const BindingArrayArguments* arrays;  // never null; size 0 for none
+    const BindingRegionArrays* regions;   // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -607,8 +622,11 @@ BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) 
 template <BindingCountedAddresses Counted>
 inline constexpr BindingCountedAddresses kCounted = Counted;
 
+template <BindingRegionArrays Regions>
+inline constexpr BindingRegionArrays kRegions = Regions;
+
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
-          const BindingArrayArguments* Arrays, class R, class... A>
+          const BindingArrayArguments* Arrays, BindingRegionArrays Regions, class R, class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -637,6 +655,7 @@ inline constexpr BindingSignature kSignature = {
     kHandleKinds<A...>.data(),
     ResultHandleKind<R>(),
     Arrays,
+    &kRegions<Regions>,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -680,6 +699,10 @@ struct ArrayCount {};
 // (ScriptObject*) or one of the runtime's array records.
 template <size_t Argument, class Element>
 struct ArrayArgument {};
+// An array argument (index from 0) that holds one element for each cell of
+// the region the integer arguments X, Y, Width and Height name, row by row.
+template <size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
+struct RegionArray {};
 // The element type of an array of managed strings.
 struct ManagedStringElement;
 
@@ -698,11 +721,17 @@ template <class... A, size_t Argument, class Element>
 constexpr uint64_t OptionMask(ArrayArgument<Argument, Element>) {
     return 0;
 }
+template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
+constexpr uint64_t OptionMask(RegionArray<Array, X, Y, Width, Height>) {
+    return 0;
+}
 
 template <class... A, size_t... Index>
 constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
 template <class... A, size_t Argument, class Element>
 constexpr void AddCounted(BindingCountedAddresses&, ArrayArgument<Argument, Element>) {}
+template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
+constexpr void AddCounted(BindingCountedAddresses&, RegionArray<Array, X, Y, Width, Height>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
     using Types = std::tuple<std::decay_t<A>...>;
@@ -743,6 +772,8 @@ template <class... A, size_t... Index>
 constexpr void AddArray(BindingArrayArguments&, NullAddress<Index...>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddArray(BindingArrayArguments&, ArrayCount<Address, Count, ElementBytes>) {}
+template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
+constexpr void AddArray(BindingArrayArguments&, RegionArray<Array, X, Y, Width, Height>) {}
 template <class... A, size_t Argument, class Element>
 constexpr void AddArray(BindingArrayArguments& arrays, ArrayArgument<Argument, Element>) {
     static_assert(Argument < sizeof...(A), "an array argument names an argument");
@@ -775,6 +806,34 @@ constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
 template <class Arguments, class... Options>
 inline constexpr BindingArrayArguments kArrays = ArraysOf<Options...>(static_cast<Arguments*>(nullptr));
 
+template <class... A, class Option>
+constexpr void AddRegion(BindingRegionArrays&, Option) {}
+template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
+constexpr void AddRegion(BindingRegionArrays& regions, RegionArray<Array, X, Y, Width, Height>) {
+    using Types = std::tuple<std::decay_t<A>...>;
+    static_assert(Array < sizeof...(A) && X < sizeof...(A) && Y < sizeof...(A) && Width < sizeof...(A) &&
+                      Height < sizeof...(A),
+                  "a region array names five arguments");
+    static_assert(std::is_integral_v<std::tuple_element_t<X, Types>> &&
+                      std::is_integral_v<std::tuple_element_t<Y, Types>> &&
+                      std::is_integral_v<std::tuple_element_t<Width, Types>> &&
+                      std::is_integral_v<std::tuple_element_t<Height, Types>>,
+                  "a region is named by integer arguments");
+    if (regions.size == BindingRegionArrays::kMax) throw "too many region arrays on one line";
+    const uint32_t k = regions.size++;
+    regions.array[k] = static_cast<uint8_t>(Array);
+    regions.x[k] = static_cast<uint8_t>(X);
+    regions.y[k] = static_cast<uint8_t>(Y);
+    regions.width[k] = static_cast<uint8_t>(Width);
+    regions.height[k] = static_cast<uint8_t>(Height);
+}
+template <class... Options, class... A>
+constexpr BindingRegionArrays RegionsOf(std::tuple<A...>*) {
+    BindingRegionArrays regions;
+    (AddRegion<A...>(regions, Options{}), ...);
+    return regions;
+}
+
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
     BindingCountedAddresses counted;
@@ -793,15 +852,17 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
     constexpr uint64_t kMask = MaskOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     constexpr BindingCountedAddresses kCountedAddresses =
         CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
+    constexpr BindingRegionArrays kRegionArrays =
+        RegionsOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     return BindingEntry{name, reinterpret_cast<void*>(function),
                         &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
-                                    &kArrays<std::tuple<A...>, Options...>, R, A...>};
+                                    &kArrays<std::tuple<A...>, Options...>, kRegionArrays, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
-// its line records (NullAddress, ArrayCount, ArrayArgument).
+// its line records (NullAddress, ArrayCount, ArrayArgument, RegionArray).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);

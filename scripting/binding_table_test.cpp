@@ -292,5 +292,25 @@ TEST_F(BindingTableTest, ALineRecordsWhatItsArraysHoldFromTheTypesItNames) {
     EXPECT_TRUE(objects.signature->arrays->element[0].isOfClass(&object));
 }
 
+void TakesRegion(EngineObject*, int32_t, int32_t, int32_t, int32_t, int32_t, ScriptArraySpan) {}
+
+// A region array names its array and the four integers that bound it at
+// their places, whatever order the entry point takes them in.
+TEST_F(BindingTableTest, ALineRecordsWhichArgumentsBoundARegionArray) {
+    const BindingEntry region = Binding("Orrery.Probe::Region", &TakesRegion, ArrayArgument<6, float>{},
+                                        RegionArray<6, 2, 1, 4, 5>{});
+    const BindingEntry plain = Binding("Orrery.Probe::Plain", &TakesRegion, ArrayArgument<6, float>{});
+    const BindingRegionArrays& recorded = *region.signature->regions;
+    ASSERT_EQ(recorded.size, 1u);
+    EXPECT_EQ(recorded.array[0], 6);
+    EXPECT_EQ(recorded.x[0], 2);
+    EXPECT_EQ(recorded.y[0], 1);
+    EXPECT_EQ(recorded.width[0], 4);
+    EXPECT_EQ(recorded.height[0], 5);
+    EXPECT_EQ(region.signature->arrays->size, 1u)
+        << "the region leaves what the array holds to its own option";
+    EXPECT_EQ(plain.signature->regions->size, 0u);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -123,17 +123,21 @@ bool Sprite_SetObjectAt(Sprite* s, uint32_t index, const EngineObject* object) {
 }  // namespace entry
 
 #define ORRERY_SPRITE_ENTRY(name) ::orrery::Binding(#name, &entry::name)
+#define ORRERY_SPRITE_ENTRY_WITH(name, ...) ::orrery::Binding(#name, &entry::name, __VA_ARGS__)
 
 const BindingEntry kBindings[] = {
     ORRERY_SPRITE_ENTRY(Sprite_GetOutlinePathCount), ORRERY_SPRITE_ENTRY(Sprite_GetOutlinePathPointCount),
-    ORRERY_SPRITE_ENTRY(Sprite_GetOutlinePath),      ORRERY_SPRITE_ENTRY(Sprite_GetOutlinePathView),
-    ORRERY_SPRITE_ENTRY(Sprite_SetOutlinePathCount), ORRERY_SPRITE_ENTRY(Sprite_SetOutlinePath),
+    ORRERY_SPRITE_ENTRY_WITH(Sprite_GetOutlinePath, ArrayArgument<2, SpritePoint>{}),
+    ORRERY_SPRITE_ENTRY(Sprite_GetOutlinePathView),
+    ORRERY_SPRITE_ENTRY(Sprite_SetOutlinePathCount),
+    ORRERY_SPRITE_ENTRY_WITH(Sprite_SetOutlinePath, ArrayArgument<1, SpritePoint>{}),
     ORRERY_SPRITE_ENTRY(Sprite_GetObjectCount),      ORRERY_SPRITE_ENTRY(Sprite_CopyObjects),
     ORRERY_SPRITE_ENTRY(Sprite_AddObject),           ORRERY_SPRITE_ENTRY(Sprite_RemoveObjectAt),
     ORRERY_SPRITE_ENTRY(Sprite_SetObjectAt),
 };
 
 #undef ORRERY_SPRITE_ENTRY
+#undef ORRERY_SPRITE_ENTRY_WITH
 
 }  // namespace
 
