@@ -844,11 +844,12 @@ constexpr void AddReference(BindingObjectReferences& references, ReferenceWord<A
     static_assert(IsEngineObjectPointer<Object>(), "an object reference names the engine-object class it holds");
     static_assert(Offset % alignof(ScriptObject*) == 0, "a reference word lies on a word boundary");
     using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
-    if constexpr (!std::is_same_v<Arg, ScriptObject*>) {
-        using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+    using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+    // An array's record (or the array itself) holds no reference of its
+    // own: the word lies in each element.
+    if constexpr (!std::is_same_v<Arg, ScriptObject*> && !requires { Record::kElementsAt; })
         static_assert(std::is_class_v<Record> && Offset + sizeof(ScriptObject*) <= sizeof(Record),
                       "a reference word lies inside the record the argument passes");
-    }
     if (references.size == BindingObjectReferences::kMax) throw "too many object references on one line";
     const uint32_t k = references.size++;
     references.argument[k] = static_cast<uint8_t>(Argument);

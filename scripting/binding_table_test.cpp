@@ -314,18 +314,18 @@ class ReferencedProbe : public EngineObject {
 public:
     using EngineObject::EngineObject;
 };
-void TakesReferences(EngineObject*, const HoldsTwoObjects*, HoldsTwoObjects, ScriptObject*) {}
+void TakesReferences(EngineObject*, const HoldsTwoObjects*, HoldsTwoObjects, ScriptObject*, const ScriptArraySpan*) {}
 
 // The reference words a line names are recorded with the class their
 // object must be of, whether they lie in a record by address, one by value
-// or each element of an array.
+// or each element of an array (the array itself or in its record).
 TEST_F(BindingTableTest, ALineRecordsWhichWordsOfARecordReferToObjectsOfWhatClass) {
     const BindingEntry line = Binding(
         "Orrery.Probe::References", &TakesReferences,
-        ReferenceWord<1, offsetof(HoldsTwoObjects, first), EngineObject*>{},
         ReferenceWord<1, offsetof(HoldsTwoObjects, second), ReferencedProbe*>{},
         ReferenceWord<2, offsetof(HoldsTwoObjects, second), EngineObject*>{}, ArrayArgument<3, HoldsTwoObjects>{},
-        ReferenceWord<3, offsetof(HoldsTwoObjects, first), ReferencedProbe*>{});
+        ReferenceWord<3, offsetof(HoldsTwoObjects, first), ReferencedProbe*>{}, ArrayArgument<4, HoldsTwoObjects>{},
+        ReferenceWord<4, offsetof(HoldsTwoObjects, second), EngineObject*>{});
     const BindingObjectReferences& recorded = *line.signature->references;
     ASSERT_EQ(recorded.size, 4u);
     EngineObject plain(kMemoryLabelNewDelete);
@@ -335,7 +335,8 @@ TEST_F(BindingTableTest, ALineRecordsWhichWordsOfARecordReferToObjectsOfWhatClas
         uint16_t offset;
         bool takesPlain;
     };
-    const Case cases[] = {{1, 8, true}, {1, 24, false}, {2, 24, true}, {3, 8, false}};
+    // The last lies past the end of the array's record: it is in each element.
+    const Case cases[] = {{1, 24, false}, {2, 24, true}, {3, 8, false}, {4, 24, true}};
     for (uint32_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(recorded.argument[k], cases[k].argument);
