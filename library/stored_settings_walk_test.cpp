@@ -124,6 +124,10 @@ const std::map<std::string, const char*> kNotStored = {
     {"ComputeProgram_SetKernelResource",
      "a kernel resource is bound by its device handle for the run: the program stores none"},
     {"Camera_SetEyeView", "the camera's stored form is its 34 given fields"},
+    {"Camera_SetTargetSurface",
+     "the camera's stored form is its 34 given fields: the surfaces it draws into are the run's"},
+    {"Camera_SetTargetSurfaceArray",
+     "the camera's stored form is its 34 given fields: the surfaces it draws into are the run's"},
     {"SimBody_SetAxisBlock",
      "the axis record's last word is reserved: the stored form keeps its seven values"},
     {"Orrery.MultiModuleComponent.MainModule::set_mainValue", kModuleCurvesLeftOut},
@@ -326,7 +330,6 @@ const std::map<std::string, const char*> kOtherTarget = {
 // Setters the walk does not fill, with what they take that no line
 // describes or a fresh instance does not hold; each is walked by the tests
 // of its entry points and its class's round-trip form.
-constexpr const char* kHoldsObjects = "takes records that hold object references, which no line describes";
 constexpr const char* kScriptClassElements =
     "takes an array of a class only the script's own assembly defines";
 constexpr const char* kKeywords =
@@ -335,31 +338,29 @@ constexpr const char* kKeywords =
 // which a copy's differs from.
 constexpr const char* kKeywordRecords =
     "its getter answers keyword records that hold the instance's own address";
-constexpr const char* kList = "takes a managed list, whose items no line describes";
 constexpr const char* kIndexRange =
     "takes indices of the size the mesh's index format gives, which its line cannot name";
 constexpr const char* kPixels =
     "writes a whole level from bytes at an element and a count it is given, which no line bounds";
 constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
-constexpr const char* kGroup = "takes a shape group, which only the group's own entry points fill";
-constexpr const char* kSurface = "takes a render surface's address, which only a render target gives";
+constexpr const char* kGroup =
+    "takes a shape group: lists of shape records that must name the group's points by index, which the "
+    "walk's records do not";
 const std::map<std::string, const char*> kManagedRecordSetters = {
-    {"AudioMaskedSettingsComponent_SetObjectPairs", kHoldsObjects},
+    {"AudioMaskedSettingsComponent_SetObjectPairs",
+     "its getter answers an array of object pairs, a class only the script's own assembly defines"},
     {"GridData_SetInstancePrototypes", kScriptClassElements},
     {"GridData_SetLayerDescs", kScriptClassElements},
     {"GridData_SetScatterPrototypes", kScriptClassElements},
     {"Material_SetEnabledLocalSwitches",
      "takes switch indices of its shader's switch space, and a fresh material has no shader"},
-    {"SharedDataObject_SetArrayAFromList", kList},
-    {"SharedDataObject_SetArrayBFromList", kList},
-    {"SharedDataObject_SetArrayCFromList", kList},
     {"MeshLike_SetIndexDataManaged", kIndexRange},
     {"Texture_SetPixelData", kPixels},
     {"Texture_SetPixelDataChecked", kPixels},
     {"Texture_SetPixelDataRaw", kPixels},
     {"MeshLike_SetIndexData", kIndexRange},
-    {"MultiModule_SetRecordsFromList", kList},
-    {"CellGrid_SetObjectsAtPositions", kHoldsObjects},
+    {"MultiModule_SetRecordsFromList",
+     "writes the records of elements the running simulation emitted, which a fresh component has none of"},
     {"PassVariantCollection_SetVariantsReadState",
      "takes a shader and fills an array of its variant descriptions"},
     {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
@@ -367,21 +368,13 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"SpriteData_SetChannel", kUntyped},
     {"ShapeListShapeComponent2D_SetShape",
      "takes shape records that index into a point array by counts other arguments give"},
-    {"MeshLike_SetIndices16", kList},
-    {"MeshLike_SetIndices32", kList},
     {"DispatchProgram_SetKeyword", kKeywords},
     {"ComputeProgram_SetKeyword", kKeywords},
     {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
-    {"ItemSourceComponent_SetFromSettings", kHoldsObjects},
-    {"Camera_SetTargetSurfaceArray", kSurface},
-    {"Camera_SetTargetSurface", kSurface},
     {"DerivedRT_SetRecordArray",
      "its getter answers an array of a class only the script's own assembly defines"},
     {"SimBody_SetLinkArray0", "takes its value only while the body is live in its simulation"},
     {"SimBody_SetLinkArray1", "takes its value only while the body is live in its simulation"},
-    {"PolygonPathShapeComponent2D_SetPathFromList", kList},
-    {"ColourSource_SetObjectSource2", kHoldsObjects},
-    {"ColourSource_SetObjectSource1", kHoldsObjects},
     {"ShapeListShapeComponent2D_SetFromGroup", kGroup},
 };
 
@@ -912,6 +905,8 @@ struct Made {
     std::vector<uint8_t> record;
     std::u16string text;
     ScriptStringView view{};
+    // The instance ids of the objects its reference words name.
+    std::vector<int32_t> referenced;
 };
 Made Scalar(uint64_t word) {
     Made made;
@@ -1189,6 +1184,7 @@ protected:
                     std::memcpy(m.record.data() + i, &word, 4);
                 }
                 if (bytes < 4) std::fill(m.record.begin(), m.record.end(), uint8_t{1});
+                PutReferences(set, at, m.record.data(), static_cast<uint32_t>(pattern), false, &m.referenced);
                 made.push_back(std::move(m));
             }
         }
@@ -1367,9 +1363,10 @@ protected:
         });
     }
 
-    // A mesh's indices and submeshes are its stored geometry: the instance
-    // reads a stored mesh of six indices in two submeshes (so the count the
-    // walk then sets, one more, keeps the first).
+    // A mesh's vertices, indices and submeshes are its stored geometry: the
+    // instance reads a stored mesh of sixteen positions and six indices in two
+    // submeshes (so the count the walk then sets, one more, keeps the first,
+    // and the indices the walk passes name vertices it has).
     void GiveMeshGeometry(EngineObject* instance) {
         GiveStored<MeshLike>(instance, [](MeshLike* stored) {
             SharedVertexData* data = stored->data;
@@ -1378,6 +1375,8 @@ protected:
             data->indexBuffer.is32Bit = 0;
             LabeledArray_Resize(data->indexBuffer.bytes, sizeof indices);
             std::memcpy(data->indexBuffer.bytes.data, indices, sizeof indices);
+            data->channelTable.channels[kVertexChannelPosition] = {0, 0, 0, 3};  // three floats in stream 0
+            SharedVertexData_ResizeVertices(data, 16);
             data->subMeshes.count = 0;
             for (uint32_t first : {0u, 3u}) {
                 SubMeshRecord submesh{};
@@ -1865,7 +1864,10 @@ protected:
         const BindingArrayArguments& arrays = *s->arrays;
         const int k = ArrayAt(s, at);
         std::vector<Made> made;
-        uint32_t pattern = 0;
+        // A list's patterns follow an array's, so a list setter beside an
+        // array setter of the same value (a path from a list, from an array)
+        // changes what the other set.
+        uint32_t pattern = arrays.list[k] ? 4 : 0;
         const uint32_t cells = static_cast<uint32_t>(kWalkedRegion[2] * kWalkedRegion[3]);
         std::vector<uint32_t> lengths = givenLengths;
         if (IsRegionArray(s, at))
@@ -1873,20 +1875,60 @@ protected:
         else
             lengths.insert(lengths.end(), {2u, 3u, 4u, 32u});
         for (uint32_t length : lengths) {
-            ScriptObject* array = ShapedArray(arrays.element[k], length, pattern++);
+            ScriptObject* array = ShapedArray(arrays.element[k], length, pattern);
             Made m;
+            for (uint32_t i = 0; i < length; ++i)
+                PutReferences(s, at,
+                              reinterpret_cast<uint8_t*>(ScriptArray_Data(array)) +
+                                  static_cast<size_t>(i) * arrays.element[k].bytes,
+                              pattern + i, true, &m.referenced);
+            ++pattern;
             if (!arrays.inRecord[k]) {
-                m.word = Word(array);
+                m.word = Word(arrays.list[k] ? ListOver(array, length) : array);
             } else {
                 m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
                 const uint64_t elements = Word(ScriptArray_Data(array));
                 const auto count = static_cast<int32_t>(length);
                 std::memcpy(m.record.data() + arrays.elementsAt[k], &elements, sizeof elements);
                 std::memcpy(m.record.data() + arrays.lengthAt[k], &count, sizeof count);
+                if (arrays.list[k]) std::memcpy(m.record.data() + arrays.countAt[k], &count, sizeof count);
             }
             made.push_back(std::move(m));
         }
         return made;
+    }
+
+    // A list of the runtime's list class over the array, holding all of its
+    // elements, as a script's list does once it has added them.
+    ScriptObject* ListOver(ScriptObject* items, uint32_t count) {
+        ScriptObject* list = runtime->Keep(runtime->NewObject(runtime->listClass()));
+        ManagedListItems* fields = ManagedList_Items(list);
+        ScriptSlot_Store(&fields->items, items);
+        fields->size = static_cast<int32_t>(count);
+        return list;
+    }
+
+    // The reference words the line records for argument `at` (in its record,
+    // or in each element of its array) get a wrapper a script holds of an
+    // object of the word's class, another one for each pattern; a managed
+    // element's word is stored as the runtime stores references.
+    void PutReferences(const BindingSignature* s, uint32_t at, uint8_t* bytes, uint32_t pattern, bool managed,
+                       std::vector<int32_t>* referenced) {
+        for (uint32_t r = 0; r < s->references->size; ++r) {
+            if (s->references->argument[r] != at) continue;
+            std::vector<ScriptObject*> fitting;
+            for (ScriptObject* held : HeldByAScript()) {
+                const EngineObject* native = ManagedToNativeObject(held);
+                if (native != nullptr && s->references->isOfClass[r](native)) fitting.push_back(held);
+            }
+            ScriptObject* object = fitting.empty() ? nullptr : fitting[(pattern + r) % fitting.size()];
+            if (object != nullptr) referenced->push_back(ManagedToNativeObject(object)->instanceId);
+            auto* slot = reinterpret_cast<ScriptObject**>(bytes + s->references->offset[r]);
+            if (managed)
+                ScriptSlot_Store(slot, object);
+            else
+                std::memcpy(static_cast<void*>(slot), &object, sizeof object);
+        }
     }
 
     // What a getter leaves in the array it fills: it is given room for as
@@ -2055,7 +2097,8 @@ protected:
                     ADD_FAILURE() << className << ": the walk has no value for an argument of " << p.setter;
                     continue;
                 }
-                for (size_t round = 0; round < rounds; ++round) {
+                size_t round = 0;
+                for (; round < rounds; ++round) {
                     Set(p, target, values, round);
                     if (p.get == nullptr) {
                         changed = !ChangedFields(before, JsonFields(Json(object))).empty();
@@ -2102,12 +2145,31 @@ protected:
                 walked.push_back({&p, {}, ChangedFields(before, JsonFields(Json(object)))});
                 if (walked.back().fields.empty())
                     ADD_FAILURE() << className << ": " << p.setter << " leaves the JSON text unchanged";
+                ExpectReferencesInText(className, p, values, round, JsonFields(Json(object)), walked.back().fields);
             }
             pending = std::move(retry);
         }
         for (Walked& w : walked)
             if (w.pair->get != nullptr && !w.leftOut) w.expected = Read(*w.pair, target);
         return walked;
+    }
+
+    // An object reference the setter took is a value of the instance too:
+    // one of the fields it changed names each object its reference words
+    // named, so a copy and a load, which keep those fields, keep it.
+    static void ExpectReferencesInText(const std::string& className, const Pair& p,
+                                       const std::vector<std::vector<Made>>& values, size_t round,
+                                       const JsonFields& text, const std::vector<std::string>& changed) {
+        for (const std::vector<Made>& candidates : values)
+            for (const int32_t id : candidates[round % candidates.size()].referenced) {
+                bool named = false;
+                for (const std::string& field : changed) {
+                    const auto found = text.fields().find(field);
+                    named = named || (found != text.fields().end() && found->second == std::to_string(id));
+                }
+                EXPECT_TRUE(named) << className << ": " << p.setter << " takes a reference to object " << id
+                                   << ", which no JSON field it changes names";
+            }
     }
 
     // What each walked getter reads on the other instance, and every field a

@@ -109,6 +109,10 @@ struct BindingElementShape {
 // as the object itself (ScriptObject*), or a record, by value or by address,
 // one of whose words is the address of the elements and another their int32
 // count (the runtime's array records declare where: kElementsAt, kLengthAt).
+// A managed list (ListArgument) is one too: the list object itself, whose
+// items array and count the runtime's list class lays out, or the record of
+// a list's buffer, which says where the items' address, their capacity
+// (lengthAt) and the list's count (countAt) lie.
 struct BindingArrayArguments {
     static constexpr size_t kMax = 4;
     uint32_t size = 0;
@@ -117,6 +121,21 @@ struct BindingArrayArguments {
     uint8_t elementsAt[kMax] = {};  // byte offsets in the record
     uint8_t lengthAt[kMax] = {};
     BindingElementShape element[kMax] = {};
+    bool list[kMax] = {};
+    uint8_t countAt[kMax] = {};  // a list buffer record's count
+};
+
+// The words of a record argument, or of each element of an array argument,
+// that hold a reference to a managed object, as a table line records them
+// (ReferenceWord): the wrapper of an engine object of a class, or null.
+// A caller with only the name (a walk over every setter) puts a wrapper of
+// an object of that class there, where a made-up word would be read as one.
+struct BindingObjectReferences {
+    static constexpr size_t kMax = 4;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    uint16_t offset[kMax] = {};  // bytes into the record, or into each element
+    bool (*isOfClass[kMax])(const EngineObject* object) = {};
 };
 
 // The array arguments that hold one element for each cell of a region other
@@ -197,6 +216,7 @@ struct BindingSignature {
     const ScriptHandleKind* resultHandleKind;
     const BindingArrayArguments* arrays;  // never null; size 0 for none
     const BindingRegionArrays* regions;   // never null; size 0 for none
+    const BindingObjectReferences* references;  // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -626,7 +646,8 @@ template <BindingRegionArrays Regions>
 inline constexpr BindingRegionArrays kRegions = Regions;
 
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
-          const BindingArrayArguments* Arrays, BindingRegionArrays Regions, class R, class... A>
+          const BindingArrayArguments* Arrays, BindingRegionArrays Regions,
+          const BindingObjectReferences* References, class R, class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -656,6 +677,7 @@ inline constexpr BindingSignature kSignature = {
     ResultHandleKind<R>(),
     Arrays,
     &kRegions<Regions>,
+    References,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -706,6 +728,18 @@ struct RegionArray {};
 // The element type of an array of managed strings.
 struct ManagedStringElement;
 
+// A managed list argument (index from 0) whose items are of the C++ type
+// Element (as for ArrayArgument): the list object (ScriptObject*), or the
+// record of its buffer, which says where its count lies (kCountAt).
+template <size_t Argument, class Element>
+struct ListArgument {};
+
+// A reference word at byte Offset of a record argument (index from 0), or
+// of each element of an array or list argument, that names an engine
+// object of the class Object points to (the wrapper a script holds, or null).
+template <size_t Argument, size_t Offset, class Object>
+struct ReferenceWord {};
+
 namespace binding_detail {
 
 template <class... A, size_t... Index>
@@ -726,12 +760,25 @@ constexpr uint64_t OptionMask(RegionArray<Array, X, Y, Width, Height>) {
     return 0;
 }
 
+template <class... A, size_t Argument, class Element>
+constexpr uint64_t OptionMask(ListArgument<Argument, Element>) {
+    return 0;
+}
+template <class... A, size_t Argument, size_t Offset, class Object>
+constexpr uint64_t OptionMask(ReferenceWord<Argument, Offset, Object>) {
+    return 0;
+}
+
 template <class... A, size_t... Index>
 constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
 template <class... A, size_t Argument, class Element>
 constexpr void AddCounted(BindingCountedAddresses&, ArrayArgument<Argument, Element>) {}
 template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
 constexpr void AddCounted(BindingCountedAddresses&, RegionArray<Array, X, Y, Width, Height>) {}
+template <class... A, size_t Argument, class Element>
+constexpr void AddCounted(BindingCountedAddresses&, ListArgument<Argument, Element>) {}
+template <class... A, size_t Argument, size_t Offset, class Object>
+constexpr void AddCounted(BindingCountedAddresses&, ReferenceWord<Argument, Offset, Object>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
     using Types = std::tuple<std::decay_t<A>...>;
@@ -795,6 +842,21 @@ constexpr void AddArray(BindingArrayArguments& arrays, ArrayArgument<Argument, E
         arrays.lengthAt[k] = Record::kLengthAt;
     }
 }
+template <class... A, size_t Argument, class Element>
+constexpr void AddArray(BindingArrayArguments& arrays, ListArgument<Argument, Element>) {
+    using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
+    AddArray<A...>(arrays, ArrayArgument<Argument, Element>{});
+    const uint32_t k = arrays.size - 1;
+    arrays.list[k] = true;
+    if constexpr (!std::is_same_v<Arg, ScriptObject*>) {
+        using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+        static_assert(requires { Record::kCountAt; }, "a list argument's record says where the list's count is");
+        arrays.countAt[k] = Record::kCountAt;
+    }
+}
+template <class... A, size_t Argument, size_t Offset, class Object>
+constexpr void AddArray(BindingArrayArguments&, ReferenceWord<Argument, Offset, Object>) {}
+
 template <class... Options, class... A>
 constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
     BindingArrayArguments arrays;
@@ -833,6 +895,33 @@ constexpr BindingRegionArrays RegionsOf(std::tuple<A...>*) {
     (AddRegion<A...>(regions, Options{}), ...);
     return regions;
 }
+constexpr void AddReference(BindingObjectReferences&, Option) {}
+template <class... A, size_t Argument, size_t Offset, class Object>
+constexpr void AddReference(BindingObjectReferences& references, ReferenceWord<Argument, Offset, Object>) {
+    static_assert(Argument < sizeof...(A), "an object reference names an argument");
+    static_assert(IsEngineObjectPointer<Object>(), "an object reference names the engine-object class it holds");
+    static_assert(Offset % alignof(ScriptObject*) == 0, "a reference word lies on a word boundary");
+    using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
+    using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+    // An array's record (or the array itself) holds no reference of its
+    // own: the word lies in each element.
+    if constexpr (!std::is_same_v<Arg, ScriptObject*> && !requires { Record::kElementsAt; })
+        static_assert(std::is_class_v<Record> && Offset + sizeof(ScriptObject*) <= sizeof(Record),
+                      "a reference word lies inside the record the argument passes");
+    if (references.size == BindingObjectReferences::kMax) throw "too many object references on one line";
+    const uint32_t k = references.size++;
+    references.argument[k] = static_cast<uint8_t>(Argument);
+    references.offset[k] = static_cast<uint16_t>(Offset);
+    references.isOfClass[k] = &IsOfClass<Object>;
+}
+template <class... Options, class... A>
+constexpr BindingObjectReferences ReferencesOf(std::tuple<A...>*) {
+    BindingObjectReferences references;
+    (AddReference<A...>(references, Options{}), ...);
+    return references;
+}
+template <class Arguments, class... Options>
+inline constexpr BindingObjectReferences kReferences = ReferencesOf<Options...>(static_cast<Arguments*>(nullptr));
 
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
@@ -856,13 +945,15 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
         RegionsOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     return BindingEntry{name, reinterpret_cast<void*>(function),
                         &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
-                                    &kArrays<std::tuple<A...>, Options...>, kRegionArrays, R, A...>};
+                                    &kArrays<std::tuple<A...>, Options...>, kRegionArrays,
+                                    &kReferences<std::tuple<A...>, Options...>, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
-// its line records (NullAddress, ArrayCount, ArrayArgument, RegionArray).
+// its line records (NullAddress, ArrayCount, ArrayArgument, ListArgument,
+// ReferenceWord, RegionArray).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);

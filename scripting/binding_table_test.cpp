@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -246,6 +247,7 @@ struct Pair32 {
 };
 void TakesArrays(EngineObject*, const ScriptArraySpan*, ScriptObject*, ScriptArrayRecord*, BindingArrayOut*) {}
 void TakesObjects(EngineObject*, ScriptObject*) {}
+void TakesLists(EngineObject*, ScriptObject*, ScriptListRecord*) {}
 
 // What a line says of its arrays comes from the C++ types it names: the
 // element's kind and size, and, for the runtime's array records, where the
@@ -257,6 +259,8 @@ TEST_F(BindingTableTest, ALineRecordsWhatItsArraysHoldFromTheTypesItNames) {
                 ArrayArgument<2, ManagedStringElement>{}, ArrayArgument<3, double>{}, ArrayArgument<4, int16_t>{});
     const BindingEntry objects = Binding("Orrery.Probe::Objects", &TakesObjects, ArrayArgument<1, EngineObject*>{});
     const BindingEntry plain = Binding("Orrery.Probe::Plain", &TakesArrays);
+    const BindingEntry lists = Binding("Orrery.Probe::Lists", &TakesLists, ListArgument<1, Pair32>{},
+                                       ListArgument<2, uint16_t>{});
     struct Case {
         const BindingEntry* line;
         uint32_t index;
@@ -264,6 +268,7 @@ TEST_F(BindingTableTest, ALineRecordsWhatItsArraysHoldFromTheTypesItNames) {
         BindingElementKind kind;
         uint32_t bytes;
         bool inRecord;
+        bool list = false;
     };
     const Case cases[] = {
         {&arrays, 0, 1, BindingElementKind::Record, 8, true},
@@ -271,6 +276,8 @@ TEST_F(BindingTableTest, ALineRecordsWhatItsArraysHoldFromTheTypesItNames) {
         {&arrays, 2, 3, BindingElementKind::Floating, 8, true},
         {&arrays, 3, 4, BindingElementKind::Integer, 2, true},
         {&objects, 0, 1, BindingElementKind::Object, 8, false},
+        {&lists, 0, 1, BindingElementKind::Record, 8, false, true},
+        {&lists, 1, 2, BindingElementKind::Integer, 2, true, true},
     };
     for (const Case& c : cases) {
         const BindingArrayArguments& recorded = *c.line->signature->arrays;
@@ -280,9 +287,14 @@ TEST_F(BindingTableTest, ALineRecordsWhatItsArraysHoldFromTheTypesItNames) {
         EXPECT_EQ(recorded.element[c.index].kind, c.kind);
         EXPECT_EQ(recorded.element[c.index].bytes, c.bytes);
         EXPECT_EQ(recorded.inRecord[c.index], c.inRecord);
+        EXPECT_EQ(recorded.list[c.index], c.list);
         if (c.inRecord) {
             EXPECT_EQ(recorded.elementsAt[c.index], 0);
             EXPECT_EQ(recorded.lengthAt[c.index], 8);
+        }
+        // A list's buffer keeps the list's count apart from its capacity.
+        if (c.inRecord && c.list) {
+            EXPECT_EQ(recorded.countAt[c.index], offsetof(ScriptListRecord, size));
         }
     }
     EXPECT_EQ(arrays.signature->arrays->size, 4u);
@@ -310,6 +322,49 @@ TEST_F(BindingTableTest, ALineRecordsWhichArgumentsBoundARegionArray) {
     EXPECT_EQ(region.signature->arrays->size, 1u)
         << "the region leaves what the array holds to its own option";
     EXPECT_EQ(plain.signature->regions->size, 0u);
+}
+
+struct HoldsTwoObjects {
+    int32_t kind;
+    ScriptObject* first;
+    float weight;
+    ScriptObject* second;
+};
+class ReferencedProbe : public EngineObject {
+public:
+    using EngineObject::EngineObject;
+};
+void TakesReferences(EngineObject*, const HoldsTwoObjects*, HoldsTwoObjects, ScriptObject*, const ScriptArraySpan*) {}
+
+// The reference words a line names are recorded with the class their
+// object must be of, whether they lie in a record by address, one by value
+// or each element of an array (the array itself or in its record).
+TEST_F(BindingTableTest, ALineRecordsWhichWordsOfARecordReferToObjectsOfWhatClass) {
+    const BindingEntry line = Binding(
+        "Orrery.Probe::References", &TakesReferences,
+        ReferenceWord<1, offsetof(HoldsTwoObjects, second), ReferencedProbe*>{},
+        ReferenceWord<2, offsetof(HoldsTwoObjects, second), EngineObject*>{}, ArrayArgument<3, HoldsTwoObjects>{},
+        ReferenceWord<3, offsetof(HoldsTwoObjects, first), ReferencedProbe*>{}, ArrayArgument<4, HoldsTwoObjects>{},
+        ReferenceWord<4, offsetof(HoldsTwoObjects, second), EngineObject*>{});
+    const BindingObjectReferences& recorded = *line.signature->references;
+    ASSERT_EQ(recorded.size, 4u);
+    EngineObject plain(kMemoryLabelNewDelete);
+    ReferencedProbe probe(kMemoryLabelNewDelete);
+    struct Case {
+        uint8_t argument;
+        uint16_t offset;
+        bool takesPlain;
+    };
+    // The last lies past the end of the array's record: it is in each element.
+    const Case cases[] = {{1, 24, false}, {2, 24, true}, {3, 8, false}, {4, 24, true}};
+    for (uint32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(recorded.argument[k], cases[k].argument);
+        EXPECT_EQ(recorded.offset[k], cases[k].offset);
+        EXPECT_EQ(recorded.isOfClass[k](&plain), cases[k].takesPlain);
+        EXPECT_TRUE(recorded.isOfClass[k](&probe));
+    }
+    EXPECT_EQ(Binding("Orrery.Probe::Plain", &TakesReferences).signature->references->size, 0u);
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ struct BindingArrayOut {
     int32_t length;  // in: managed element count; out: native element count
     int32_t status;
     int32_t size;  // written by the finishing step with a leading out pointer only
-    static constexpr uint8_t kElementsAt = 0, kLengthAt = 8;
+    // Where an ArrayArgument finds the elements and their count; as a
+    // list's buffer (ListArgument), the count of the list's items is the size.
+    static constexpr uint8_t kElementsAt = 0, kLengthAt = 8, kCountAt = 16;
 };
 static_assert(sizeof(BindingArrayOut) == 24);
 static_assert(offsetof(BindingArrayOut, length) == 8);

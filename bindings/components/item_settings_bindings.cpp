@@ -190,7 +190,9 @@ void ItemBatch_Run(uint64_t target, const ScriptItemSettings* settings, const Sc
 
 namespace {
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(ItemSourceComponent_SetFromSettings),
+    ORRERY_SCRIPT_ENTRY_WITH(ItemSourceComponent_SetFromSettings,
+                             ReferenceWord<2, offsetof(ScriptItemSettings, object), EngineObject*>{},
+                             ArrayArgument<3, EngineObject*>{}),
     ORRERY_SCRIPT_ENTRY(ItemBatch_RunWithResult),
     ORRERY_SCRIPT_ENTRY(ItemBatch_Run),
 };

@@ -10,6 +10,7 @@
 // A writer belongs to one thread at a time.
 #pragma once
 
+#include <concepts>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -134,6 +135,11 @@ struct JsonWriteTransfer : TransferBase<JsonWriteTransfer> {
         } else if constexpr (json_transfer_detail::OwnJsonForm<Codec, V>) {
             JsonValue member;
             Codec::Json(member, value, Allocator());
+            Add(name, member);
+        } else if constexpr (requires { { Codec::Id(value) } -> std::same_as<int32_t>; }) {
+            // A codec that stores an object by its id writes the id, as the
+            // reference fields stored by id do.
+            JsonValue member(Codec::Id(value));
             Add(name, member);
         } else {
             JsonValue member;

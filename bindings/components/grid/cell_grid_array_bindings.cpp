@@ -165,7 +165,8 @@ int32_t CellGrid_FillObjectsBetweenPositions(CellGridComponent* grid, const Cell
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(CellGrid_SetObjectsAtPositions),
+    ORRERY_ENTRY_POINT_WITH(CellGrid_SetObjectsAtPositions, ArrayArgument<1, CellPosition>{},
+                            ArrayArgument<2, EngineObject*>{}),
     ORRERY_ENTRY_POINT(CellGrid_SetObjectAtPosition),
     ORRERY_ENTRY_POINT(CellGrid_ObjectArrayOperation),
     ORRERY_ENTRY_POINT(CellGrid_ApplyChangeRecords),
