@@ -895,6 +895,8 @@ constexpr BindingRegionArrays RegionsOf(std::tuple<A...>*) {
     (AddRegion<A...>(regions, Options{}), ...);
     return regions;
 }
+
+template <class... A, class Option>
 constexpr void AddReference(BindingObjectReferences&, Option) {}
 template <class... A, size_t Argument, size_t Offset, class Object>
 constexpr void AddReference(BindingObjectReferences& references, ReferenceWord<Argument, Offset, Object>) {
