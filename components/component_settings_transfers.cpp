@@ -77,6 +77,8 @@ void MediaPlaybackComponent_Transfer(MediaPlaybackComponent& c, T& t) {
     PlainArray_Field(t, "trackFloats", c.trackFloats);
     t.Field("trackFlags", c.trackFlags);
     t.Field("timeMode", c.timeMode);
+    // The time a script drives the playback by in the external time mode.
+    t.Field("externalTime", c.externalTime);
     t.Field("sourceText", c.sourceText);
     t.Field("text", c.text);
     t.Field("value", c.value);

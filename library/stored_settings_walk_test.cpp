@@ -52,6 +52,7 @@
 #include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
 #include "components/grid/surface_layer.h"
+#include "components/media/media_playback_component.h"
 #include "components/sprite.h"
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
@@ -450,9 +451,6 @@ const std::map<std::string, const char*> kNotTakenBecause = {
      "clamps the index below the variant count the engine answers, which is 0 here, so every index reads 0"},
     {"ShapeComponent2D_SetGuardedMode",
      "no 2D shape class here supports the guarded mode, and each refuses it"},
-    {"MediaPlaybackComponent_SetExternalTime",
-     "takes a time only in the external time mode, and the walk's time mode setter, having no getter to "
-     "flip, sets another mode first"},
     {"LevelMask_SetLevel",
      "takes a level only once the component's manager registers it, and nothing here registers one"},
     {"ChainedComponent_SetOverrides",
@@ -1279,6 +1277,7 @@ protected:
             {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
             {Sprite_Class, &StoredSettingsWalkTest::GiveOutlinePath},
+            {MediaPlaybackComponent_Class, &StoredSettingsWalkTest::GiveExternalTimeMode},
         };
         givenLengths.clear();
         for (const Step& step : kSteps)
@@ -1498,6 +1497,14 @@ protected:
             if (const BindingEntry* entry = BindingTable_FindRegistered(setter))
                 givenValues[{entry->signature, entry->signature->argumentCount - 1}] =
                     kBuiltinTexturePropertyBase;
+    }
+
+    // A playback takes an external time only in the external time mode,
+    // which a script sets first: the mode setter, which has no getter to
+    // flip and leaves any other mode's time at 0, is given that mode first.
+    void GiveExternalTimeMode(EngineObject*) {
+        if (const BindingEntry* entry = BindingTable_FindRegistered("MediaPlaybackComponent_SetTimeMode"))
+            givenValues[{entry->signature, 1}] = static_cast<uint64_t>(kMediaTimeModeExternal);
     }
 
     // An object of the instance's class, made as a load makes one and
