@@ -385,8 +385,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 // why). "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    // The walk's value for the scatter's resolution leaves it no cells.
-    "GridData_SetLayerValuesRegion",
     // Textures that keep no CPU pixels a script writes (bare, stream and
     // render textures), whose texels their kind makes (built-in ones), or
     // whose slices and faces take their own entry points and stored data
@@ -485,16 +483,8 @@ bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
     return false;
 }
 
-// A span of a script's array passed by value, which the entry point's line
-// records as a plain record: a record of the walk's patterns would be read
-// as an address.
-constexpr const char* kSpanByValue =
-    "takes a span of values by value, which its line records as a plain record, not as an array";
-
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
-    {"GridData_SetEditedValues", kSpanByValue},
-    {"GridData_SetEditedPairValues", kSpanByValue},
     {"DispatchProgram_SetEnabledKeywords", kKeywordRecords},
     {"NamedList_SetEnabledKeywords", kKeywordRecords},
 };
@@ -1268,6 +1258,8 @@ protected:
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
             {GridData_Class, &StoredSettingsWalkTest::GiveGridRegions},
+            {GridData_Class, &StoredSettingsWalkTest::GiveBaseValues},
+            {GridData_Class, &StoredSettingsWalkTest::GiveScatterResolutionWithCells},
             {CellGridComponent_Class, &StoredSettingsWalkTest::GiveCellAnimation},
             {SoundAsset_Class, &StoredSettingsWalkTest::GiveSoundData},
             {AudioEmitter_Class, &StoredSettingsWalkTest::GiveSoundToPlay},
@@ -1415,6 +1407,28 @@ protected:
             stored->layers.weightResolution = 4;
             LabeledArray_PushBack(stored->layers.layerObjects, layer->instanceId);
         });
+    }
+
+    // A grid's base lists are its stored data, and a script's edited list
+    // is taken only at the length of its base list: on top of what it
+    // holds, the instance reads a base list of two values and one of two
+    // pairs, the length of the first array the walk passes.
+    void GiveBaseValues(EngineObject* instance) {
+        GiveStoredOnTop<GridData>(instance, [](GridData* stored) {
+            for (int32_t value : {5, 6}) LabeledArray_PushBack(stored->heights.baseValues, value);
+            for (int32_t value : {5, 6, 7, 8}) LabeledArray_PushBack(stored->heights.basePairValues, value);
+        });
+    }
+
+    // The scatter's cells are its patch count times its cells per patch,
+    // which one setter sets together: the walk's first values for it give
+    // three patches of four cells, unlike the stored two of four, so that
+    // the walk's region still lies inside the scatter once it has run.
+    void GiveScatterResolutionWithCells(EngineObject*) {
+        if (const BindingEntry* entry = BindingTable_FindRegistered("GridData_SetScatterResolution")) {
+            givenValues[{entry->signature, 1}] = 3;
+            givenValues[{entry->signature, 2}] = 4;
+        }
     }
 
     // A texture's size, format and pixels are its stored data (an imported
