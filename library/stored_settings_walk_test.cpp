@@ -446,7 +446,8 @@ const std::map<std::string, const char*> kNotTakenBecause = {
      "takes its paths from an object through the engine's step, and the step the library starts with reads "
      "nothing from one"},
     {"AudioRangeComponent_SetVariantIndex",
-     "clamps the index below the variant count the engine answers, which is 0 here, so every index reads 0"},
+     "clamps the index below the variant count the engine's own query answers, which no entry point, stored "
+     "field or asset gives a component (the count is the engine's, never stored), so every index stores 0"},
     {"ShapeComponent2D_SetGuardedMode",
      "no 2D shape class here supports the guarded mode, and each refuses it"},
     {"LevelMask_SetLevel",
