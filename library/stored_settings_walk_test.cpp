@@ -1992,6 +1992,10 @@ protected:
         const int k = SpaceRecordAt(s, at);
         std::vector<Made> made;
         const int array = ArrayAt(s, at);
+        if (array < 0 && !IsAddress(s->kinds[at])) {
+            ADD_FAILURE() << "a space record argument that is neither a record nor a recorded array";
+            return made;
+        }
         if (array < 0) {
             for (uint32_t index = 0; index < std::size(kSpaceEntryNames); ++index) {
                 Made m;
