@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/keyword_test_support.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/component.h"
@@ -57,7 +58,9 @@
 #include "gfx/compute_program.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/material.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/shader_resource.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/builtin_textures.h"
@@ -333,12 +336,6 @@ const std::map<std::string, const char*> kOtherTarget = {
 // of its entry points and its class's round-trip form.
 constexpr const char* kScriptClassElements =
     "takes an array of a class only the script's own assembly defines";
-constexpr const char* kKeywords =
-    "takes a keyword record of the program's keyword space, which only the space's own entry points make";
-// Keyword records hold the address of their program's own keyword space,
-// which a copy's differs from.
-constexpr const char* kKeywordRecords =
-    "its getter answers keyword records that hold the instance's own address";
 constexpr const char* kIndexRange =
     "takes indices of the size the mesh's index format gives, which its line cannot name";
 constexpr const char* kPixels =
@@ -353,8 +350,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"GridData_SetInstancePrototypes", kScriptClassElements},
     {"GridData_SetLayerDescs", kScriptClassElements},
     {"GridData_SetScatterPrototypes", kScriptClassElements},
-    {"Material_SetEnabledLocalSwitches",
-     "takes switch indices of its shader's switch space, and a fresh material has no shader"},
     {"MeshLike_SetIndexDataManaged", kIndexRange},
     {"Texture_SetPixelData", kPixels},
     {"Texture_SetPixelDataChecked", kPixels},
@@ -369,8 +364,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"SpriteData_SetChannel", kUntyped},
     {"ShapeListShapeComponent2D_SetShape",
      "takes shape records that index into a point array by counts other arguments give"},
-    {"DispatchProgram_SetKeyword", kKeywords},
-    {"ComputeProgram_SetKeyword", kKeywords},
     {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
     {"DerivedRT_SetRecordArray",
      "its getter answers an array of a class only the script's own assembly defines"},
@@ -486,8 +479,6 @@ bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
 
 // Setters of a shape the walk does not yet fill or read, with the shape.
 const std::map<std::string, const char*> kShapeNotWalked = {
-    {"DispatchProgram_SetEnabledKeywords", kKeywordRecords},
-    {"NamedList_SetEnabledKeywords", kKeywordRecords},
 };
 
 // Values found lost that are still to be kept, with what the walk found;
@@ -550,6 +541,11 @@ bool IsCountedPart(const std::vector<Layout::Counted>& counted, uint32_t at) {
 // The walk passes two elements of a counted array and reads back as many as fit its buffer.
 constexpr uint32_t kCountedElements = 2;
 
+// The names of the entries the walk's prior state gives a space (a
+// program's keywords, a shader's switches), in their order there, which
+// the walk's space records name.
+const std::string kSpaceEntryNames[] = {"walked text", "second text"};
+
 bool IsString(const BindingSignature* s, uint32_t at) { return ((s->stringViews >> at) & 1) != 0; }
 bool IsAddress(BindingArgKind kind) {
     return kind == BindingArgKind::Pointer || kind == BindingArgKind::Value;
@@ -584,6 +580,13 @@ bool IsRegionArray(const BindingSignature* s, uint32_t at) {
     for (uint32_t k = 0; k < s->regions->size; ++k)
         if (s->regions->array[k] == at) return true;
     return false;
+}
+
+// Which of the line's space records argument `at` is, -1 when none.
+int SpaceRecordAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->spaceRecords->size; ++k)
+        if (s->spaceRecords->argument[k] == at) return static_cast<int>(k);
+    return -1;
 }
 
 // The array a getter fills (its last array argument after the target): what
@@ -1059,6 +1062,8 @@ protected:
             std::memcpy(&word, out, sizeof word);
             auto* object = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word));
             if (object == nullptr) return "null";
+            if (const std::string named = DescribeNamedEntries(p, object); !named.empty())
+                return withArrays(named);
             if (get->resultKind == BindingArgKind::EngineObject)
                 return "object " + std::to_string(reinterpret_cast<const EngineObject*>(object)->instanceId);
             return withArrays(DescribeManaged(object));
@@ -1100,6 +1105,8 @@ protected:
         const uint8_t size = set->sizes[at];
         if (const int part = RegionPartAt(set, at); part >= 0) {
             made.push_back(Scalar(static_cast<uint64_t>(kWalkedRegion[part])));
+        } else if (SpaceRecordAt(set, at) >= 0) {
+            made = SpaceRecordCandidates(set, at);
         } else if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
         } else if (set->kinds[at] == BindingArgKind::Integer) {
@@ -1255,6 +1262,9 @@ protected:
             {ComputeProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
+            {DispatchProgram_Class, &StoredSettingsWalkTest::GiveKeywordRecordClasses},
+            {NamedListObject_Class, &StoredSettingsWalkTest::GiveKeywordRecordClasses},
+            {Material_Class, &StoredSettingsWalkTest::GiveShaderWithSwitches},
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
             {GridData_Class, &StoredSettingsWalkTest::GivePlacedInstance},
@@ -1325,8 +1335,8 @@ protected:
     // compiled asset): the instance reads a stored program of one kernel
     // whose keywords are the texts the walk passes in an array of names.
     static void AddWalkedKeywords(KeywordSpace* space) {
-        for (const char* name : {"walked text", "second text"})
-            KeywordSpace_Add(space, SwitchName{name, std::strlen(name)});
+        for (const std::string& name : kSpaceEntryNames)
+            KeywordSpace_Add(space, SwitchName{name.data(), name.size()});
     }
     void GiveKernelAndKeywords(EngineObject* instance) {
         GiveStored<ComputeProgram>(instance, [](ComputeProgram* stored) {
@@ -1342,6 +1352,26 @@ protected:
     }
     void GiveListKeywords(EngineObject* instance) {
         GiveStored<NamedListObject>(instance, [](NamedListObject* stored) { AddWalkedKeywords(&stored->keywords); });
+    }
+
+    // The script's own assembly defines the records keyword lists come back in.
+    void GiveKeywordRecordClasses(EngineObject*) { DefineKeywordRecordTypes(runtime); }
+
+    // A material's switches are those of its shader's switch space, which
+    // the shader reads from its stored data: the script gives the material
+    // a shader read from stored data that declares the two switches the
+    // walk's space records name.
+    void GiveShaderWithSwitches(EngineObject* instance) {
+        EngineObject* shader = Object_CreateByClassRecord(Shader_Class(), Shader_Class(), 0, 1, 2);
+        ASSERT_NE(shader, nullptr);
+        given.push_back(shader);
+        GiveStored<Shader>(shader, [](Shader* stored) {
+            stored->keywords.clear();
+            for (uint16_t index = 0; index < std::size(kSpaceEntryNames); ++index)
+                stored->keywords.emplace_back(kSpaceEntryNames[index], index);
+            stored->keywordCount = static_cast<int32_t>(std::size(kSpaceEntryNames));
+        });
+        Call<void>("Material_SetShader", Wrap(instance), Wrap(shader));
     }
 
     // A rig's description is its baked data, which a rig asset reads from
@@ -1920,6 +1950,138 @@ protected:
         return made;
     }
 
+    // The instance whose space the walk's space records name (the one SetAll walks).
+    uint64_t recordsTarget = 0;
+
+    // The entry point a line names by its function's address, null when none is registered.
+    static const BindingEntry* EntryOfFunction(void* (*address)()) {
+        if (address == nullptr) return nullptr;
+        for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t)
+            for (const BindingEntry& entry : BindingTable_RegisteredAt(t))
+                if (entry.function == address() && BindingTable_FindRegistered(entry.name) == &entry)
+                    return &entry;
+        return nullptr;
+    }
+
+    // A record naming entry `index` of the target's space (kSpaceEntryNames,
+    // which the class's prior state gave the space in that order), `bytes`
+    // long. Where the line names them it is made as a script makes one: the
+    // space asked of the target and the record filled for the name by the
+    // space's own entry point. Otherwise the setter reads the entry by its
+    // index alone: the record holds the walk's name and index, and a space
+    // word that only needs to name something.
+    std::vector<uint8_t> SpaceRecordFor(const BindingSignature* s, int k, uint32_t index, size_t bytes) {
+        const BindingSpaceRecords& records = *s->spaceRecords;
+        std::vector<uint8_t> record(bytes, 0);
+        const std::string& name = kSpaceEntryNames[index];
+        const BindingEntry* space = EntryOfFunction(records.space[k]);
+        const BindingEntry* make = EntryOfFunction(records.make[k]);
+        if (records.space[k] != nullptr && (space == nullptr || make == nullptr)) {
+            ADD_FAILURE() << "an entry point a space record names is not registered";
+            return record;
+        }
+        if (space == nullptr) {
+            static const char kAnySpace = 0;
+            const uint64_t spaceWord = Word(&kAnySpace);
+            ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8(name));
+            std::memcpy(record.data() + records.spaceAt[k], &spaceWord, sizeof spaceWord);
+            std::memcpy(record.data() + records.nameAt[k], &text, sizeof text);
+            std::memcpy(record.data() + records.indexAt[k], &index, sizeof index);
+            return record;
+        }
+        uint64_t spaceWord = 0;
+        const std::vector<uint64_t> target = {recordsTarget};
+        EXPECT_EQ(runtime->CallByName(space->name, target, &spaceWord, sizeof spaceWord).exception, nullptr)
+            << space->name;
+        const BindingSignature* m = make->signature;
+        const std::u16string text(name.begin(), name.end());
+        ScriptStringView view{text.data(), static_cast<int32_t>(text.size())};
+        std::vector<uint64_t> words(m->argumentCount, 0);
+        words[0] = spaceWord;
+        for (uint32_t i = 1; i < m->argumentCount; ++i)
+            words[i] = IsString(m, i) ? Word(&view) : Word(record.data());
+        EXPECT_EQ(runtime->CallByName(make->name, words, nullptr, 0).exception, nullptr) << make->name;
+        ScriptObject* madeName = nullptr;
+        std::memcpy(&madeName, record.data() + records.nameAt[k], sizeof madeName);
+        if (madeName != nullptr) runtime->Keep(madeName);
+        return record;
+    }
+
+    // What a setter that takes space records is given: a record of each
+    // entry in turn or, for an array, an array of the second entry and one
+    // of both, its elements of a value type that holds the name as a reference.
+    std::vector<Made> SpaceRecordCandidates(const BindingSignature* s, uint32_t at) {
+        const int k = SpaceRecordAt(s, at);
+        std::vector<Made> made;
+        const int array = ArrayAt(s, at);
+        if (array < 0 && !IsAddress(s->kinds[at])) {
+            ADD_FAILURE() << "a space record argument that is neither a record nor a recorded array";
+            return made;
+        }
+        if (array < 0) {
+            for (uint32_t index = 0; index < std::size(kSpaceEntryNames); ++index) {
+                Made m;
+                m.record = SpaceRecordFor(s, k, index, std::max<size_t>(s->recordBytes[at], kResultBytes));
+                m.word = Word(m.record.data());
+                made.push_back(std::move(m));
+            }
+            return made;
+        }
+        EXPECT_FALSE(s->arrays->inRecord[array]) << "an array record of space records the walk does not make";
+        const BindingSpaceRecords& records = *s->spaceRecords;
+        const uint32_t bytes = s->arrays->element[array].bytes;
+        ScriptClass*& klass = spaceRecordTypes[bytes];
+        if (klass == nullptr) {
+            klass = runtime->DefineValueType("Walk", "Walk", "SpaceRecord" + std::to_string(bytes), bytes, 8);
+            runtime->AddFieldAt(klass, "name", runtime->stringClass(), records.nameAt[k]);
+        }
+        for (const std::vector<uint32_t>& entries : {std::vector<uint32_t>{1}, std::vector<uint32_t>{0, 1}}) {
+            ScriptObject* elements =
+                runtime->Keep(runtime->NewArray(klass, static_cast<uint32_t>(entries.size())));
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const std::vector<uint8_t> record = SpaceRecordFor(s, k, entries[i], bytes);
+                uint8_t* element = reinterpret_cast<uint8_t*>(ScriptArray_Data(elements)) + i * bytes;
+                std::memcpy(element, record.data(), bytes);
+                ScriptObject* name = nullptr;
+                std::memcpy(&name, record.data() + records.nameAt[k], sizeof name);
+                ScriptSlot_Store(reinterpret_cast<ScriptObject**>(element + records.nameAt[k]), name);
+            }
+            made.push_back(Scalar(Word(elements)));
+        }
+        return made;
+    }
+    std::map<uint32_t, ScriptClass*> spaceRecordTypes;
+
+    // An array of space records a getter answers beside a setter of them,
+    // by what each names (its name and index): the space's address is the
+    // instance's own, which a copy's differs from. Empty when the setter
+    // takes no array of them.
+    static std::string DescribeNamedEntries(const Pair& p, ScriptObject* object) {
+        const BindingSignature* s = p.set->signature;
+        for (uint32_t at : p.layout.values) {
+            const int k = SpaceRecordAt(s, at);
+            if (k < 0 || ArrayAt(s, at) < 0) continue;
+            if (object->klass->kind != ScriptTypeKind::Array || object->klass->elementClass->IsReference())
+                return "no array of space records";
+            const BindingSpaceRecords& records = *s->spaceRecords;
+            const uint32_t bytes = object->klass->elementClass->SlotSize();
+            const int32_t length = ScriptArray_RawLength(object);
+            const auto* data = reinterpret_cast<const uint8_t*>(ScriptArray_Data(object));
+            std::string text = "entries [";
+            for (int32_t i = 0; i < length; ++i) {
+                const uint8_t* element = data + static_cast<size_t>(i) * bytes;
+                const ScriptObject* name = nullptr;
+                uint32_t index = 0;
+                std::memcpy(&name, element + records.nameAt[k], sizeof name);
+                std::memcpy(&index, element + records.indexAt[k], sizeof index);
+                text += (name != nullptr ? StandInRuntime::StringUtf8(name) : std::string("(no name)")) +
+                        " #" + std::to_string(index) + (i + 1 < length ? ", " : "");
+            }
+            return text + "]";
+        }
+        return {};
+    }
+
     // A list of the runtime's list class over the array, holding all of its
     // elements, as a script's list does once it has added them.
     ScriptObject* ListOver(ScriptObject* items, uint32_t count) {
@@ -2082,6 +2244,7 @@ protected:
     std::vector<Walked> SetAll(const std::string& className, const std::vector<Pair>& pairs, uint64_t target,
                                ScriptObject* object, uint64_t freshTarget) {
         std::vector<Walked> walked;
+        recordsTarget = target;
         const JsonFields text(Json(object));
         for (const std::string& key : text.repeated())
             ADD_FAILURE() << className << ": its JSON text writes the key " << key

@@ -152,6 +152,27 @@ struct BindingRegionArrays {
     uint8_t height[kMax] = {};
 };
 
+// The records an argument passes, or the elements of an array argument,
+// that name an entry of a space the target holds (a keyword of its keyword
+// space), as a table line records them (SpaceRecord): the space's address
+// lies at spaceAt, the entry's name (a managed string) at nameAt and its
+// 32-bit index at indexAt. A caller with only the name makes one as a script
+// does, through the entry point that answers the target's space (space) and
+// the one that fills a record for a name there (make), where the line names
+// them, and compares records by their name and index: a copy's space, and
+// so the address, is its own. Each function address is answered by a call,
+// as a constant may not hold one converted.
+struct BindingSpaceRecords {
+    static constexpr size_t kMax = 2;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    uint16_t spaceAt[kMax] = {};
+    uint16_t nameAt[kMax] = {};
+    uint16_t indexAt[kMax] = {};
+    void* (*space[kMax])() = {};  // null: the line names no such entry point
+    void* (*make[kMax])() = {};
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -217,6 +238,7 @@ struct BindingSignature {
     const BindingArrayArguments* arrays;  // never null; size 0 for none
     const BindingRegionArrays* regions;   // never null; size 0 for none
     const BindingObjectReferences* references;  // never null; size 0 for none
+    const BindingSpaceRecords* spaceRecords;    // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -647,7 +669,8 @@ inline constexpr BindingRegionArrays kRegions = Regions;
 
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
           const BindingArrayArguments* Arrays, BindingRegionArrays Regions,
-          const BindingObjectReferences* References, class R, class... A>
+          const BindingObjectReferences* References, const BindingSpaceRecords* SpaceRecords, class R,
+          class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -678,6 +701,7 @@ inline constexpr BindingSignature kSignature = {
     Arrays,
     &kRegions<Regions>,
     References,
+    SpaceRecords,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -740,6 +764,16 @@ struct ListArgument {};
 template <size_t Argument, size_t Offset, class Object>
 struct ReferenceWord {};
 
+// A record argument (index from 0), or each element of an array or list
+// argument, that names an entry of a space the target holds: the space's
+// address at byte SpaceAt, the entry's name (a managed string) at NameAt, its
+// 32-bit index at IndexAt. Space, when given, is the entry point that answers
+// the target's space, and Make the one that fills such a record for a name
+// in that space (space, name, out record).
+template <size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space = nullptr,
+          auto Make = nullptr>
+struct SpaceRecord {};
+
 namespace binding_detail {
 
 template <class... A, size_t... Index>
@@ -768,6 +802,10 @@ template <class... A, size_t Argument, size_t Offset, class Object>
 constexpr uint64_t OptionMask(ReferenceWord<Argument, Offset, Object>) {
     return 0;
 }
+template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
+constexpr uint64_t OptionMask(SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {
+    return 0;
+}
 
 template <class... A, size_t... Index>
 constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
@@ -779,6 +817,9 @@ template <class... A, size_t Argument, class Element>
 constexpr void AddCounted(BindingCountedAddresses&, ListArgument<Argument, Element>) {}
 template <class... A, size_t Argument, size_t Offset, class Object>
 constexpr void AddCounted(BindingCountedAddresses&, ReferenceWord<Argument, Offset, Object>) {}
+template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
+constexpr void AddCounted(BindingCountedAddresses&,
+                          SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
     using Types = std::tuple<std::decay_t<A>...>;
@@ -856,6 +897,9 @@ constexpr void AddArray(BindingArrayArguments& arrays, ListArgument<Argument, El
 }
 template <class... A, size_t Argument, size_t Offset, class Object>
 constexpr void AddArray(BindingArrayArguments&, ReferenceWord<Argument, Offset, Object>) {}
+template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
+constexpr void AddArray(BindingArrayArguments&,
+                        SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {}
 
 template <class... Options, class... A>
 constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
@@ -925,6 +969,60 @@ constexpr BindingObjectReferences ReferencesOf(std::tuple<A...>*) {
 template <class Arguments, class... Options>
 inline constexpr BindingObjectReferences kReferences = ReferencesOf<Options...>(static_cast<Arguments*>(nullptr));
 
+// The address of an entry point a line names, answered by a call.
+template <auto Function>
+void* FunctionAddress() {
+    return reinterpret_cast<void*>(Function);
+}
+template <auto Function>
+constexpr auto FunctionAddressOf() -> void* (*)() {
+    if constexpr (std::is_null_pointer_v<decltype(Function)>) {
+        return nullptr;
+    } else {
+        static_assert(std::is_pointer_v<decltype(Function)> &&
+                          std::is_function_v<std::remove_pointer_t<decltype(Function)>>,
+                      "a space record names entry points by their address");
+        return &FunctionAddress<Function>;
+    }
+}
+template <class... A, class Option>
+constexpr void AddSpaceRecord(BindingSpaceRecords&, Option) {}
+template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
+constexpr void AddSpaceRecord(BindingSpaceRecords& records,
+                              SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {
+    static_assert(Argument < sizeof...(A), "a space record names an argument");
+    static_assert(SpaceAt % alignof(void*) == 0 && NameAt % alignof(ScriptObject*) == 0 && IndexAt % 4 == 0,
+                  "a space record's words lie on their boundaries");
+    static_assert(
+        std::is_null_pointer_v<decltype(Space)> == std::is_null_pointer_v<decltype(Make)>,
+        "a space record names both the entry point of the space and the one that makes a record, or "
+        "neither");
+    using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
+    using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+    // An array (the managed array itself or its record) holds the records as its elements.
+    if constexpr (!std::is_same_v<Arg, ScriptObject*> && !requires { Record::kElementsAt; })
+        static_assert(std::is_class_v<Record> && SpaceAt + sizeof(void*) <= sizeof(Record) &&
+                          NameAt + sizeof(ScriptObject*) <= sizeof(Record) && IndexAt + 4 <= sizeof(Record),
+                      "a space record's words lie inside the record the argument passes");
+    if (records.size == BindingSpaceRecords::kMax) throw "too many space records on one line";
+    const uint32_t k = records.size++;
+    records.argument[k] = static_cast<uint8_t>(Argument);
+    records.spaceAt[k] = static_cast<uint16_t>(SpaceAt);
+    records.nameAt[k] = static_cast<uint16_t>(NameAt);
+    records.indexAt[k] = static_cast<uint16_t>(IndexAt);
+    records.space[k] = FunctionAddressOf<Space>();
+    records.make[k] = FunctionAddressOf<Make>();
+}
+template <class... Options, class... A>
+constexpr BindingSpaceRecords SpaceRecordsOf(std::tuple<A...>*) {
+    BindingSpaceRecords records;
+    (AddSpaceRecord<A...>(records, Options{}), ...);
+    return records;
+}
+template <class Arguments, class... Options>
+inline constexpr BindingSpaceRecords kSpaceRecords =
+    SpaceRecordsOf<Options...>(static_cast<Arguments*>(nullptr));
+
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
     BindingCountedAddresses counted;
@@ -945,17 +1043,18 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
         CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     constexpr BindingRegionArrays kRegionArrays =
         RegionsOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
-    return BindingEntry{name, reinterpret_cast<void*>(function),
-                        &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
-                                    &kArrays<std::tuple<A...>, Options...>, kRegionArrays,
-                                    &kReferences<std::tuple<A...>, Options...>, R, A...>};
+    return BindingEntry{
+        name, reinterpret_cast<void*>(function),
+        &kSignature<TargetMayBeNull, kMask, kCountedAddresses, &kArrays<std::tuple<A...>, Options...>,
+                    kRegionArrays, &kReferences<std::tuple<A...>, Options...>,
+                    &kSpaceRecords<std::tuple<A...>, Options...>, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
 // its line records (NullAddress, ArrayCount, ArrayArgument, ListArgument,
-// ReferenceWord, RegionArray).
+// ReferenceWord, RegionArray, SpaceRecord).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);

@@ -367,5 +367,52 @@ TEST_F(BindingTableTest, ALineRecordsWhichWordsOfARecordReferToObjectsOfWhatClas
     EXPECT_EQ(Binding("Orrery.Probe::Plain", &TakesReferences).signature->references->size, 0u);
 }
 
+struct NamesAnEntry {
+    int32_t index;
+    const void* space;
+    ScriptObject* name;
+};
+struct ProbeSpace {
+    int32_t entries;
+};
+const ProbeSpace* SpaceOfProbe(EngineObject*) { return nullptr; }
+void EntryOfProbeSpace(const ProbeSpace*, const ScriptStringView*, NamesAnEntry*) {}
+void TakesEntries(EngineObject*, const NamesAnEntry*, ScriptObject*) {}
+
+// A space record is recorded with where its space, name and index lie and,
+// where the line names them, the entry points that answer the target's
+// space and fill a record, as their addresses; a record or an array's
+// elements alike.
+TEST_F(BindingTableTest, ALineRecordsWhereARecordNamesAnEntryOfTheTargetsSpace) {
+    const BindingEntry line =
+        Binding("Orrery.Probe::Entries", &TakesEntries,
+                SpaceRecord<1, offsetof(NamesAnEntry, space), offsetof(NamesAnEntry, name),
+                            offsetof(NamesAnEntry, index), &SpaceOfProbe, &EntryOfProbeSpace>{},
+                ArrayArgument<2, NamesAnEntry>{},
+                SpaceRecord<2, offsetof(NamesAnEntry, space), offsetof(NamesAnEntry, name),
+                            offsetof(NamesAnEntry, index)>{});
+    const BindingSpaceRecords& recorded = *line.signature->spaceRecords;
+    ASSERT_EQ(recorded.size, 2u);
+    struct Case {
+        uint8_t argument;
+        void* space;
+        void* make;
+    };
+    const Case cases[] = {
+        {1, reinterpret_cast<void*>(&SpaceOfProbe), reinterpret_cast<void*>(&EntryOfProbeSpace)},
+        {2, nullptr, nullptr}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(recorded.argument[k], cases[k].argument);
+        EXPECT_EQ(recorded.spaceAt[k], 8);
+        EXPECT_EQ(recorded.nameAt[k], 16);
+        EXPECT_EQ(recorded.indexAt[k], 0);
+        EXPECT_EQ(recorded.space[k] != nullptr ? recorded.space[k]() : nullptr, cases[k].space);
+        EXPECT_EQ(recorded.make[k] != nullptr ? recorded.make[k]() : nullptr, cases[k].make);
+    }
+    EXPECT_EQ(line.signature->arrays->size, 1u) << "what the array holds is left to its own option";
+    EXPECT_EQ(Binding("Orrery.Probe::Plain", &TakesEntries).signature->spaceRecords->size, 0u);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -1,5 +1,8 @@
 #include "bindings/gfx/array_argument_bindings.h"
 
+#include <cstddef>
+
+#include "bindings/gfx/material_switch_bindings.h"
 #include "core/graphics_settings.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
@@ -134,7 +137,10 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(AppInfo_SetNameList),
     ORRERY_ENTRY_POINT(Camera_FillRegistered),
     ORRERY_ENTRY_POINT(GlobalProperty_GetNamesOfKind),
-    ORRERY_ENTRY_POINT(Material_SetEnabledLocalSwitches),
+    ORRERY_ENTRY_POINT_WITH(
+        Material_SetEnabledLocalSwitches, ArrayArgument<1, ScriptLocalSwitch>{},
+        SpaceRecord<1, offsetof(ScriptLocalSwitch, space), offsetof(ScriptLocalSwitch, name),
+                    offsetof(ScriptLocalSwitch, index)>{}),
     ORRERY_ENTRY_POINT_WITH(Material_SetNameList, ArrayArgument<1, ManagedStringElement>{}),
     ORRERY_ENTRY_POINT(Renderer_GetSlotInstances),
     ORRERY_ENTRY_POINT_WITH(Renderer_GetSlotObjects, ArrayArgument<1, Material*>{}),

@@ -8,6 +8,7 @@
 // order of their indices.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/compute_program.h"
@@ -26,6 +27,13 @@ struct KeywordValue {
     uint32_t index;
 };
 static_assert(sizeof(KeywordValue) == 24);
+
+// A line's argument that is a keyword value, or an array of them: Space
+// and Make, where given, are the entry points a script gets one through.
+template <size_t Argument, auto Space = nullptr, auto Make = nullptr>
+using KeywordValueArgument =
+    SpaceRecord<Argument, offsetof(KeywordValue, space), offsetof(KeywordValue, name),
+                offsetof(KeywordValue, index), Space, Make>;
 
 // A keyword's description as scripts read it.
 struct KeywordDescriptor {
