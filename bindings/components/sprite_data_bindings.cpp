@@ -256,7 +256,9 @@ BindingTable SpriteDataBindings() {
         ORRERY_ENTRY_POINT(SpriteData_GetRecordView),
         ORRERY_ENTRY_POINT(SpriteData_SetChannel),
         ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SpriteData_SetIndices, 1),
-        ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SpriteData_SetRecords, 1),
+        // count records of the sprite's 64-byte layout.
+        ::orrery::Binding("SpriteData_SetRecords", &script::SpriteData_SetRecords, NullAddress<1>{},
+                          ArrayCount<1, 2, kSpriteRecordSize>{}),
         ORRERY_SCRIPT_ENTRY(SpriteData_SetVertexCount),
         ORRERY_SCRIPT_ENTRY(ShapeGeometry_OffsetPaths),
         ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ShapeGeometry_FreeResult, 0, 1),

@@ -45,7 +45,13 @@ template <class T>
 const T* ListPoints(const ScriptListRecord* list) {
     return static_cast<const T*>(list->data);
 }
-int32_t ListCount(const ScriptListRecord* list) { return list->data != nullptr ? list->length : 0; }
+// A list holds its size's items; the record's length is the room its items
+// array has, which past the size holds nothing the script added.
+int32_t ListCount(const ScriptListRecord* list) {
+    if (list->data == nullptr) return 0;
+    if (list->size < 0 || list->size > list->length) ManagedArray_RaiseBadLength("Point list", list->size, list->length);
+    return list->size;
+}
 int32_t SpanCount(const ScriptArraySpan* array) {
     return array != nullptr && array->data != nullptr ? array->count : 0;
 }
