@@ -1,6 +1,7 @@
 #include "bindings/physics2d/shape_kinds_2d_script.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -461,8 +462,12 @@ const BindingEntry kBindings[] = {
     Binding("ShapeListShapeComponent2D_SetShape", &entry::ShapeListShapeComponent2D_SetShape, ArrayCount<1, 2>{},
             ArrayCount<3, 4>{}),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GroupOperation),
-    ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeListShapeComponent2D_SetFromGroup, 1),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapeFromGroup),
+    Binding("ShapeListShapeComponent2D_SetFromGroup", &entry::ShapeListShapeComponent2D_SetFromGroup, NullAddress<1>{},
+            ListWord<1, offsetof(ShapeGroup2D, shapeList), ShapeRecord2D>{},
+            ListWord<1, offsetof(ShapeGroup2D, pointList), b2Vec2>{}),
+    Binding("ShapeListShapeComponent2D_SetShapeFromGroup", &entry::ShapeListShapeComponent2D_SetShapeFromGroup,
+            ListWord<1, offsetof(ShapeGroup2D, shapeList), ShapeRecord2D>{},
+            ListWord<1, offsetof(ShapeGroup2D, pointList), b2Vec2>{}),
 };
 
 }  // namespace
