@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -344,6 +345,42 @@ TEST_F(Physics2DQueryCallsTest, RegularPolygonIsTheOnePath) {
     Call<void>("PolygonPathShapeComponent2D_GetPoints", c, &out);
     EXPECT_EQ(out.length, 4);
     EXPECT_NEAR(points[1].x, -1.0f, 1e-6f);
+}
+
+// A script's list holds room past its items: the point setters that take
+// a list store its items, never the room after them, and a list whose count
+// lies past its room is refused with nothing stored.
+TEST_F(Physics2DQueryCallsTest, PointListsSetTheirItemsNotTheRoomAfterThem) {
+    auto* chain = Shape<EdgeChainShapeComponent2D>(5);
+    auto* polygon = Shape<PolygonPathShapeComponent2D>(6);
+    struct Case {
+        const char* setter;
+        // Calls the setter with the list, answering the class of what it raised.
+        std::function<std::string(ScriptListRecord*)> set;
+        std::function<uint64_t()> stored;
+    } cases[] = {
+        {"EdgeChainShapeComponent2D_SetPointsFromList",
+         [&](ScriptListRecord* list) {
+             return RaisedClass<bool>("EdgeChainShapeComponent2D_SetPointsFromList", chain, list);
+         },
+         [&] { return chain->points.count; }},
+        {"PolygonPathShapeComponent2D_SetPathFromList",
+         [&](ScriptListRecord* list) {
+             return RaisedClass<void>("PolygonPathShapeComponent2D_SetPathFromList", polygon, 0, list);
+         },
+         [&] { return polygon->paths.count != 0 ? polygon->paths.data[0].count : 0u; }},
+    };
+    for (const Case& c : cases) {
+        // Two items in room for four: the room past them holds no points.
+        b2Vec2 room[4] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+        ScriptListRecord list{room, 4, 0, 2};
+        EXPECT_EQ(c.set(&list), "") << c.setter;
+        EXPECT_EQ(c.stored(), 2u) << c.setter << " stores the list's room, not its items";
+
+        ScriptListRecord past{room, 4, 0, 5};
+        EXPECT_EQ(c.set(&past), "System.ArgumentException") << c.setter;
+        EXPECT_EQ(c.stored(), 2u) << c.setter << ": a refused list stores nothing";
+    }
 }
 
 // Script indices and counts outside the stored arrays raise and touch

@@ -241,6 +241,9 @@ TEST_F(BoundedHeapTest, ACountTheHeapRefusesLeavesTheObjectAsItWas) {
     Sprite* sprite = Sprite_CreateQuick(kLabel, rect, pivot, 100, 0);
     const uint16_t indices[3] = {0, 1, 2};
     Call<void>("SpriteData_SetIndices", sprite, indices, 3);
+    // Records in native memory, which the script vouches for: a count past a
+    // buffer of the script's own is refused before the heap is asked.
+    const std::vector<uint8_t> nativeRecords(64);
     Call<void>("Sprite_SetOutlinePathCount", sprite, 2);
     auto* meshWrapper = static_cast<ScriptObject*>(host->newObject("Mesh"));
     const std::u16string meshName(u"mesh");
@@ -310,7 +313,8 @@ TEST_F(BoundedHeapTest, ACountTheHeapRefusesLeavesTheObjectAsItWas) {
          [&] { return indexCount() == 6; }},
         {"SpriteData_SetRecords", kOutOfMemory,
          [&] {
-             return runtime->CallInternal<void>("SpriteData_SetRecords", sprite, indices, INT32_MAX / 2).exception;
+             return runtime->CallInternal<void>("SpriteData_SetRecords", sprite, nativeRecords.data(), INT32_MAX / 2)
+                 .exception;
          },
          [&] { return indexCount() == 6 && sprite->renderData.meshBlock->matrices.count == 0; }},
         {"MeshLike_SetSubmeshCount", kOutOfMemory,

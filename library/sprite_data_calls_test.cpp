@@ -200,6 +200,10 @@ TEST_F(SpriteDataCallsTest, BadCountsRaiseBeforeAnythingIsReserved) {
     EXPECT_EQ(RaisedClass("SpriteData_SetRecords", first, static_cast<const void*>(indices), -3),
               "System.ArgumentException");
     EXPECT_EQ(RaisedClass("SpriteData_SetRecords", first, noRecords, 1), "System.ArgumentNullException");
+    // One 64-byte record from a script's array of 32 bytes would be read past its end.
+    ScriptObject* bytes = runtime->Keep(runtime->NewArray(runtime->byteClass(), 32));
+    EXPECT_EQ(RaisedClass("SpriteData_SetRecords", first, static_cast<const void*>(ScriptArray_Data(bytes)), 1),
+              "System.ArgumentOutOfRangeException");
     EXPECT_EQ(RaisedClass("SpriteData_SetVertexCount", first, -5), "System.ArgumentException");
     // Nothing was made private or written.
     EXPECT_EQ(Block(first), Block(second));

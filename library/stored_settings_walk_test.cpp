@@ -336,40 +336,26 @@ const std::map<std::string, const char*> kOtherTarget = {
 // of its entry points and its class's round-trip form.
 constexpr const char* kScriptClassElements =
     "takes an array of a class only the script's own assembly defines";
-constexpr const char* kIndexRange =
-    "takes indices of the size the mesh's index format gives, which its line cannot name";
 constexpr const char* kPixels =
     "writes a whole level from bytes at an element and a count it is given, which no line bounds";
-constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
-constexpr const char* kGroup =
-    "takes a shape group: lists of shape records that must name the group's points by index, which the "
-    "walk's records do not";
 const std::map<std::string, const char*> kManagedRecordSetters = {
     {"AudioMaskedSettingsComponent_SetObjectPairs",
      "its getter answers an array of object pairs, a class only the script's own assembly defines"},
     {"GridData_SetInstancePrototypes", kScriptClassElements},
     {"GridData_SetLayerDescs", kScriptClassElements},
     {"GridData_SetScatterPrototypes", kScriptClassElements},
-    {"MeshLike_SetIndexDataManaged", kIndexRange},
     {"Texture_SetPixelData", kPixels},
     {"Texture_SetPixelDataChecked", kPixels},
     {"Texture_SetPixelDataRaw", kPixels},
-    {"MeshLike_SetIndexData", kIndexRange},
     {"MultiModule_SetRecordsFromList",
      "writes the records of elements the running simulation emitted, which a fresh component has none of"},
     {"PassVariantCollection_SetVariantsReadState",
      "takes a shader and fills an array of its variant descriptions"},
     {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
-    {"SpriteData_SetRecords", kUntyped},
-    {"SpriteData_SetChannel", kUntyped},
-    {"ShapeListShapeComponent2D_SetShape",
-     "takes shape records that index into a point array by counts other arguments give"},
-    {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
     {"DerivedRT_SetRecordArray",
      "its getter answers an array of a class only the script's own assembly defines"},
     {"SimBody_SetLinkArray0", "takes its value only while the body is live in its simulation"},
     {"SimBody_SetLinkArray1", "takes its value only while the body is live in its simulation"},
-    {"ShapeListShapeComponent2D_SetFromGroup", kGroup},
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
@@ -576,6 +562,12 @@ int RegionPartAt(const BindingSignature* s, uint32_t at) {
     }
     return -1;
 }
+// Which of the line's target-shaped arguments argument `at` is, -1 when none.
+int TargetShapedAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->targetShaped->size; ++k)
+        if (s->targetShaped->argument[k] == at) return static_cast<int>(k);
+    return -1;
+}
 bool IsRegionArray(const BindingSignature* s, uint32_t at) {
     for (uint32_t k = 0; k < s->regions->size; ++k)
         if (s->regions->array[k] == at) return true;
@@ -727,7 +719,7 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
         if (const char* why = WhyNotMade(set, i)) return fail(why);
         // An untyped address is filled only where the getter reads one back.
         if (IsAddress(set->kinds[i]) && !IsString(set, i) && set->recordBytes[i] == 0 &&
-            static_cast<int32_t>(i) != layout.out)
+            static_cast<int32_t>(i) != layout.out && TargetShapedAt(set, i) < 0)
             return fail("takes an untyped address");
         layout.values.push_back(i);
     }
@@ -1109,6 +1101,8 @@ protected:
             made = SpaceRecordCandidates(set, at);
         } else if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
+        } else if (TargetShapedAt(set, at) >= 0) {
+            made.push_back(Scalar(0));  // made by FillTargetShaped once the other words are picked
         } else if (set->kinds[at] == BindingArgKind::Integer) {
             if (const auto given = givenValues.find({set, at}); given != givenValues.end())
                 made.push_back(Scalar(given->second));
@@ -1181,6 +1175,7 @@ protected:
                 }
                 if (bytes < 4) std::fill(m.record.begin(), m.record.end(), uint8_t{1});
                 PutReferences(set, at, m.record.data(), static_cast<uint32_t>(pattern), false, &m.referenced);
+                PutLists(set, at, m.record.data(), static_cast<uint32_t>(pattern));
                 made.push_back(std::move(m));
             }
         }
@@ -2115,6 +2110,29 @@ protected:
         }
     }
 
+    // The list words the line records for record argument `at` get a list of
+    // their elements as a script fills one: first every word of each
+    // element 1, as the walk's first record is (a shape record of a kind
+    // that names no points, beside points the group holds), then the walk's
+    // array patterns.
+    void PutLists(const BindingSignature* s, uint32_t at, uint8_t* bytes, uint32_t pattern) {
+        const BindingListWords& lists = *s->listWords;
+        for (uint32_t k = 0; k < lists.size; ++k) {
+            if (lists.argument[k] != at) continue;
+            const BindingElementShape& element = lists.element[k];
+            ScriptObject* items = ShapedArray(element, kCountedElements, pattern);
+            if (pattern == 0) {
+                auto* data = reinterpret_cast<uint8_t*>(ScriptArray_Data(items));
+                for (uint32_t w = 0; w + 4 <= kCountedElements * element.bytes; w += 4) {
+                    const uint32_t one = 1;
+                    std::memcpy(data + w, &one, sizeof one);
+                }
+            }
+            ScriptObject* list = ListOver(items, kCountedElements);
+            std::memcpy(bytes + lists.offset[k], &list, sizeof list);
+        }
+    }
+
     // What a getter leaves in the array it fills: it is given room for as
     // many elements as fit the walk's buffer in a managed array, as the
     // array itself or in its record, and what the record then says (copied
@@ -2207,9 +2225,30 @@ protected:
         for (size_t v = 0; v < p.layout.values.size(); ++v)
             words[p.layout.values[v]] = values[v][round % values[v].size()].word;
         for (const Layout::Counted& c : p.layout.setCounted) words[c.count] = kCountedElements;
+        FillTargetShaped(s, target, words, round);
         const ScriptObject* raised = runtime->CallByName(p.set->name, words, nullptr, 0).exception;
         (void)raised;  // a refused value is tried with the next one
     }
+    // An argument whose elements the target shapes is made once the other
+    // words are picked, as a script sizes it from what the object tells it
+    // (a mesh's index format, a sprite's vertex count): the elements the
+    // call reads, of the round's pattern, in a managed array passed itself
+    // or by the address of its elements.
+    void FillTargetShaped(const BindingSignature* s, uint64_t target, std::vector<uint64_t>& words, size_t round) {
+        const BindingTargetShapedArguments& shaped = *s->targetShaped;
+        if (shaped.size == 0) return;
+        const EngineObject* native = ManagedToNativeObject(reinterpret_cast<ScriptObject*>(target));
+        for (uint32_t k = 0; k < shaped.size; ++k) {
+            const BindingElementExtent extent = shaped.extentOf[k](native, words.data());
+            // Nothing a script could make: the word stays null, which the call refuses.
+            if (extent.element.bytes == 0 || extent.count > kResultBytes) continue;
+            ScriptObject* array =
+                ShapedArray(extent.element, static_cast<uint32_t>(extent.count), static_cast<uint32_t>(round));
+            const uint32_t at = shaped.argument[k];
+            words[at] = s->kinds[at] == BindingArgKind::ManagedObject ? Word(array) : Word(ScriptArray_Data(array));
+        }
+    }
+
     // The values tried for each value argument (the first told what a fresh
     // instance reads), and how many rounds of them; 0 when one has none.
     size_t ValuesFor(const Pair& p, const std::string& fresh, std::vector<std::vector<Made>>& values) {

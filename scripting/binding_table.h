@@ -173,6 +173,39 @@ struct BindingSpaceRecords {
     void* (*make[kMax])() = {};
 };
 
+// What an untyped address argument, or a managed array argument of elements
+// no type names, must hold for a call, as the target object and the call's
+// other words make it (a mesh's index format and the range asked for, a
+// sprite's vertex count and a channel's layout): the elements' kind and
+// size, and how many the call reads.
+struct BindingElementExtent {
+    BindingElementShape element;
+    uint64_t count = 0;
+};
+using BindingExtentOf = BindingElementExtent (*)(const EngineObject* target, const uint64_t* arguments);
+// The arguments of that kind, as a table line records them
+// (TargetShapedElements), so that a caller with only the name can make what a
+// call reads once it has picked the other words.
+struct BindingTargetShapedArguments {
+    static constexpr size_t kMax = 2;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    BindingExtentOf extentOf[kMax] = {};
+};
+
+// The words of a record argument that hold a managed list (the runtime's
+// list class, or null) of known elements, as a table line records them
+// (ListWord): a shape group's list of shape records and list of points. A
+// caller with only the name puts a list of such elements there, where a
+// made-up word would be read as one.
+struct BindingListWords {
+    static constexpr size_t kMax = 4;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    uint16_t offset[kMax] = {};  // bytes into the record
+    BindingElementShape element[kMax] = {};
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -239,6 +272,8 @@ struct BindingSignature {
     const BindingRegionArrays* regions;   // never null; size 0 for none
     const BindingObjectReferences* references;  // never null; size 0 for none
     const BindingSpaceRecords* spaceRecords;    // never null; size 0 for none
+    const BindingTargetShapedArguments* targetShaped;  // never null; size 0 for none
+    const BindingListWords* listWords;                 // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -669,7 +704,8 @@ inline constexpr BindingRegionArrays kRegions = Regions;
 
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
           const BindingArrayArguments* Arrays, BindingRegionArrays Regions,
-          const BindingObjectReferences* References, const BindingSpaceRecords* SpaceRecords, class R,
+          const BindingObjectReferences* References, const BindingSpaceRecords* SpaceRecords,
+          const BindingTargetShapedArguments* TargetShaped, const BindingListWords* ListWords, class R,
           class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
@@ -702,6 +738,8 @@ inline constexpr BindingSignature kSignature = {
     &kRegions<Regions>,
     References,
     SpaceRecords,
+    TargetShaped,
+    ListWords,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -774,6 +812,19 @@ template <size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto S
           auto Make = nullptr>
 struct SpaceRecord {};
 
+// An untyped address argument (index from 0), or a managed array argument
+// (ScriptObject*), whose elements the target object shapes: ExtentOf answers
+// their kind, size and the count a call reads for the native target and the
+// call's words.
+template <size_t Argument, BindingExtentOf ExtentOf>
+struct TargetShapedElements {};
+
+// A word at byte Offset of a record argument (index from 0) that holds a
+// managed list, or null, whose items are of the C++ type Element (as for
+// ArrayArgument).
+template <size_t Argument, size_t Offset, class Element>
+struct ListWord {};
+
 namespace binding_detail {
 
 template <class... A, size_t... Index>
@@ -806,6 +857,14 @@ template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t Ind
 constexpr uint64_t OptionMask(SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {
     return 0;
 }
+template <class... A, size_t Argument, BindingExtentOf ExtentOf>
+constexpr uint64_t OptionMask(TargetShapedElements<Argument, ExtentOf>) {
+    return 0;
+}
+template <class... A, size_t Argument, size_t Offset, class Element>
+constexpr uint64_t OptionMask(ListWord<Argument, Offset, Element>) {
+    return 0;
+}
 
 template <class... A, size_t... Index>
 constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
@@ -820,6 +879,10 @@ constexpr void AddCounted(BindingCountedAddresses&, ReferenceWord<Argument, Offs
 template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
 constexpr void AddCounted(BindingCountedAddresses&,
                           SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {}
+template <class... A, size_t Argument, BindingExtentOf ExtentOf>
+constexpr void AddCounted(BindingCountedAddresses&, TargetShapedElements<Argument, ExtentOf>) {}
+template <class... A, size_t Argument, size_t Offset, class Element>
+constexpr void AddCounted(BindingCountedAddresses&, ListWord<Argument, Offset, Element>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
     using Types = std::tuple<std::decay_t<A>...>;
@@ -900,6 +963,10 @@ constexpr void AddArray(BindingArrayArguments&, ReferenceWord<Argument, Offset, 
 template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
 constexpr void AddArray(BindingArrayArguments&,
                         SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {}
+template <class... A, size_t Argument, BindingExtentOf ExtentOf>
+constexpr void AddArray(BindingArrayArguments&, TargetShapedElements<Argument, ExtentOf>) {}
+template <class... A, size_t Argument, size_t Offset, class Element>
+constexpr void AddArray(BindingArrayArguments&, ListWord<Argument, Offset, Element>) {}
 
 template <class... Options, class... A>
 constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
@@ -1023,6 +1090,56 @@ template <class Arguments, class... Options>
 inline constexpr BindingSpaceRecords kSpaceRecords =
     SpaceRecordsOf<Options...>(static_cast<Arguments*>(nullptr));
 
+template <class... A, class Option>
+constexpr void AddTargetShaped(BindingTargetShapedArguments&, Option) {}
+template <class... A, size_t Argument, BindingExtentOf ExtentOf>
+constexpr void AddTargetShaped(BindingTargetShapedArguments& shaped, TargetShapedElements<Argument, ExtentOf>) {
+    static_assert(Argument < sizeof...(A), "a target-shaped argument names an argument");
+    using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
+    static_assert(std::is_same_v<Arg, ScriptObject*> ||
+                      (std::is_pointer_v<Arg> && std::is_void_v<std::remove_cv_t<std::remove_pointer_t<Arg>>>),
+                  "a target-shaped argument is an untyped address or a managed array");
+    if (shaped.size == BindingTargetShapedArguments::kMax) throw "too many target-shaped arguments on one line";
+    const uint32_t k = shaped.size++;
+    shaped.argument[k] = static_cast<uint8_t>(Argument);
+    shaped.extentOf[k] = ExtentOf;
+}
+template <class... Options, class... A>
+constexpr BindingTargetShapedArguments TargetShapedOf(std::tuple<A...>*) {
+    BindingTargetShapedArguments shaped;
+    (AddTargetShaped<A...>(shaped, Options{}), ...);
+    return shaped;
+}
+template <class Arguments, class... Options>
+inline constexpr BindingTargetShapedArguments kTargetShaped =
+    TargetShapedOf<Options...>(static_cast<Arguments*>(nullptr));
+
+template <class... A, class Option>
+constexpr void AddListWord(BindingListWords&, Option) {}
+template <class... A, size_t Argument, size_t Offset, class Element>
+constexpr void AddListWord(BindingListWords& lists, ListWord<Argument, Offset, Element>) {
+    static_assert(Argument < sizeof...(A), "a list word names an argument");
+    static_assert(Offset % alignof(ScriptObject*) == 0, "a list word lies on a word boundary");
+    using Arg = std::tuple_element_t<Argument, std::tuple<std::decay_t<A>...>>;
+    using Record = std::remove_cv_t<std::remove_pointer_t<Arg>>;
+    static_assert(std::is_pointer_v<Arg> && std::is_class_v<Record> &&
+                      Offset + sizeof(ScriptObject*) <= sizeof(Record),
+                  "a list word lies inside the record the argument addresses");
+    if (lists.size == BindingListWords::kMax) throw "too many list words on one line";
+    const uint32_t k = lists.size++;
+    lists.argument[k] = static_cast<uint8_t>(Argument);
+    lists.offset[k] = static_cast<uint16_t>(Offset);
+    lists.element[k] = ElementShapeOf<Element>();
+}
+template <class... Options, class... A>
+constexpr BindingListWords ListWordsOf(std::tuple<A...>*) {
+    BindingListWords lists;
+    (AddListWord<A...>(lists, Options{}), ...);
+    return lists;
+}
+template <class Arguments, class... Options>
+inline constexpr BindingListWords kListWords = ListWordsOf<Options...>(static_cast<Arguments*>(nullptr));
+
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
     BindingCountedAddresses counted;
@@ -1043,18 +1160,20 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
         CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     constexpr BindingRegionArrays kRegionArrays =
         RegionsOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
-    return BindingEntry{
-        name, reinterpret_cast<void*>(function),
-        &kSignature<TargetMayBeNull, kMask, kCountedAddresses, &kArrays<std::tuple<A...>, Options...>,
-                    kRegionArrays, &kReferences<std::tuple<A...>, Options...>,
-                    &kSpaceRecords<std::tuple<A...>, Options...>, R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function),
+                        &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
+                                    &kArrays<std::tuple<A...>, Options...>, kRegionArrays,
+                                    &kReferences<std::tuple<A...>, Options...>,
+                                    &kSpaceRecords<std::tuple<A...>, Options...>,
+                                    &kTargetShaped<std::tuple<A...>, Options...>,
+                                    &kListWords<std::tuple<A...>, Options...>, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
 // its line records (NullAddress, ArrayCount, ArrayArgument, ListArgument,
-// ReferenceWord, RegionArray, SpaceRecord).
+// ReferenceWord, RegionArray, SpaceRecord, TargetShapedElements, ListWord).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);

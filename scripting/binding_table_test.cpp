@@ -414,5 +414,62 @@ TEST_F(BindingTableTest, ALineRecordsWhereARecordNamesAnEntryOfTheTargetsSpace) 
     EXPECT_EQ(Binding("Orrery.Probe::Plain", &TakesEntries).signature->spaceRecords->size, 0u);
 }
 
+// An object whose own state says how wide and how many the elements it
+// takes are, and a record holding two managed lists.
+class ShapingProbe : public EngineObject {
+public:
+    using EngineObject::EngineObject;
+    uint32_t elementBytes = 4;
+};
+BindingElementExtent ProbeExtent(const EngineObject* target, const uint64_t* arguments) {
+    const auto* probe = dynamic_cast<const ShapingProbe*>(target);
+    return {{BindingElementKind::Integer, probe != nullptr ? probe->elementBytes : 0, nullptr}, arguments[2]};
+}
+struct HoldsTwoLists {
+    ScriptObject* records;
+    ScriptObject* points;
+    float weight;
+};
+void TakesShapedData(ShapingProbe*, const void*, int32_t, ScriptObject*, const HoldsTwoLists*) {}
+
+// A line records the arguments whose elements its target shapes with the
+// function that answers their extent for a target and the call's words,
+// and the words of a record that hold lists with what the lists hold;
+// neither is taken for an array, a count or a null address of its own.
+TEST_F(BindingTableTest, ALineRecordsWhatItsTargetShapesAndWhichRecordWordsHoldLists) {
+    const BindingEntry line = Binding(
+        "Orrery.Probe::Shaped", &TakesShapedData, TargetShapedElements<1, &ProbeExtent>{},
+        TargetShapedElements<3, &ProbeExtent>{}, ListWord<4, offsetof(HoldsTwoLists, points), float>{},
+        ListWord<4, offsetof(HoldsTwoLists, records), HoldsTwoLists>{});
+    const BindingTargetShapedArguments& shaped = *line.signature->targetShaped;
+    ASSERT_EQ(shaped.size, 2u);
+    EXPECT_EQ(shaped.argument[0], 1);
+    EXPECT_EQ(shaped.argument[1], 3);
+    ShapingProbe probe(kMemoryLabelNewDelete);
+    probe.elementBytes = 2;
+    const uint64_t words[5] = {0, 0, 7, 0, 0};
+    const BindingElementExtent extent = shaped.extentOf[0](&probe, words);
+    EXPECT_EQ(extent.element.kind, BindingElementKind::Integer);
+    EXPECT_EQ(extent.element.bytes, 2u) << "the target's own width";
+    EXPECT_EQ(extent.count, 7u) << "the count the call's words give";
+
+    const BindingListWords& lists = *line.signature->listWords;
+    ASSERT_EQ(lists.size, 2u);
+    EXPECT_EQ(lists.argument[0], 4);
+    EXPECT_EQ(lists.offset[0], 8);
+    EXPECT_EQ(lists.element[0].kind, BindingElementKind::Floating);
+    EXPECT_EQ(lists.element[0].bytes, 4u);
+    EXPECT_EQ(lists.offset[1], 0);
+    EXPECT_EQ(lists.element[1].kind, BindingElementKind::Record);
+    EXPECT_EQ(lists.element[1].bytes, sizeof(HoldsTwoLists));
+
+    EXPECT_EQ(line.signature->arrays->size, 0u);
+    EXPECT_EQ(line.signature->counted->size, 0u);
+    EXPECT_EQ(line.signature->addressMayBeNull, 0u);
+    const BindingEntry plain = Binding("Orrery.Probe::Plain", &TakesShapedData);
+    EXPECT_EQ(plain.signature->targetShaped->size, 0u);
+    EXPECT_EQ(plain.signature->listWords->size, 0u);
+}
+
 }  // namespace
 }  // namespace orrery

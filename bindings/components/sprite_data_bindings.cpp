@@ -66,6 +66,15 @@ bool AtlasIdIsSound(int32_t atlasId) {
     return false;
 }
 
+// What a call's channel source holds: one element of the channel's layout
+// for each of the sprite's vertices.
+BindingElementExtent ChannelSourceExtent(const EngineObject* target, const uint64_t* arguments) {
+    const auto* sprite = dynamic_cast<const Sprite*>(target);
+    const auto channel = static_cast<int32_t>(arguments[1]);
+    return {{BindingElementKind::Record, Mesh_VertexChannelElementBytes(channel), nullptr},
+            sprite != nullptr ? SpriteData_GetVertexCount(sprite) : 0};
+}
+
 }  // namespace
 
 constexpr char kFreedResultArrayMessage[] =
@@ -254,9 +263,11 @@ BindingTable SpriteDataBindings() {
         ORRERY_ENTRY_POINT(SpriteData_GetChannelView),
         ORRERY_ENTRY_POINT(SpriteData_GetIndexView),
         ORRERY_ENTRY_POINT(SpriteData_GetRecordView),
-        ORRERY_ENTRY_POINT(SpriteData_SetChannel),
+        ORRERY_ENTRY_POINT_WITH(SpriteData_SetChannel, TargetShapedElements<2, &ChannelSourceExtent>{}),
         ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SpriteData_SetIndices, 1),
-        ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SpriteData_SetRecords, 1),
+        // count records of the sprite's 64-byte layout.
+        ::orrery::Binding("SpriteData_SetRecords", &script::SpriteData_SetRecords, NullAddress<1>{},
+                          ArrayCount<1, 2, kSpriteRecordSize>{}),
         ORRERY_SCRIPT_ENTRY(SpriteData_SetVertexCount),
         ORRERY_SCRIPT_ENTRY(ShapeGeometry_OffsetPaths),
         ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(ShapeGeometry_FreeResult, 0, 1),

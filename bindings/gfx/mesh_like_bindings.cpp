@@ -345,6 +345,16 @@ void MeshLike_SetIndexData(MeshLike* mesh, const void* data, int32_t dataStart, 
     if (!MeshLike_WriteIndexData(mesh, data, dataStart, bufferStart, count, &error)) RaiseRefusal(error);
 }
 
+// What a call's index data holds: indices of the mesh's format up to the
+// end of the range asked for (the data start, then the count).
+BindingElementExtent IndexDataExtent(const EngineObject* target, const uint64_t* arguments) {
+    const auto* mesh = dynamic_cast<const MeshLike*>(target);
+    const uint32_t size = mesh != nullptr && mesh->data != nullptr ? MeshLike_IndexSize(mesh->data) : 2;
+    const int32_t start = static_cast<int32_t>(arguments[2]), count = static_cast<int32_t>(arguments[4]);
+    return {{BindingElementKind::Integer, size, nullptr},
+            uint64_t(std::max(start, 0)) + uint64_t(std::max(count, 0))};
+}
+
 // The same from a managed array, whose elements must be of the index
 // format's size and hold the range asked for.
 void MeshLike_SetIndexDataManaged(MeshLike* mesh, ScriptObject* array, int32_t dataStart, int32_t bufferStart,
@@ -630,8 +640,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeIndex),
     ORRERY_ENTRY_POINT_WITH(MeshLike_SetIndices32, ListArgument<1, uint32_t>{}),
     ORRERY_ENTRY_POINT_WITH(MeshLike_SetIndices16, ListArgument<1, uint16_t>{}),
-    ORRERY_ENTRY_POINT(MeshLike_SetIndexData),
-    ORRERY_ENTRY_POINT(MeshLike_SetIndexDataManaged),
+    ORRERY_ENTRY_POINT_WITH(MeshLike_SetIndexData, TargetShapedElements<1, &IndexDataExtent>{}),
+    ORRERY_ENTRY_POINT_WITH(MeshLike_SetIndexDataManaged, TargetShapedElements<1, &IndexDataExtent>{}),
     ORRERY_ENTRY_POINT(MeshLike_SetSubmeshData),
     ORRERY_ENTRY_POINT(MeshLike_GetVertexBufferCount),
     ORRERY_ENTRY_POINT(MeshLike_GetNativeVertexBuffer),

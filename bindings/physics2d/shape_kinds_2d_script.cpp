@@ -1,6 +1,7 @@
 #include "bindings/physics2d/shape_kinds_2d_script.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -45,7 +46,13 @@ template <class T>
 const T* ListPoints(const ScriptListRecord* list) {
     return static_cast<const T*>(list->data);
 }
-int32_t ListCount(const ScriptListRecord* list) { return list->data != nullptr ? list->length : 0; }
+// A list holds its size's items; the record's length is the room its items
+// array has, which past the size holds nothing the script added.
+int32_t ListCount(const ScriptListRecord* list) {
+    if (list->data == nullptr) return 0;
+    if (list->size < 0 || list->size > list->length) ManagedArray_RaiseBadLength("Point list", list->size, list->length);
+    return list->size;
+}
 int32_t SpanCount(const ScriptArraySpan* array) {
     return array != nullptr && array->data != nullptr ? array->count : 0;
 }
@@ -455,8 +462,12 @@ const BindingEntry kBindings[] = {
     Binding("ShapeListShapeComponent2D_SetShape", &entry::ShapeListShapeComponent2D_SetShape, ArrayCount<1, 2>{},
             ArrayCount<3, 4>{}),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GroupOperation),
-    ORRERY_LOCAL_ENTRY_POINT_NULL_ADDRESS(ShapeListShapeComponent2D_SetFromGroup, 1),
-    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapeFromGroup),
+    Binding("ShapeListShapeComponent2D_SetFromGroup", &entry::ShapeListShapeComponent2D_SetFromGroup, NullAddress<1>{},
+            ListWord<1, offsetof(ShapeGroup2D, shapeList), ShapeRecord2D>{},
+            ListWord<1, offsetof(ShapeGroup2D, pointList), b2Vec2>{}),
+    Binding("ShapeListShapeComponent2D_SetShapeFromGroup", &entry::ShapeListShapeComponent2D_SetShapeFromGroup,
+            ListWord<1, offsetof(ShapeGroup2D, shapeList), ShapeRecord2D>{},
+            ListWord<1, offsetof(ShapeGroup2D, pointList), b2Vec2>{}),
 };
 
 }  // namespace
