@@ -323,6 +323,10 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
     {"GridArea_SetDataVector", "sets the vector of the grid data the area references, which stores it"},
     {"MediaPlaybackComponent_SetLoopFlag", "hands the loop flag to the playback's back end, which keeps it"},
+    {"PassVariantCollection_SetVariantsReadState",
+     "reads the pass states the collection keeps for a shader's variant into the script's array"},
+    {"PassVariantCollection_SetObjectVariantLists",
+     "reads the variants the collection holds into the script's array"},
     {"TextureStreaming_SetRequestedLevel",
      "sets the level the streaming manager requests for a texture it knows, which its records keep"},
 };
@@ -359,11 +363,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"Texture_SetPixelDataChecked", kPixels},
     {"Texture_SetPixelDataRaw", kPixels},
     {"MeshLike_SetIndexData", kIndexRange},
-    {"MultiModule_SetRecordsFromList",
-     "writes the records of elements the running simulation emitted, which a fresh component has none of"},
-    {"PassVariantCollection_SetVariantsReadState",
-     "takes a shader and fills an array of its variant descriptions"},
-    {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
     {"SpriteData_SetRecords", kUntyped},
     {"SpriteData_SetChannel", kUntyped},
     {"ShapeListShapeComponent2D_SetShape",
@@ -373,8 +372,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"ShapeListShapeComponent2D_SetShapeFromGroup", kGroup},
     {"DerivedRT_SetRecordArray",
      "its getter answers an array of a class only the script's own assembly defines"},
-    {"SimBody_SetLinkArray0", "takes its value only while the body is live in its simulation"},
-    {"SimBody_SetLinkArray1", "takes its value only while the body is live in its simulation"},
     {"ShapeListShapeComponent2D_SetFromGroup", kGroup},
 };
 
@@ -459,6 +456,11 @@ const std::map<std::string, const char*> kNotTakenBecause = {
      "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
     {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
     {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
+    {"SimBody_SetLinkArray0", kTakenOnlyWhileLive},
+    {"SimBody_SetLinkArray1", kTakenOnlyWhileLive},
+    {"MultiModule_SetRecordsFromList",
+     "writes the elements a trigger list of the component's simulation names, and only the simulation's own "
+     "trigger step enters one in a list: nothing a script calls does"},
     {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
     {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
     {"SimJoint_SetFlag", kKeptByTheSimulationService},
