@@ -152,6 +152,26 @@ struct BindingRegionArrays {
     uint8_t height[kMax] = {};
 };
 
+// The array arguments whose elements are of a class the script's own
+// assembly defines, under the name the entry points (and the getter beside
+// a setter) look it up by, as a table line records them (ScriptClassArray):
+// a value type whose values are laid out as a plain record, or a class
+// whose objects hold such a record after their header. A caller with only
+// the name (a walk over every setter) defines the class as a game's
+// assembly does, with the reference words the line records (ReferenceWord)
+// as reference fields, then makes arrays of it.
+struct BindingScriptClassArrays {
+    static constexpr size_t kMax = 2;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    const char* image[kMax] = {};
+    const char* nameSpace[kMax] = {};
+    const char* name[kMax] = {};
+    uint32_t bytes[kMax] = {};  // the record's size
+    uint32_t alignment[kMax] = {};
+    bool objects[kMax] = {};  // elements are references to objects of the class
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -217,6 +237,7 @@ struct BindingSignature {
     const BindingArrayArguments* arrays;  // never null; size 0 for none
     const BindingRegionArrays* regions;   // never null; size 0 for none
     const BindingObjectReferences* references;  // never null; size 0 for none
+    const BindingScriptClassArrays* scriptClasses;  // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -647,7 +668,8 @@ inline constexpr BindingRegionArrays kRegions = Regions;
 
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
           const BindingArrayArguments* Arrays, BindingRegionArrays Regions,
-          const BindingObjectReferences* References, class R, class... A>
+          const BindingObjectReferences* References, const BindingScriptClassArrays* ScriptClasses, class R,
+          class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -678,6 +700,7 @@ inline constexpr BindingSignature kSignature = {
     Arrays,
     &kRegions<Regions>,
     References,
+    ScriptClasses,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -739,6 +762,15 @@ struct ListArgument {};
 // object of the class Object points to (the wrapper a script holds, or null).
 template <size_t Argument, size_t Offset, class Object>
 struct ReferenceWord {};
+
+// An array argument (index from 0) whose elements are of the class the
+// script's own assembly defines as Namespace.Name in Image: values laid out
+// as the plain record Fields or, with Objects, references to objects that
+// hold Fields after their header. Its reference words are ReferenceWord
+// options of the same argument.
+template <size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects = false>
+struct ScriptClassArray {};
 
 namespace binding_detail {
 
@@ -857,6 +889,9 @@ constexpr void AddArray(BindingArrayArguments& arrays, ListArgument<Argument, El
 template <class... A, size_t Argument, size_t Offset, class Object>
 constexpr void AddArray(BindingArrayArguments&, ReferenceWord<Argument, Offset, Object>) {}
 
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr void AddArray(BindingArrayArguments&, ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {}
 template <class... Options, class... A>
 constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
     BindingArrayArguments arrays;
@@ -925,6 +960,44 @@ constexpr BindingObjectReferences ReferencesOf(std::tuple<A...>*) {
 template <class Arguments, class... Options>
 inline constexpr BindingObjectReferences kReferences = ReferencesOf<Options...>(static_cast<Arguments*>(nullptr));
 
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr uint64_t OptionMask(ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {
+    return 0;
+}
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr void AddCounted(BindingCountedAddresses&, ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {}
+
+template <class... A, class Option>
+constexpr void AddScriptClass(BindingScriptClassArrays&, Option) {}
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr void AddScriptClass(BindingScriptClassArrays& classes,
+                              ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {
+    static_assert(Argument < sizeof...(A), "a script class's array names an argument");
+    static_assert(std::is_class_v<Fields> && std::is_trivially_copyable_v<Fields>,
+                  "a script class's layout is a plain record");
+    if (classes.size == BindingScriptClassArrays::kMax) throw "too many script class arrays on one line";
+    const uint32_t k = classes.size++;
+    classes.argument[k] = static_cast<uint8_t>(Argument);
+    classes.image[k] = Image;
+    classes.nameSpace[k] = Namespace;
+    classes.name[k] = Name;
+    classes.bytes[k] = static_cast<uint32_t>(sizeof(Fields));
+    classes.alignment[k] = static_cast<uint32_t>(alignof(Fields));
+    classes.objects[k] = Objects;
+}
+template <class... Options, class... A>
+constexpr BindingScriptClassArrays ScriptClassesOf(std::tuple<A...>*) {
+    BindingScriptClassArrays classes;
+    (AddScriptClass<A...>(classes, Options{}), ...);
+    return classes;
+}
+template <class Arguments, class... Options>
+inline constexpr BindingScriptClassArrays kScriptClasses =
+    ScriptClassesOf<Options...>(static_cast<Arguments*>(nullptr));
+
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
     BindingCountedAddresses counted;
@@ -948,14 +1021,15 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
     return BindingEntry{name, reinterpret_cast<void*>(function),
                         &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
                                     &kArrays<std::tuple<A...>, Options...>, kRegionArrays,
-                                    &kReferences<std::tuple<A...>, Options...>, R, A...>};
+                                    &kReferences<std::tuple<A...>, Options...>,
+                                    &kScriptClasses<std::tuple<A...>, Options...>, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
 // its line records (NullAddress, ArrayCount, ArrayArgument, ListArgument,
-// ReferenceWord, RegionArray).
+// ReferenceWord, RegionArray, ScriptClassArray).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);
