@@ -4,7 +4,9 @@
 // through its class factory) and given what a script gives one before some
 // setters take a value (stored properties, entries, kernels or geometry read
 // from saved data; a started cell animation; the project's order layers and
-// settings pairs), and every setter its instances accept, found
+// settings pairs; the classes of the game's own assembly that its entry
+// points look up, as their lines name and lay them out), and every setter
+// its instances accept, found
 // by the target check each entry point's registration records (members
 // reached under another name and inherited ones among them), is given a
 // value unlike the fresh instance's (an array a line bounds by a region of
@@ -327,6 +329,10 @@ const std::map<std::string, const char*> kOtherTarget = {
     {"Renderer_SetSortOrder", "sets the order of a draw-order group"},
     {"GridArea_SetDataVector", "sets the vector of the grid data the area references, which stores it"},
     {"MediaPlaybackComponent_SetLoopFlag", "hands the loop flag to the playback's back end, which keeps it"},
+    {"PassVariantCollection_SetVariantsReadState",
+     "reads the pass states the collection keeps for a shader's variant into the script's array"},
+    {"PassVariantCollection_SetObjectVariantLists",
+     "reads the variants the collection holds into the script's array"},
     {"TextureStreaming_SetRequestedLevel",
      "sets the level the streaming manager requests for a texture it knows, which its records keep"},
 };
@@ -334,28 +340,12 @@ const std::map<std::string, const char*> kOtherTarget = {
 // Setters the walk does not fill, with what they take that no line
 // describes or a fresh instance does not hold; each is walked by the tests
 // of its entry points and its class's round-trip form.
-constexpr const char* kScriptClassElements =
-    "takes an array of a class only the script's own assembly defines";
 constexpr const char* kPixels =
     "writes a whole level from bytes at an element and a count it is given, which no line bounds";
 const std::map<std::string, const char*> kManagedRecordSetters = {
-    {"AudioMaskedSettingsComponent_SetObjectPairs",
-     "its getter answers an array of object pairs, a class only the script's own assembly defines"},
-    {"GridData_SetInstancePrototypes", kScriptClassElements},
-    {"GridData_SetLayerDescs", kScriptClassElements},
-    {"GridData_SetScatterPrototypes", kScriptClassElements},
     {"Texture_SetPixelData", kPixels},
     {"Texture_SetPixelDataChecked", kPixels},
     {"Texture_SetPixelDataRaw", kPixels},
-    {"MultiModule_SetRecordsFromList",
-     "writes the records of elements the running simulation emitted, which a fresh component has none of"},
-    {"PassVariantCollection_SetVariantsReadState",
-     "takes a shader and fills an array of its variant descriptions"},
-    {"PassVariantCollection_SetObjectVariantLists", "takes an address of managed arrays of variants"},
-    {"DerivedRT_SetRecordArray",
-     "its getter answers an array of a class only the script's own assembly defines"},
-    {"SimBody_SetLinkArray0", "takes its value only while the body is live in its simulation"},
-    {"SimBody_SetLinkArray1", "takes its value only while the body is live in its simulation"},
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
@@ -435,6 +425,11 @@ const std::map<std::string, const char*> kNotTakenBecause = {
      "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
     {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
     {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
+    {"SimBody_SetLinkArray0", kTakenOnlyWhileLive},
+    {"SimBody_SetLinkArray1", kTakenOnlyWhileLive},
+    {"MultiModule_SetRecordsFromList",
+     "writes the elements a trigger list of the component's simulation names, and only the simulation's own "
+     "trigger step enters one in a list: nothing a script calls does"},
     {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
     {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
     {"SimJoint_SetFlag", kKeptByTheSimulationService},
@@ -578,6 +573,13 @@ bool IsRegionArray(const BindingSignature* s, uint32_t at) {
 int SpaceRecordAt(const BindingSignature* s, uint32_t at) {
     for (uint32_t k = 0; k < s->spaceRecords->size; ++k)
         if (s->spaceRecords->argument[k] == at) return static_cast<int>(k);
+    return -1;
+}
+
+// Which of the line's arrays of a script-assembly class argument `at` is, -1 when none.
+int ScriptClassAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->scriptClasses->size; ++k)
+        if (s->scriptClasses->argument[k] == at) return static_cast<int>(k);
     return -1;
 }
 
@@ -1069,6 +1071,8 @@ protected:
     std::string DescribeManaged(ScriptObject* object) {
         if (object == nullptr) return "null";
         if (object->klass == runtime->stringClass()) return "text " + StandInRuntime::StringUtf8(object);
+        if (scriptAssemblyClasses.count(object->klass) != 0)
+            return DescribeScriptRecord(reinterpret_cast<const uint8_t*>(object), object->klass);
         if (object->klass->kind == ScriptTypeKind::Array) {
             ScriptClass* element = object->klass->elementClass;
             const int32_t length = ScriptArray_RawLength(object);
@@ -1078,6 +1082,10 @@ protected:
             for (int32_t i = 0; i < length; ++i) {
                 if (element->IsReference())
                     text += DescribeManaged(*ScriptArray_ReferenceSlot(object, static_cast<size_t>(i)));
+                else if (scriptAssemblyClasses.count(element) != 0)
+                    text += DescribeScriptRecord(reinterpret_cast<const uint8_t*>(ScriptArray_Data(object)) +
+                                                     static_cast<size_t>(i) * element->SlotSize(),
+                                                 element);
                 else
                     text += Hex(reinterpret_cast<const uint8_t*>(ScriptArray_Data(object)) +
                                     static_cast<size_t>(i) * element->SlotSize(),
@@ -1099,6 +1107,8 @@ protected:
             made.push_back(Scalar(static_cast<uint64_t>(kWalkedRegion[part])));
         } else if (SpaceRecordAt(set, at) >= 0) {
             made = SpaceRecordCandidates(set, at);
+        } else if (ScriptClassAt(set, at) >= 0) {
+            made = ScriptClassArrayCandidates(set, at);
         } else if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
         } else if (TargetShapedAt(set, at) >= 0) {
@@ -1278,6 +1288,7 @@ protected:
             {MediaPlaybackComponent_Class, &StoredSettingsWalkTest::GiveExternalTimeMode},
         };
         givenLengths.clear();
+        DefineScriptAssemblyClasses(instance);
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
     }
@@ -2085,6 +2096,112 @@ protected:
         ScriptSlot_Store(&fields->items, items);
         fields->size = static_cast<int32_t>(count);
         return list;
+    }
+
+    // The classes a game's own assembly defines that the lines of the
+    // instance's entry points name (the records a grid's prototype lists
+    // hold, the zones of a texture), defined once as the assembly does:
+    // under the line's name, the record's words as 32-bit fields and its
+    // reference words as references to engine objects.
+    void DefineScriptAssemblyClasses(EngineObject* instance) {
+        for (const BindingEntry* entry : EntriesAccepting(instance)) {
+            const BindingSignature* s = entry->signature;
+            for (uint32_t k = 0; k < s->scriptClasses->size; ++k) DefineScriptAssemblyClass(s, k);
+        }
+    }
+    void DefineScriptAssemblyClass(const BindingSignature* s, uint32_t k) {
+        const BindingScriptClassArrays& classes = *s->scriptClasses;
+        if (ScriptClass* defined = runtime->FindClass(classes.image[k], classes.nameSpace[k], classes.name[k])) {
+            scriptAssemblyClasses.insert(defined);
+            return;
+        }
+        std::set<uint32_t> references;
+        for (uint32_t r = 0; r < s->references->size; ++r)
+            if (s->references->argument[r] == classes.argument[k]) references.insert(s->references->offset[r]);
+        ScriptClass* klass = nullptr;
+        if (classes.objects[k]) {
+            klass = runtime->DefineClass(classes.image[k], classes.nameSpace[k], classes.name[k],
+                                         runtime->objectClass());
+            for (uint32_t at = 0; at + 4 <= classes.bytes[k];) {
+                const bool reference = references.count(at) != 0;
+                runtime->AddField(klass, "field" + std::to_string(at),
+                                  reference ? runtime->engineObjectClass() : runtime->int32Class());
+                at += reference ? sizeof(ScriptObject*) : 4;
+            }
+        } else {
+            klass = runtime->DefineValueType(classes.image[k], classes.nameSpace[k], classes.name[k],
+                                             classes.bytes[k], classes.alignment[k]);
+            for (uint32_t at : references)
+                runtime->AddFieldAt(klass, "field" + std::to_string(at), runtime->engineObjectClass(), at);
+        }
+        scriptAssemblyClasses.insert(klass);
+    }
+    std::set<const ScriptClass*> scriptAssemblyClasses;
+
+    // A value or an object of a script-assembly class as text that compares
+    // equal on a copy: its words, each reference field by the object it names.
+    std::string DescribeScriptRecord(const uint8_t* start, const ScriptClass* klass) {
+        std::map<uint32_t, const ScriptField*> references;
+        for (const auto& field : klass->fields)
+            if (!field->isStatic && field->type->IsReference()) references[field->offset] = field.get();
+        std::string text = "{";
+        for (uint32_t at = klass->IsReference() ? kScriptObjectHeaderSize : 0; at < klass->instanceSize;) {
+            if (references.count(at) != 0) {
+                ScriptObject* referenced = nullptr;
+                std::memcpy(static_cast<void*>(&referenced), start + at, sizeof referenced);
+                text += "(" + DescribeManaged(referenced) + ")";
+                at += sizeof(ScriptObject*);
+            } else {
+                const uint32_t bytes = std::min<uint32_t>(4, klass->instanceSize - at);
+                text += Hex(start + at, bytes) + " ";
+                at += bytes;
+            }
+        }
+        return text + "}";
+    }
+
+    // The arrays tried for an array of a script-assembly class, made through
+    // the runtime as the script makes them: two, then three elements, each
+    // (a value, or a new object of the class) holding numbers unlike the
+    // other array's and a wrapper a script holds in each reference word; handed as
+    // the array itself or in the record its line names.
+    std::vector<Made> ScriptClassArrayCandidates(const BindingSignature* s, uint32_t at) {
+        const BindingScriptClassArrays& classes = *s->scriptClasses;
+        const int k = ScriptClassAt(s, at);
+        DefineScriptAssemblyClass(s, static_cast<uint32_t>(k));
+        ScriptClass* klass = runtime->FindClass(classes.image[k], classes.nameSpace[k], classes.name[k]);
+        std::vector<Made> made;
+        for (uint32_t pattern = 0; pattern < 2; ++pattern) {
+            const uint32_t length = pattern + 2;
+            ScriptObject* array = runtime->Keep(runtime->NewArray(klass, length));
+            Made m;
+            for (uint32_t i = 0; i < length; ++i) {
+                uint8_t* fields = reinterpret_cast<uint8_t*>(ScriptArray_Data(array)) +
+                                  static_cast<size_t>(i) * klass->SlotSize();
+                if (classes.objects[k]) {
+                    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewObject(klass));
+                    fields = static_cast<uint8_t*>(ScriptObject_FirstField(*ScriptArray_ReferenceSlot(array, i)));
+                }
+                // Small numbers in the low byte of each word: a word may be
+                // a byte field and its padding, which no stored form keeps.
+                for (uint32_t w = 0; w + 4 <= classes.bytes[k]; w += 4) {
+                    const uint32_t word = (i * (classes.bytes[k] / 4) + w / 4) % 4 + 1 + 4 * pattern;
+                    std::memcpy(fields + w, &word, 4);
+                }
+                PutReferences(s, at, fields, pattern + i, true, &m.referenced);
+            }
+            if (const int a = ArrayAt(s, at); a >= 0 && s->arrays->inRecord[a]) {
+                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
+                const uint64_t elements = Word(ScriptArray_Data(array));
+                const auto count = static_cast<int32_t>(length);
+                std::memcpy(m.record.data() + s->arrays->elementsAt[a], &elements, sizeof elements);
+                std::memcpy(m.record.data() + s->arrays->lengthAt[a], &count, sizeof count);
+            } else {
+                m.word = Word(array);
+            }
+            made.push_back(std::move(m));
+        }
+        return made;
     }
 
     // The reference words the line records for argument `at` (in its record,

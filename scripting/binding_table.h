@@ -206,6 +206,26 @@ struct BindingListWords {
     BindingElementShape element[kMax] = {};
 };
 
+// The array arguments whose elements are of a class the script's own
+// assembly defines, under the name the entry points (and the getter beside
+// a setter) look it up by, as a table line records them (ScriptClassArray):
+// a value type whose values are laid out as a plain record, or a class
+// whose objects hold such a record after their header. A caller with only
+// the name (a walk over every setter) defines the class as a game's
+// assembly does, with the reference words the line records (ReferenceWord)
+// as reference fields, then makes arrays of it.
+struct BindingScriptClassArrays {
+    static constexpr size_t kMax = 2;
+    uint32_t size = 0;
+    uint8_t argument[kMax] = {};
+    const char* image[kMax] = {};
+    const char* nameSpace[kMax] = {};
+    const char* name[kMax] = {};
+    uint32_t bytes[kMax] = {};  // the record's size
+    uint32_t alignment[kMax] = {};
+    bool objects[kMax] = {};  // elements are references to objects of the class
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -274,6 +294,7 @@ struct BindingSignature {
     const BindingSpaceRecords* spaceRecords;    // never null; size 0 for none
     const BindingTargetShapedArguments* targetShaped;  // never null; size 0 for none
     const BindingListWords* listWords;                 // never null; size 0 for none
+    const BindingScriptClassArrays* scriptClasses;  // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -705,7 +726,8 @@ inline constexpr BindingRegionArrays kRegions = Regions;
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
           const BindingArrayArguments* Arrays, BindingRegionArrays Regions,
           const BindingObjectReferences* References, const BindingSpaceRecords* SpaceRecords,
-          const BindingTargetShapedArguments* TargetShaped, const BindingListWords* ListWords, class R,
+          const BindingTargetShapedArguments* TargetShaped, const BindingListWords* ListWords,
+          const BindingScriptClassArrays* ScriptClasses, class R,
           class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
@@ -740,6 +762,7 @@ inline constexpr BindingSignature kSignature = {
     SpaceRecords,
     TargetShaped,
     ListWords,
+    ScriptClasses,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -824,6 +847,15 @@ struct TargetShapedElements {};
 // ArrayArgument).
 template <size_t Argument, size_t Offset, class Element>
 struct ListWord {};
+
+// An array argument (index from 0) whose elements are of the class the
+// script's own assembly defines as Namespace.Name in Image: values laid out
+// as the plain record Fields or, with Objects, references to objects that
+// hold Fields after their header. Its reference words are ReferenceWord
+// options of the same argument.
+template <size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects = false>
+struct ScriptClassArray {};
 
 namespace binding_detail {
 
@@ -968,6 +1000,9 @@ constexpr void AddArray(BindingArrayArguments&, TargetShapedElements<Argument, E
 template <class... A, size_t Argument, size_t Offset, class Element>
 constexpr void AddArray(BindingArrayArguments&, ListWord<Argument, Offset, Element>) {}
 
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr void AddArray(BindingArrayArguments&, ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {}
 template <class... Options, class... A>
 constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
     BindingArrayArguments arrays;
@@ -1140,6 +1175,44 @@ constexpr BindingListWords ListWordsOf(std::tuple<A...>*) {
 template <class Arguments, class... Options>
 inline constexpr BindingListWords kListWords = ListWordsOf<Options...>(static_cast<Arguments*>(nullptr));
 
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr uint64_t OptionMask(ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {
+    return 0;
+}
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr void AddCounted(BindingCountedAddresses&, ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {}
+
+template <class... A, class Option>
+constexpr void AddScriptClass(BindingScriptClassArrays&, Option) {}
+template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
+          bool Objects>
+constexpr void AddScriptClass(BindingScriptClassArrays& classes,
+                              ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {
+    static_assert(Argument < sizeof...(A), "a script class's array names an argument");
+    static_assert(std::is_class_v<Fields> && std::is_trivially_copyable_v<Fields>,
+                  "a script class's layout is a plain record");
+    if (classes.size == BindingScriptClassArrays::kMax) throw "too many script class arrays on one line";
+    const uint32_t k = classes.size++;
+    classes.argument[k] = static_cast<uint8_t>(Argument);
+    classes.image[k] = Image;
+    classes.nameSpace[k] = Namespace;
+    classes.name[k] = Name;
+    classes.bytes[k] = static_cast<uint32_t>(sizeof(Fields));
+    classes.alignment[k] = static_cast<uint32_t>(alignof(Fields));
+    classes.objects[k] = Objects;
+}
+template <class... Options, class... A>
+constexpr BindingScriptClassArrays ScriptClassesOf(std::tuple<A...>*) {
+    BindingScriptClassArrays classes;
+    (AddScriptClass<A...>(classes, Options{}), ...);
+    return classes;
+}
+template <class Arguments, class... Options>
+inline constexpr BindingScriptClassArrays kScriptClasses =
+    ScriptClassesOf<Options...>(static_cast<Arguments*>(nullptr));
+
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
     BindingCountedAddresses counted;
@@ -1166,14 +1239,16 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
                                     &kReferences<std::tuple<A...>, Options...>,
                                     &kSpaceRecords<std::tuple<A...>, Options...>,
                                     &kTargetShaped<std::tuple<A...>, Options...>,
-                                    &kListWords<std::tuple<A...>, Options...>, R, A...>};
+                                    &kListWords<std::tuple<A...>, Options...>,
+                                    &kScriptClasses<std::tuple<A...>, Options...>, R, A...>};
 }
 
 }  // namespace binding_detail
 
 // A table line for an entry point under its managed name, with the options
 // its line records (NullAddress, ArrayCount, ArrayArgument, ListArgument,
-// ReferenceWord, RegionArray, SpaceRecord, TargetShapedElements, ListWord).
+// ReferenceWord, RegionArray, SpaceRecord, TargetShapedElements, ListWord,
+// ScriptClassArray).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);

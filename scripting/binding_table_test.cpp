@@ -471,5 +471,49 @@ TEST_F(BindingTableTest, ALineRecordsWhatItsTargetShapesAndWhichRecordWordsHoldL
     EXPECT_EQ(plain.signature->listWords->size, 0u);
 }
 
+inline constexpr char kProbeImage[] = "Probe";
+inline constexpr char kProbeNamespace[] = "Probe.Records";
+inline constexpr char kProbeZone[] = "Zone";
+inline constexpr char kProbeEntry[] = "Entry";
+struct ProbeZone {
+    double centre;
+    uint8_t flag;
+};
+void TakesScriptClassArrays(EngineObject*, const ScriptArraySpan*, ScriptObject*) {}
+
+// A script-assembly class is recorded under the name the entry points look
+// it up by, with its record's size and alignment and whether the array holds
+// values or objects; what the array is and where its references lie stay
+// with their own options.
+TEST_F(BindingTableTest, ALineRecordsTheScriptAssemblyClassOfAnArraysElements) {
+    const BindingEntry line =
+        Binding("Orrery.Probe::ScriptClasses", &TakesScriptClassArrays, ArrayArgument<1, ProbeZone>{},
+                ScriptClassArray<1, ProbeZone, kProbeImage, kProbeNamespace, kProbeZone>{},
+                ScriptClassArray<2, HoldsTwoObjects, kProbeImage, kProbeNamespace, kProbeEntry, true>{},
+                ReferenceWord<2, offsetof(HoldsTwoObjects, first), EngineObject*>{});
+    const BindingScriptClassArrays& recorded = *line.signature->scriptClasses;
+    ASSERT_EQ(recorded.size, 2u);
+    struct Case {
+        uint8_t argument;
+        const char* name;
+        uint32_t bytes, alignment;
+        bool objects;
+    };
+    const Case cases[] = {{1, kProbeZone, 16, 8, false}, {2, kProbeEntry, sizeof(HoldsTwoObjects), 8, true}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(recorded.argument[k], cases[k].argument);
+        EXPECT_STREQ(recorded.image[k], "Probe");
+        EXPECT_STREQ(recorded.nameSpace[k], "Probe.Records");
+        EXPECT_STREQ(recorded.name[k], cases[k].name);
+        EXPECT_EQ(recorded.bytes[k], cases[k].bytes);
+        EXPECT_EQ(recorded.alignment[k], cases[k].alignment);
+        EXPECT_EQ(recorded.objects[k], cases[k].objects);
+    }
+    EXPECT_EQ(line.signature->arrays->size, 1u);
+    EXPECT_EQ(line.signature->references->size, 1u);
+    EXPECT_EQ(Binding("Orrery.Probe::Plain", &TakesScriptClassArrays).signature->scriptClasses->size, 0u);
+}
+
 }  // namespace
 }  // namespace orrery

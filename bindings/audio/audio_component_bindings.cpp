@@ -44,6 +44,11 @@ void AudioMaskedSettingsComponent_Ramp(Masked* c, uint8_t on, float time) {
 // The managed record of an object pair {first, second}, both references.
 inline constexpr char kObjectPairClassName[] = "ObjectPair";
 inline constexpr uint32_t kObjectPairBytes = 2 * kScriptReferenceSize;
+struct ManagedReferencePair {
+    ScriptObject* first;
+    ScriptObject* second;
+};
+static_assert(sizeof(ManagedReferencePair) == kObjectPairBytes);
 
 struct IdArray {
     LabeledArray<int32_t> ids;
@@ -294,7 +299,11 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioMaskedSettingsComponent_GetObjectIds),
     ORRERY_SCRIPT_ENTRY(AudioMaskedSettingsComponent_SetObjectIds),
     ORRERY_SCRIPT_ENTRY(AudioMaskedSettingsComponent_GetObjectPairs),
-    ORRERY_SCRIPT_ENTRY(AudioMaskedSettingsComponent_SetObjectPairs),
+    ORRERY_SCRIPT_ENTRY_WITH(
+        AudioMaskedSettingsComponent_SetObjectPairs,
+        ScriptClassArray<1, ManagedReferencePair, kAudioClassImage, kAudioClassNamespace, kObjectPairClassName>{},
+        ReferenceWord<1, offsetof(ManagedReferencePair, first), EngineObject*>{},
+        ReferenceWord<1, offsetof(ManagedReferencePair, second), EngineObject*>{}),
 
     Binding("AudioRangeComponent_GetLevelValue", &FieldGetter<&Range::levelValue>),
     Binding("AudioRangeComponent_SetLevelValue", &AudioLevelSetter<&orrery::AudioRangeComponent_SetLevelValue>::Call),

@@ -335,10 +335,14 @@ void DerivedRT_SetFloat(Updatable* t, float value) {
 void DerivedRT_GetVector(Updatable* t, float* out) {
     std::memcpy(out, Required(t)->initColor, sizeof(t->initColor));
 }
+// The script's value type of an update zone, laid out as UpdateZone.
+inline constexpr char kZoneClassImage[] = "Orrery";
+inline constexpr char kZoneClassNamespace[] = "Orrery";
+inline constexpr char kZoneClassName[] = "UpdateZone";
 ScriptObject* DerivedRT_GetRecordArray(Updatable* t) {
     Required(t);
     ScriptObject* result = nullptr;
-    ScriptClass* klass = ManagedClass_Require("Orrery", "Orrery", "UpdateZone");
+    ScriptClass* klass = ManagedClass_Require(kZoneClassImage, kZoneClassNamespace, kZoneClassName);
     ScriptSlot_Store(&result,
                      ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass, uint32_t(t->zones.count)));
     if (result != nullptr && t->zones.count != 0)
@@ -446,7 +450,8 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(DerivedRT_SetFloat),
         ORRERY_ENTRY_POINT(DerivedRT_GetVector),
         ORRERY_ENTRY_POINT(DerivedRT_GetRecordArray),
-        ORRERY_ENTRY_POINT_WITH(DerivedRT_SetRecordArray, ArrayArgument<1, UpdateZone>{}),
+        ORRERY_ENTRY_POINT_WITH(DerivedRT_SetRecordArray, ArrayArgument<1, UpdateZone>{},
+                                ScriptClassArray<1, UpdateZone, kZoneClassImage, kZoneClassNamespace, kZoneClassName>{}),
         ORRERY_ENTRY_POINT(DerivedRT_GetAttachedObject),
         Binding("DerivedRT_Op1", &TextureCall<&UpdatableRenderTargetTexture_Register>),
         Binding("DerivedRT_Op2", &TextureCall<&UpdatableRenderTargetTexture_Sanitize>),

@@ -191,11 +191,21 @@ void SetLayerDescs(GridData* data, ScriptObject* layers) {
 
 const BindingEntry kBindings[] = {
     Binding("GridData_GetInstancePrototypes", &GetInstancePrototypes),
-    Binding("GridData_SetInstancePrototypes", &SetInstancePrototypes),
+    Binding("GridData_SetInstancePrototypes", &SetInstancePrototypes,
+            ScriptClassArray<1, ScriptInstancePrototype, kGridRecordImage, kGridRecordNamespace,
+                             kInstancePrototypeClassName, true>{},
+            ReferenceWord<1, offsetof(ScriptInstancePrototype, prototype), EngineObject*>{}),
     Binding("GridData_GetScatterPrototypes", &GetScatterPrototypes),
-    Binding("GridData_SetScatterPrototypes", &SetScatterPrototypes),
+    Binding("GridData_SetScatterPrototypes", &SetScatterPrototypes,
+            ScriptClassArray<1, ScriptScatterPrototype, kGridRecordImage, kGridRecordNamespace,
+                             kScatterPrototypeClassName, true>{},
+            ReferenceWord<1, offsetof(ScriptScatterPrototype, objectA), EngineObject*>{},
+            ReferenceWord<1, offsetof(ScriptScatterPrototype, objectB), EngineObject*>{}),
     Binding("GridData_GetLayerDescs", &GetLayerDescs),
-    Binding("GridData_SetLayerDescs", &SetLayerDescs),
+    Binding("GridData_SetLayerDescs", &SetLayerDescs,
+            ScriptClassArray<1, ScriptLayerDesc, kGridRecordImage, kGridRecordNamespace, kLayerDescClassName, true>{},
+            ReferenceWord<1, offsetof(ScriptLayerDesc, objectA), EngineObject*>{},
+            ReferenceWord<1, offsetof(ScriptLayerDesc, objectB), EngineObject*>{}),
 };
 
 }  // namespace
