@@ -60,6 +60,7 @@
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/texture_pixel_data.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "serialize/json/json_value_writer.h"
@@ -340,8 +341,6 @@ constexpr const char* kKeywordRecords =
     "its getter answers keyword records that hold the instance's own address";
 constexpr const char* kIndexRange =
     "takes indices of the size the mesh's index format gives, which its line cannot name";
-constexpr const char* kPixels =
-    "writes a whole level from bytes at an element and a count it is given, which no line bounds";
 constexpr const char* kUntyped = "takes untyped records of a layout the sprite's channels give";
 constexpr const char* kGroup =
     "takes a shape group: lists of shape records that must name the group's points by index, which the "
@@ -355,9 +354,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
     {"Material_SetEnabledLocalSwitches",
      "takes switch indices of its shader's switch space, and a fresh material has no shader"},
     {"MeshLike_SetIndexDataManaged", kIndexRange},
-    {"Texture_SetPixelData", kPixels},
-    {"Texture_SetPixelDataChecked", kPixels},
-    {"Texture_SetPixelDataRaw", kPixels},
     {"MeshLike_SetIndexData", kIndexRange},
     {"MultiModule_SetRecordsFromList",
      "writes the records of elements the running simulation emitted, which a fresh component has none of"},
@@ -386,37 +382,20 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 const std::set<std::string> kNotTakenByAFreshInstance = {
     // The walk's value for the scatter's resolution leaves it no cells.
     "GridData_SetLayerValuesRegion",
-    // Textures that keep no CPU pixels a script writes (bare, stream and
-    // render textures), whose texels their kind makes (built-in ones), or
-    // whose slices and faces take their own entry points and stored data
-    // the walk does not give (cubes and arrays).
-    "TextureBase:Texture_SetPixelsFace",
-    "TextureBase:Texture_SetPixelsRegion",
-    "TextureBase:Texture_SetPixelsSpan",
-    "TextureClassC:Texture_SetPixelsFace",
-    "TextureClassC:Texture_SetPixelsRegion",
-    "TextureClassC:Texture_SetPixelsSpan",
-    "StreamTexture:Texture_SetPixelsFace",
-    "StreamTexture:Texture_SetPixelsRegion",
-    "StreamTexture:Texture_SetPixelsSpan",
-    "RenderTexture:Texture_SetPixelsFace",
-    "RenderTexture:Texture_SetPixelsRegion",
-    "RenderTexture:Texture_SetPixelsSpan",
-    "CustomRenderTexture:Texture_SetPixelsFace",
-    "CustomRenderTexture:Texture_SetPixelsRegion",
-    "CustomRenderTexture:Texture_SetPixelsSpan",
-    "GeneratedTexture:Texture_SetPixelsFace",
-    "GeneratedTexture:Texture_SetPixelsRegion",
-    "GeneratedTexture:Texture_SetPixelsSpan",
-    "CubeTexture:Texture_SetPixelsFace",
-    "CubeTexture:Texture_SetPixelsRegion",
-    "CubeTexture:Texture_SetPixelsSpan",
+    // Array textures take texels from their stored data, but their JSON
+    // text holds no pixel bytes, so a value they take is not in it.
     "Texture2DArray:Texture_SetPixelsFace",
     "Texture2DArray:Texture_SetPixelsRegion",
     "Texture2DArray:Texture_SetPixelsSpan",
+    "Texture2DArray:Texture_SetPixelData",
+    "Texture2DArray:Texture_SetPixelDataChecked",
+    "Texture2DArray:Texture_SetPixelDataRaw",
     "CubemapArray:Texture_SetPixelsFace",
     "CubemapArray:Texture_SetPixelsRegion",
     "CubemapArray:Texture_SetPixelsSpan",
+    "CubemapArray:Texture_SetPixelData",
+    "CubemapArray:Texture_SetPixelDataChecked",
+    "CubemapArray:Texture_SetPixelDataRaw",
 };
 
 // A simulated component stores some settings only while it is live in its
@@ -431,6 +410,24 @@ constexpr const char* kKeptByTheSimulationService =
     "the simulation's engine service is the whole setter, and the stand-in the library starts with keeps "
     "nothing it could read back";
 
+// Texture classes whose texels no script writes on the CPU: each pixel
+// write refuses them as not readable.
+constexpr const char* kBareTextureTexels =
+    "a bare texture keeps no CPU copy of its texels: its settings are its sampler block";
+constexpr const char* kThirdTextureTexels =
+    "this texture class never reports its CPU block readable, and its stored form holds its two sizes and its "
+    "sampler block, no texels";
+constexpr const char* kStreamTextureTexels =
+    "a stream texture's texels are produced by the engine from its source, never written by scripts";
+constexpr const char* kRenderTextureTexels =
+    "a render texture's texels are its GPU surfaces: it keeps no CPU copy";
+constexpr const char* kBuiltinTextureTexels =
+    "a built-in texture's texels are made from its kind: its stored form holds only its sampler block, and "
+    "nothing a script calls gives one a CPU copy";
+constexpr const char* kCubeTextureTexels =
+    "a cube's CPU image is made only by its script constructor, which makes a new cube, and its stored form "
+    "holds no texels (its faces come from its source textures), so no cube made as a load makes one has one";
+
 // Setters whose value no instance the walk makes takes, with why: the
 // engine alone brings the instance into the state that takes it, another
 // side keeps the value, or the walk's values do not meet what the setter
@@ -438,6 +435,48 @@ constexpr const char* kKeptByTheSimulationService =
 // is tried all the same, and fails once it takes a value.
 const std::map<std::string, const char*> kNotTakenBecause = {
     {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
+    {"TextureBase:Texture_SetPixelsFace", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelsRegion", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelsSpan", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelData", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelDataChecked", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelDataRaw", kBareTextureTexels},
+    {"TextureClassC:Texture_SetPixelsFace", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelsRegion", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelsSpan", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelData", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelDataChecked", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelDataRaw", kThirdTextureTexels},
+    {"StreamTexture:Texture_SetPixelsFace", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelsRegion", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelsSpan", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelData", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelDataChecked", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelDataRaw", kStreamTextureTexels},
+    {"RenderTexture:Texture_SetPixelsFace", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelsRegion", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelsSpan", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelData", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelDataChecked", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelDataRaw", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelsFace", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelsRegion", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelsSpan", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelData", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelDataChecked", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelDataRaw", kRenderTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelsFace", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelsRegion", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelsSpan", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelData", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelDataChecked", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelDataRaw", kBuiltinTextureTexels},
+    {"CubeTexture:Texture_SetPixelsFace", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelsRegion", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelsSpan", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelData", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelDataChecked", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelDataRaw", kCubeTextureTexels},
     {"ComputeProgram_SetTextureElement",
      "binds the surface of a render texture's element, and the walk's texture in the round with the "
      "program's one kernel is no render texture"},
@@ -596,6 +635,18 @@ bool IsRegionArray(const BindingSignature* s, uint32_t at) {
         if (s->regions->array[k] == at) return true;
     return false;
 }
+// Which part of a whole-level write the line's level data names argument
+// `at` (kLevelBytes, kLevelStart, ...), -1 when none.
+enum LevelPart { kLevelBytes, kLevelStart, kLevelElement, kLevelCount, kLevelIndex, kLevelElementSize };
+int LevelPartAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->levels->size; ++k) {
+        const uint8_t parts[6] = {s->levels->data[k],  s->levels->x[k],     s->levels->y[k],
+                                  s->levels->count[k], s->levels->level[k], s->levels->elementSize[k]};
+        for (int part = 0; part < 6; ++part)
+            if (parts[part] == at) return part;
+    }
+    return -1;
+}
 
 // The array a getter fills (its last array argument after the target): what
 // it reads, whatever it returns beside it; -1 when it fills none.
@@ -725,6 +776,10 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
     }
     for (uint32_t i = layout.first; i < set->argumentCount; ++i) {
         if (isKey[i]) continue;
+        if (LevelPartAt(set, i) >= 0) {  // sized by the level the walk writes
+            layout.values.push_back(i);
+            continue;
+        }
         bool countedAddress = false;
         for (const Layout::Counted& c : layout.setCounted) countedAddress = countedAddress || c.address == i;
         if (countedAddress) {
@@ -1109,7 +1164,9 @@ protected:
     std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
         std::vector<Made> made;
         const uint8_t size = set->sizes[at];
-        if (const int part = RegionPartAt(set, at); part >= 0) {
+        if (const int part = LevelPartAt(set, at); part >= 0) {
+            made = LevelDataCandidates(set, at, part);
+        } else if (const int part = RegionPartAt(set, at); part >= 0) {
             made.push_back(Scalar(static_cast<uint64_t>(kWalkedRegion[part])));
         } else if (ArrayAt(set, at) >= 0) {
             made = ArrayCandidates(set, at);
@@ -1278,9 +1335,11 @@ protected:
             {RenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
+            {ImageTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
             {Sprite_Class, &StoredSettingsWalkTest::GiveOutlinePath},
         };
         givenLengths.clear();
+        givenLevelBytes = 0;
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
     }
@@ -1431,6 +1490,12 @@ protected:
             ASSERT_TRUE(stored->Reinitialize(4, 8, kFourBytesATexel, false, false));
             stored->readableFlag = 1;
         });
+    }
+
+    // A whole-level write fills the first level of what the texture's
+    // stored data made it, from its first element: the level's bytes.
+    void GiveLevelBytes(EngineObject* instance) {
+        givenLevelBytes = Texture_MipSpan(static_cast<TextureBase*>(instance), 0).size;
     }
 
     // A sprite's outline is its stored data (an imported sprite): the
@@ -1892,6 +1957,48 @@ protected:
                 std::memcpy(m.record.data() + arrays.elementsAt[k], &elements, sizeof elements);
                 std::memcpy(m.record.data() + arrays.lengthAt[k], &count, sizeof count);
                 if (arrays.list[k]) std::memcpy(m.record.data() + arrays.countAt[k], &count, sizeof count);
+            }
+            made.push_back(std::move(m));
+        }
+        return made;
+    }
+
+    // Bytes of the level the class's prior state gave (0: none).
+    uint64_t givenLevelBytes = 0;
+
+    // The values of a whole-level write, as a script fills the first level
+    // of a texture: from element 0 of face or slice 0, data of exactly the
+    // level's bytes in elements of the array's size (bytes for an address),
+    // in two patterns, the count and the element size to match.
+    std::vector<Made> LevelDataCandidates(const BindingSignature* s, uint32_t at, int part) {
+        const int k = ArrayAt(s, s->levels->data[0]);
+        const BindingElementShape element =
+            k >= 0 ? s->arrays->element[k] : BindingElementShape{BindingElementKind::Integer, 1, nullptr};
+        const uint32_t elements = static_cast<uint32_t>(givenLevelBytes / std::max<uint32_t>(element.bytes, 1));
+        switch (part) {
+            case kLevelCount:
+                return {Scalar(elements)};
+            case kLevelElementSize:
+                return {Scalar(element.bytes)};
+            case kLevelBytes:
+                break;
+            default:
+                return {Scalar(0)};
+        }
+        std::vector<Made> made;
+        for (uint32_t pattern = 0; pattern < 2; ++pattern) {
+            ScriptObject* array = ShapedArray(element, elements, pattern);
+            Made m;
+            if (k < 0) {
+                m.word = Word(ScriptArray_Data(array));  // the address of a script's pinned bytes
+            } else if (!s->arrays->inRecord[k]) {
+                m.word = Word(array);
+            } else {
+                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
+                const uint64_t data = Word(ScriptArray_Data(array));
+                const auto count = static_cast<int32_t>(elements);
+                std::memcpy(m.record.data() + s->arrays->elementsAt[k], &data, sizeof data);
+                std::memcpy(m.record.data() + s->arrays->lengthAt[k], &count, sizeof count);
             }
             made.push_back(std::move(m));
         }
