@@ -60,6 +60,8 @@
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/array_texture.h"
+#include "gfx/textures/cube_array_texture.h"
 #include "gfx/textures/texture_pixel_data.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
@@ -382,20 +384,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 const std::set<std::string> kNotTakenByAFreshInstance = {
     // The walk's value for the scatter's resolution leaves it no cells.
     "GridData_SetLayerValuesRegion",
-    // Array textures take texels from their stored data, but their JSON
-    // text holds no pixel bytes, so a value they take is not in it.
-    "Texture2DArray:Texture_SetPixelsFace",
-    "Texture2DArray:Texture_SetPixelsRegion",
-    "Texture2DArray:Texture_SetPixelsSpan",
-    "Texture2DArray:Texture_SetPixelData",
-    "Texture2DArray:Texture_SetPixelDataChecked",
-    "Texture2DArray:Texture_SetPixelDataRaw",
-    "CubemapArray:Texture_SetPixelsFace",
-    "CubemapArray:Texture_SetPixelsRegion",
-    "CubemapArray:Texture_SetPixelsSpan",
-    "CubemapArray:Texture_SetPixelData",
-    "CubemapArray:Texture_SetPixelDataChecked",
-    "CubemapArray:Texture_SetPixelDataRaw",
 };
 
 // A simulated component stores some settings only while it is live in its
@@ -1336,6 +1324,10 @@ protected:
             {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
             {ImageTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
+            {ArrayTexture_Class, &StoredSettingsWalkTest::GiveArrayTexels},
+            {ArrayTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
+            {CubeArrayTexture_Class, &StoredSettingsWalkTest::GiveCubeArrayTexels},
+            {CubeArrayTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
             {Sprite_Class, &StoredSettingsWalkTest::GiveOutlinePath},
         };
         givenLengths.clear();
@@ -1489,6 +1481,31 @@ protected:
         GiveStored<ImageTexture>(instance, [](ImageTexture* stored) {
             ASSERT_TRUE(stored->Reinitialize(4, 8, kFourBytesATexel, false, false));
             stored->readableFlag = 1;
+        });
+    }
+
+    // An array's slices and a cube array's faces are their stored data
+    // too: the instance reads a readable array of one slice, or cube array
+    // of one cube, of 4 by 4 texels of four bytes each in one level, so that
+    // the walk's region lies inside a slice or face and an array of a whole
+    // level holds its 16 texels.
+    static constexpr int32_t kLayeredSize = 4;
+    void GiveArrayTexels(EngineObject* instance) {
+        constexpr int32_t kFourBytesATexel = 8;
+        givenLengths = {kLayeredSize * kLayeredSize};
+        DefineColorTypes();
+        GiveStored<ArrayTexture>(instance, [](ArrayTexture* stored) {
+            ASSERT_TRUE(ArrayTexture_Init(stored, kLayeredSize, kLayeredSize, 1, kFourBytesATexel, 0, 0, 0, 0));
+            stored->readable = 1;
+        });
+    }
+    void GiveCubeArrayTexels(EngineObject* instance) {
+        constexpr int32_t kFourBytesATexel = 8;
+        givenLengths = {kLayeredSize * kLayeredSize};
+        DefineColorTypes();
+        GiveStored<CubeArrayTexture>(instance, [](CubeArrayTexture* stored) {
+            ASSERT_TRUE(CubeArrayTexture_Init(stored, kLayeredSize, 1, kFourBytesATexel, 0, 0, false));
+            stored->readable = 1;
         });
     }
 
