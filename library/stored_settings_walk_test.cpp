@@ -285,6 +285,9 @@ const std::map<std::string, const char*> kNotStored = {
     {"SimRigid_SetServiceRotation", kSimulationRunTimeState},
     {"SimRigid_SetAnsweredVector", kSimulationRunTimeState},
     {"SimRigid_SetAnsweredQuad", kSimulationRunTimeState},
+    {"Texture_SetPairedProperty",
+     "the request to stream a readable texture's mip levels is told to the streaming manager for the run: no "
+     "texture's stored form holds it"},
     {"MediaPlaybackComponent_SetBackendBlocked",
      "run-time state: while set, the back end's seeks wait and no output is reported"},
 };
@@ -468,8 +471,6 @@ const std::map<std::string, const char*> kNotTakenBecause = {
     {"ComputeProgram_SetTextureElement",
      "binds the surface of a render texture's element, and the walk's texture in the round with the "
      "program's one kernel is no render texture"},
-    {"Texture_SetPairedProperty",
-     "takes a value only on a texture that keeps its texels readable, which a fresh one does not"},
     {"GeneratedPathShapeComponent2D_SetFromObject",
      "takes its paths from an object through the engine's step, and the step the library starts with reads "
      "nothing from one"},
