@@ -9,7 +9,8 @@
 // reached under another name and inherited ones among them), is given a
 // value unlike the fresh instance's (an array a line bounds by a region of
 // other arguments holds one element for each cell of a region inside what
-// the prior state gave). What each getter reads then must be read
+// the prior state gave, and data a line bounds by a texture level fills the
+// first level the prior state gave). What each getter reads then must be read
 // on a copy made with Object_Instantiate and on an instance read back from
 // the original's content blob, and every JSON field the setter changed must
 // be in the copy's and the loaded instance's text. A setter with no getter is
@@ -468,9 +469,6 @@ const std::map<std::string, const char*> kNotTakenBecause = {
     {"CubeTexture:Texture_SetPixelData", kCubeTextureTexels},
     {"CubeTexture:Texture_SetPixelDataChecked", kCubeTextureTexels},
     {"CubeTexture:Texture_SetPixelDataRaw", kCubeTextureTexels},
-    {"ComputeProgram_SetTextureElement",
-     "binds the surface of a render texture's element, and the walk's texture in the round with the "
-     "program's one kernel is no render texture"},
     {"GeneratedPathShapeComponent2D_SetFromObject",
      "takes its paths from an object through the engine's step, and the step the library starts with reads "
      "nothing from one"},
@@ -1189,6 +1187,8 @@ protected:
                 made.push_back(std::move(m));
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
+            if (const auto given = givenObjects.find({set, at}); given != givenObjects.end())
+                made.push_back(Scalar(Word(Wrap(given->second))));
             if (EngineObject* like = ObjectLike(fresh, set->argumentIsOfClass[at]))
                 made.push_back(Scalar(Word(Wrap(like))));
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
@@ -1311,6 +1311,7 @@ protected:
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
             {ComputeProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
+            {ComputeProgram_Class, &StoredSettingsWalkTest::GiveRenderTextureToBind},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
             {RigAsset_Class, &StoredSettingsWalkTest::GiveRigData},
             {MeshLike_Class, &StoredSettingsWalkTest::GiveMeshGeometry},
@@ -1582,6 +1583,23 @@ protected:
                 givenValues[{entry->signature, entry->signature->argumentCount - 1}] =
                     kBuiltinTexturePropertyBase;
     }
+
+    // A program binds the surface of a render texture's element: the setter
+    // that binds one is given a render texture, made as a load makes one,
+    // to bind in the round with the program's kernel.
+    void GiveRenderTextureToBind(EngineObject*) {
+        const BindingEntry* entry = BindingTable_FindRegistered("ComputeProgram_SetTextureElement");
+        if (entry == nullptr) return;
+        EngineObject* texture =
+            Object_CreateByClassRecord(RenderTargetTexture_Class(), RenderTargetTexture_Class(), 0, 1, 2);
+        ASSERT_NE(texture, nullptr);
+        given.push_back(texture);
+        for (uint32_t at = 0; at < entry->signature->argumentCount; ++at)
+            if (entry->signature->kinds[at] == BindingArgKind::EngineObject && at != 0)
+                givenObjects[{entry->signature, at}] = texture;
+    }
+    // Objects a class's prior state names for a setter's argument, tried first.
+    std::map<std::pair<const BindingSignature*, uint32_t>, EngineObject*> givenObjects;
 
     // An object of the instance's class, made as a load makes one and
     // filled as its stored data holds it, read into the instance.
