@@ -415,7 +415,7 @@ constexpr const char* kRenderTextureTexels =
     "a render texture's texels are its GPU surfaces: it keeps no CPU copy";
 constexpr const char* kBuiltinTextureTexels =
     "a built-in texture's texels are made from its kind: its stored form holds only its sampler block, and "
-    "nothing a script calls gives one a CPU copy";
+    "nothing a script calls makes one readable";
 constexpr const char* kCubeTextureTexels =
     "a cube's CPU image is made only by its script constructor, which makes a new cube, and its stored form "
     "holds no texels (its faces come from its source textures), so no cube made as a load makes one has one";
