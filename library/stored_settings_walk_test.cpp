@@ -11,7 +11,8 @@
 // reached under another name and inherited ones among them), is given a
 // value unlike the fresh instance's (an array a line bounds by a region of
 // other arguments holds one element for each cell of a region inside what
-// the prior state gave). What each getter reads then must be read
+// the prior state gave, and data a line bounds by a texture level fills the
+// first level the prior state gave). What each getter reads then must be read
 // on a copy made with Object_Instantiate and on an instance read back from
 // the original's content blob, and every JSON field the setter changed must
 // be in the copy's and the loaded instance's text. A setter with no getter is
@@ -66,6 +67,9 @@
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/array_texture.h"
+#include "gfx/textures/cube_array_texture.h"
+#include "gfx/textures/texture_pixel_data.h"
 #include "services/names/property_names.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "serialize/json/json_value_writer.h"
@@ -288,6 +292,9 @@ const std::map<std::string, const char*> kNotStored = {
     {"SimRigid_SetServiceRotation", kSimulationRunTimeState},
     {"SimRigid_SetAnsweredVector", kSimulationRunTimeState},
     {"SimRigid_SetAnsweredQuad", kSimulationRunTimeState},
+    {"Texture_SetPairedProperty",
+     "the request to stream a readable texture's mip levels is told to the streaming manager for the run: no "
+     "texture's stored form holds it"},
     {"MediaPlaybackComponent_SetBackendBlocked",
      "run-time state: while set, the back end's seeks wait and no output is reported"},
 };
@@ -340,12 +347,7 @@ const std::map<std::string, const char*> kOtherTarget = {
 // Setters the walk does not fill, with what they take that no line
 // describes or a fresh instance does not hold; each is walked by the tests
 // of its entry points and its class's round-trip form.
-constexpr const char* kPixels =
-    "writes a whole level from bytes at an element and a count it is given, which no line bounds";
 const std::map<std::string, const char*> kManagedRecordSetters = {
-    {"Texture_SetPixelData", kPixels},
-    {"Texture_SetPixelDataChecked", kPixels},
-    {"Texture_SetPixelDataRaw", kPixels},
 };
 
 // Setters whose value a fresh instance does not take from the walk, even
@@ -354,37 +356,6 @@ const std::map<std::string, const char*> kManagedRecordSetters = {
 // why). "Class:Setter" where only that class's instances take none. Each is
 // tried all the same, and fails once it takes a value.
 const std::set<std::string> kNotTakenByAFreshInstance = {
-    // Textures that keep no CPU pixels a script writes (bare, stream and
-    // render textures), whose texels their kind makes (built-in ones), or
-    // whose slices and faces take their own entry points and stored data
-    // the walk does not give (cubes and arrays).
-    "TextureBase:Texture_SetPixelsFace",
-    "TextureBase:Texture_SetPixelsRegion",
-    "TextureBase:Texture_SetPixelsSpan",
-    "TextureClassC:Texture_SetPixelsFace",
-    "TextureClassC:Texture_SetPixelsRegion",
-    "TextureClassC:Texture_SetPixelsSpan",
-    "StreamTexture:Texture_SetPixelsFace",
-    "StreamTexture:Texture_SetPixelsRegion",
-    "StreamTexture:Texture_SetPixelsSpan",
-    "RenderTexture:Texture_SetPixelsFace",
-    "RenderTexture:Texture_SetPixelsRegion",
-    "RenderTexture:Texture_SetPixelsSpan",
-    "CustomRenderTexture:Texture_SetPixelsFace",
-    "CustomRenderTexture:Texture_SetPixelsRegion",
-    "CustomRenderTexture:Texture_SetPixelsSpan",
-    "GeneratedTexture:Texture_SetPixelsFace",
-    "GeneratedTexture:Texture_SetPixelsRegion",
-    "GeneratedTexture:Texture_SetPixelsSpan",
-    "CubeTexture:Texture_SetPixelsFace",
-    "CubeTexture:Texture_SetPixelsRegion",
-    "CubeTexture:Texture_SetPixelsSpan",
-    "Texture2DArray:Texture_SetPixelsFace",
-    "Texture2DArray:Texture_SetPixelsRegion",
-    "Texture2DArray:Texture_SetPixelsSpan",
-    "CubemapArray:Texture_SetPixelsFace",
-    "CubemapArray:Texture_SetPixelsRegion",
-    "CubemapArray:Texture_SetPixelsSpan",
 };
 
 // A simulated component stores some settings only while it is live in its
@@ -399,6 +370,24 @@ constexpr const char* kKeptByTheSimulationService =
     "the simulation's engine service is the whole setter, and the stand-in the library starts with keeps "
     "nothing it could read back";
 
+// Texture classes whose texels no script writes on the CPU: each pixel
+// write refuses them as not readable.
+constexpr const char* kBareTextureTexels =
+    "a bare texture keeps no CPU copy of its texels: its settings are its sampler block";
+constexpr const char* kThirdTextureTexels =
+    "this texture class never reports its CPU block readable, and its stored form holds its two sizes and its "
+    "sampler block, no texels";
+constexpr const char* kStreamTextureTexels =
+    "a stream texture's texels are produced by the engine from its source, never written by scripts";
+constexpr const char* kRenderTextureTexels =
+    "a render texture's texels are its GPU surfaces: it keeps no CPU copy";
+constexpr const char* kBuiltinTextureTexels =
+    "a built-in texture's texels are made from its kind: its stored form holds only its sampler block, and "
+    "nothing a script calls makes one readable";
+constexpr const char* kCubeTextureTexels =
+    "a cube's CPU image is made only by its script constructor, which makes a new cube, and its stored form "
+    "holds no texels (its faces come from its source textures), so no cube made as a load makes one has one";
+
 // Setters whose value no instance the walk makes takes, with why: the
 // engine alone brings the instance into the state that takes it, another
 // side keeps the value, or the walk's values do not meet what the setter
@@ -406,11 +395,48 @@ constexpr const char* kKeptByTheSimulationService =
 // is tried all the same, and fails once it takes a value.
 const std::map<std::string, const char*> kNotTakenBecause = {
     {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
-    {"ComputeProgram_SetTextureElement",
-     "binds the surface of a render texture's element, and the walk's texture in the round with the "
-     "program's one kernel is no render texture"},
-    {"Texture_SetPairedProperty",
-     "takes a value only on a texture that keeps its texels readable, which a fresh one does not"},
+    {"TextureBase:Texture_SetPixelsFace", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelsRegion", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelsSpan", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelData", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelDataChecked", kBareTextureTexels},
+    {"TextureBase:Texture_SetPixelDataRaw", kBareTextureTexels},
+    {"TextureClassC:Texture_SetPixelsFace", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelsRegion", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelsSpan", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelData", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelDataChecked", kThirdTextureTexels},
+    {"TextureClassC:Texture_SetPixelDataRaw", kThirdTextureTexels},
+    {"StreamTexture:Texture_SetPixelsFace", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelsRegion", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelsSpan", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelData", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelDataChecked", kStreamTextureTexels},
+    {"StreamTexture:Texture_SetPixelDataRaw", kStreamTextureTexels},
+    {"RenderTexture:Texture_SetPixelsFace", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelsRegion", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelsSpan", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelData", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelDataChecked", kRenderTextureTexels},
+    {"RenderTexture:Texture_SetPixelDataRaw", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelsFace", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelsRegion", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelsSpan", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelData", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelDataChecked", kRenderTextureTexels},
+    {"CustomRenderTexture:Texture_SetPixelDataRaw", kRenderTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelsFace", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelsRegion", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelsSpan", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelData", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelDataChecked", kBuiltinTextureTexels},
+    {"GeneratedTexture:Texture_SetPixelDataRaw", kBuiltinTextureTexels},
+    {"CubeTexture:Texture_SetPixelsFace", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelsRegion", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelsSpan", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelData", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelDataChecked", kCubeTextureTexels},
+    {"CubeTexture:Texture_SetPixelDataRaw", kCubeTextureTexels},
     {"GeneratedPathShapeComponent2D_SetFromObject",
      "takes its paths from an object through the engine's step, and the step the library starts with reads "
      "nothing from one"},
@@ -568,6 +594,18 @@ bool IsRegionArray(const BindingSignature* s, uint32_t at) {
         if (s->regions->array[k] == at) return true;
     return false;
 }
+// Which part of a whole-level write the line's level data names argument
+// `at` (kLevelBytes, kLevelStart, ...), -1 when none.
+enum LevelPart { kLevelBytes, kLevelStart, kLevelElement, kLevelCount, kLevelIndex, kLevelElementSize };
+int LevelPartAt(const BindingSignature* s, uint32_t at) {
+    for (uint32_t k = 0; k < s->levels->size; ++k) {
+        const uint8_t parts[6] = {s->levels->data[k],  s->levels->x[k],     s->levels->y[k],
+                                  s->levels->count[k], s->levels->level[k], s->levels->elementSize[k]};
+        for (int part = 0; part < 6; ++part)
+            if (parts[part] == at) return part;
+    }
+    return -1;
+}
 
 // Which of the line's space records argument `at` is, -1 when none.
 int SpaceRecordAt(const BindingSignature* s, uint32_t at) {
@@ -711,6 +749,10 @@ Layout LayoutOf(const BindingEntry* setter, const BindingEntry* getter, uint32_t
     }
     for (uint32_t i = layout.first; i < set->argumentCount; ++i) {
         if (isKey[i]) continue;
+        if (LevelPartAt(set, i) >= 0) {  // sized by the level the walk writes
+            layout.values.push_back(i);
+            continue;
+        }
         bool countedAddress = false;
         for (const Layout::Counted& c : layout.setCounted) countedAddress = countedAddress || c.address == i;
         if (countedAddress) {
@@ -1103,7 +1145,9 @@ protected:
     std::vector<Made> Candidates(const BindingSignature* set, uint32_t at, const std::string& fresh) {
         std::vector<Made> made;
         const uint8_t size = set->sizes[at];
-        if (const int part = RegionPartAt(set, at); part >= 0) {
+        if (const int part = LevelPartAt(set, at); part >= 0) {
+            made = LevelDataCandidates(set, at, part);
+        } else if (const int part = RegionPartAt(set, at); part >= 0) {
             made.push_back(Scalar(static_cast<uint64_t>(kWalkedRegion[part])));
         } else if (SpaceRecordAt(set, at) >= 0) {
             made = SpaceRecordCandidates(set, at);
@@ -1143,6 +1187,8 @@ protected:
                 made.push_back(std::move(m));
             }
         } else if (set->kinds[at] == BindingArgKind::EngineObject) {
+            if (const auto given = givenObjects.find({set, at}); given != givenObjects.end())
+                made.push_back(Scalar(Word(Wrap(given->second))));
             if (EngineObject* like = ObjectLike(fresh, set->argumentIsOfClass[at]))
                 made.push_back(Scalar(Word(Wrap(like))));
             if (EngineObject* object = ObjectFor(set->argumentIsOfClass[at])) made.push_back(Scalar(Word(Wrap(object))));
@@ -1266,6 +1312,7 @@ protected:
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveDispatchKeywords},
             {ComputeProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveBuiltinTextureId},
+            {ComputeProgram_Class, &StoredSettingsWalkTest::GiveRenderTextureToBind},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveListKeywords},
             {DispatchProgram_Class, &StoredSettingsWalkTest::GiveKeywordRecordClasses},
             {NamedListObject_Class, &StoredSettingsWalkTest::GiveKeywordRecordClasses},
@@ -1284,11 +1331,17 @@ protected:
             {RenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {UpdatableRenderTargetTexture_Class, &StoredSettingsWalkTest::GiveVolumeDimension},
             {ImageTexture_Class, &StoredSettingsWalkTest::GiveTexturePixels},
+            {ImageTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
+            {ArrayTexture_Class, &StoredSettingsWalkTest::GiveArrayTexels},
+            {ArrayTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
+            {CubeArrayTexture_Class, &StoredSettingsWalkTest::GiveCubeArrayTexels},
+            {CubeArrayTexture_Class, &StoredSettingsWalkTest::GiveLevelBytes},
             {Sprite_Class, &StoredSettingsWalkTest::GiveOutlinePath},
             {MediaPlaybackComponent_Class, &StoredSettingsWalkTest::GiveExternalTimeMode},
         };
         givenLengths.clear();
         DefineScriptAssemblyClasses(instance);
+        givenLevelBytes = 0;
         for (const Step& step : kSteps)
             if (record == step.record()) (this->*step.give)(instance);
     }
@@ -1483,6 +1536,37 @@ protected:
         });
     }
 
+    // An array's slices and a cube array's faces are their stored data
+    // too: the instance reads a readable array of one slice, or cube array
+    // of one cube, of 4 by 4 texels of four bytes each in one level, so that
+    // the walk's region lies inside a slice or face and an array of a whole
+    // level holds its 16 texels.
+    static constexpr int32_t kLayeredSize = 4;
+    void GiveArrayTexels(EngineObject* instance) {
+        constexpr int32_t kFourBytesATexel = 8;
+        givenLengths = {kLayeredSize * kLayeredSize};
+        DefineColorTypes();
+        GiveStored<ArrayTexture>(instance, [](ArrayTexture* stored) {
+            ASSERT_TRUE(ArrayTexture_Init(stored, kLayeredSize, kLayeredSize, 1, kFourBytesATexel, 0, 0, 0, 0));
+            stored->readable = 1;
+        });
+    }
+    void GiveCubeArrayTexels(EngineObject* instance) {
+        constexpr int32_t kFourBytesATexel = 8;
+        givenLengths = {kLayeredSize * kLayeredSize};
+        DefineColorTypes();
+        GiveStored<CubeArrayTexture>(instance, [](CubeArrayTexture* stored) {
+            ASSERT_TRUE(CubeArrayTexture_Init(stored, kLayeredSize, 1, kFourBytesATexel, 0, 0, false));
+            stored->readable = 1;
+        });
+    }
+
+    // A whole-level write fills the first level of what the texture's
+    // stored data made it, from its first element: the level's bytes.
+    void GiveLevelBytes(EngineObject* instance) {
+        givenLevelBytes = Texture_MipSpan(static_cast<TextureBase*>(instance), 0).size;
+    }
+
     // A sprite's outline is its stored data (an imported sprite): the
     // instance reads a stored sprite of two outline paths, triangles (so
     // that the path count the walk then sets, three, keeps the first).
@@ -1557,6 +1641,23 @@ protected:
         if (const BindingEntry* entry = BindingTable_FindRegistered("MediaPlaybackComponent_SetTimeMode"))
             givenValues[{entry->signature, 1}] = static_cast<uint64_t>(kMediaTimeModeExternal);
     }
+
+    // A program binds the surface of a render texture's element: the setter
+    // that binds one is given a render texture, made as a load makes one,
+    // to bind in the round with the program's kernel.
+    void GiveRenderTextureToBind(EngineObject*) {
+        const BindingEntry* entry = BindingTable_FindRegistered("ComputeProgram_SetTextureElement");
+        if (entry == nullptr) return;
+        EngineObject* texture =
+            Object_CreateByClassRecord(RenderTargetTexture_Class(), RenderTargetTexture_Class(), 0, 1, 2);
+        ASSERT_NE(texture, nullptr);
+        given.push_back(texture);
+        for (uint32_t at = 0; at < entry->signature->argumentCount; ++at)
+            if (entry->signature->kinds[at] == BindingArgKind::EngineObject && at != 0)
+                givenObjects[{entry->signature, at}] = texture;
+    }
+    // Objects a class's prior state names for a setter's argument, tried first.
+    std::map<std::pair<const BindingSignature*, uint32_t>, EngineObject*> givenObjects;
 
     // An object of the instance's class, made as a load makes one and
     // filled as its stored data holds it, read into the instance.
@@ -2086,6 +2187,48 @@ protected:
             return text + "]";
         }
         return {};
+    }
+
+    // Bytes of the level the class's prior state gave (0: none).
+    uint64_t givenLevelBytes = 0;
+
+    // The values of a whole-level write, as a script fills the first level
+    // of a texture: from element 0 of face or slice 0, data of exactly the
+    // level's bytes in elements of the array's size (bytes for an address),
+    // in two patterns, the count and the element size to match.
+    std::vector<Made> LevelDataCandidates(const BindingSignature* s, uint32_t at, int part) {
+        const int k = ArrayAt(s, s->levels->data[0]);
+        const BindingElementShape element =
+            k >= 0 ? s->arrays->element[k] : BindingElementShape{BindingElementKind::Integer, 1, nullptr};
+        const uint32_t elements = static_cast<uint32_t>(givenLevelBytes / std::max<uint32_t>(element.bytes, 1));
+        switch (part) {
+            case kLevelCount:
+                return {Scalar(elements)};
+            case kLevelElementSize:
+                return {Scalar(element.bytes)};
+            case kLevelBytes:
+                break;
+            default:
+                return {Scalar(0)};
+        }
+        std::vector<Made> made;
+        for (uint32_t pattern = 0; pattern < 2; ++pattern) {
+            ScriptObject* array = ShapedArray(element, elements, pattern);
+            Made m;
+            if (k < 0) {
+                m.word = Word(ScriptArray_Data(array));  // the address of a script's pinned bytes
+            } else if (!s->arrays->inRecord[k]) {
+                m.word = Word(array);
+            } else {
+                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
+                const uint64_t data = Word(ScriptArray_Data(array));
+                const auto count = static_cast<int32_t>(elements);
+                std::memcpy(m.record.data() + s->arrays->elementsAt[k], &data, sizeof data);
+                std::memcpy(m.record.data() + s->arrays->lengthAt[k], &count, sizeof count);
+            }
+            made.push_back(std::move(m));
+        }
+        return made;
     }
 
     // A list of the runtime's list class over the array, holding all of its

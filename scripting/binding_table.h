@@ -226,6 +226,25 @@ struct BindingScriptClassArrays {
     bool objects[kMax] = {};  // elements are references to objects of the class
 };
 
+// The arguments that write one whole level of the target texture from
+// bytes, as a table line records them (LevelData): the data (an array or an
+// address), the element the write starts at (x), the face or slice (y), the
+// count of elements the data holds, the level, and the argument that gives
+// an element's size in bytes (kNone: the array's own elements, or bytes for
+// an address). A caller with only the name can pick a level the texture has
+// and make data exactly as long as the level needs.
+struct BindingLevelData {
+    static constexpr size_t kMax = 1;
+    static constexpr uint8_t kNone = 0xFF;
+    uint32_t size = 0;
+    uint8_t data[kMax] = {};
+    uint8_t x[kMax] = {};
+    uint8_t y[kMax] = {};
+    uint8_t count[kMax] = {};
+    uint8_t level[kMax] = {};
+    uint8_t elementSize[kMax] = {};
+};
+
 // What a table line knows of its entry point's type, taken from the function
 // itself, so that a caller with only the name (the runtime's call path, a host,
 // a test walking every table) can call it through its own type.
@@ -295,6 +314,7 @@ struct BindingSignature {
     const BindingTargetShapedArguments* targetShaped;  // never null; size 0 for none
     const BindingListWords* listWords;                 // never null; size 0 for none
     const BindingScriptClassArrays* scriptClasses;  // never null; size 0 for none
+    const BindingLevelData* levels;             // never null; size 0 for none
 };
 
 namespace binding_detail {
@@ -723,11 +743,15 @@ inline constexpr BindingCountedAddresses kCounted = Counted;
 template <BindingRegionArrays Regions>
 inline constexpr BindingRegionArrays kRegions = Regions;
 
+template <BindingLevelData Levels>
+inline constexpr BindingLevelData kLevels = Levels;
+
 template <bool TargetMayBeNull, uint64_t AddressMayBeNull, BindingCountedAddresses Counted,
           const BindingArrayArguments* Arrays, BindingRegionArrays Regions,
           const BindingObjectReferences* References, const BindingSpaceRecords* SpaceRecords,
           const BindingTargetShapedArguments* TargetShaped, const BindingListWords* ListWords,
-          const BindingScriptClassArrays* ScriptClasses, class R,
+          const BindingScriptClassArrays* ScriptClasses, BindingLevelData Levels,
+          class R,
           class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
@@ -763,6 +787,7 @@ inline constexpr BindingSignature kSignature = {
     TargetShaped,
     ListWords,
     ScriptClasses,
+    &kLevels<Levels>,
 };
 
 // The mask of the argument indices named, each of which must be a record or
@@ -856,6 +881,15 @@ struct ListWord {};
 template <size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
           bool Objects = false>
 struct ScriptClassArray {};
+
+// Data (index from 0) from which the entry point writes one whole level
+// (the integer argument Level) of its target texture: Count elements of it,
+// of which those from element X on fill the level, at face or slice Y. An
+// array's elements, or an address's bytes, are the elements unless
+// ElementSize names the integer argument that gives their size in bytes.
+template <size_t Data, size_t X, size_t Y, size_t Count, size_t Level,
+          size_t ElementSize = BindingLevelData::kNone>
+struct LevelData {};
 
 namespace binding_detail {
 
@@ -999,6 +1033,9 @@ template <class... A, size_t Argument, BindingExtentOf ExtentOf>
 constexpr void AddArray(BindingArrayArguments&, TargetShapedElements<Argument, ExtentOf>) {}
 template <class... A, size_t Argument, size_t Offset, class Element>
 constexpr void AddArray(BindingArrayArguments&, ListWord<Argument, Offset, Element>) {}
+
+template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
+constexpr void AddArray(BindingArrayArguments&, LevelData<Data, X, Y, Count, Level, ElementSize>) {}
 
 template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
           bool Objects>
@@ -1213,6 +1250,49 @@ template <class Arguments, class... Options>
 inline constexpr BindingScriptClassArrays kScriptClasses =
     ScriptClassesOf<Options...>(static_cast<Arguments*>(nullptr));
 
+template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
+constexpr uint64_t OptionMask(LevelData<Data, X, Y, Count, Level, ElementSize>) {
+    return 0;
+}
+template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
+constexpr void AddCounted(BindingCountedAddresses&, LevelData<Data, X, Y, Count, Level, ElementSize>) {}
+
+template <class... A, class Option>
+constexpr void AddLevelData(BindingLevelData&, Option) {}
+template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
+constexpr void AddLevelData(BindingLevelData& levels, LevelData<Data, X, Y, Count, Level, ElementSize>) {
+    using Types = std::tuple<std::decay_t<A>...>;
+    constexpr bool kSized = ElementSize != BindingLevelData::kNone;
+    static_assert(Data < sizeof...(A) && X < sizeof...(A) && Y < sizeof...(A) && Count < sizeof...(A) &&
+                      Level < sizeof...(A) && (!kSized || ElementSize < sizeof...(A)),
+                  "level data names its arguments");
+    static_assert(kKinds<std::decay_t<A>...>[Data] == BindingArgKind::Pointer ||
+                      kKinds<std::decay_t<A>...>[Data] == BindingArgKind::ManagedObject,
+                  "level data is an array or an address");
+    static_assert(std::is_integral_v<std::tuple_element_t<X, Types>> &&
+                      std::is_integral_v<std::tuple_element_t<Y, Types>> &&
+                      std::is_integral_v<std::tuple_element_t<Count, Types>> &&
+                      std::is_integral_v<std::tuple_element_t<Level, Types>>,
+                  "level data is placed and counted by integer arguments");
+    if constexpr (kSized)
+        static_assert(std::is_integral_v<std::tuple_element_t<ElementSize, Types>>,
+                      "an element size is an integer argument");
+    if (levels.size == BindingLevelData::kMax) throw "too many level data arguments on one line";
+    const uint32_t k = levels.size++;
+    levels.data[k] = static_cast<uint8_t>(Data);
+    levels.x[k] = static_cast<uint8_t>(X);
+    levels.y[k] = static_cast<uint8_t>(Y);
+    levels.count[k] = static_cast<uint8_t>(Count);
+    levels.level[k] = static_cast<uint8_t>(Level);
+    levels.elementSize[k] = static_cast<uint8_t>(ElementSize);
+}
+template <class... Options, class... A>
+constexpr BindingLevelData LevelsOf(std::tuple<A...>*) {
+    BindingLevelData levels;
+    (AddLevelData<A...>(levels, Options{}), ...);
+    return levels;
+}
+
 template <class... Options, class... A>
 constexpr BindingCountedAddresses CountedOf(std::tuple<A...>*) {
     BindingCountedAddresses counted;
@@ -1233,6 +1313,7 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
         CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     constexpr BindingRegionArrays kRegionArrays =
         RegionsOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
+    constexpr BindingLevelData kLevelData = LevelsOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     return BindingEntry{name, reinterpret_cast<void*>(function),
                         &kSignature<TargetMayBeNull, kMask, kCountedAddresses,
                                     &kArrays<std::tuple<A...>, Options...>, kRegionArrays,
@@ -1240,7 +1321,8 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
                                     &kSpaceRecords<std::tuple<A...>, Options...>,
                                     &kTargetShaped<std::tuple<A...>, Options...>,
                                     &kListWords<std::tuple<A...>, Options...>,
-                                    &kScriptClasses<std::tuple<A...>, Options...>, R, A...>};
+                                    &kScriptClasses<std::tuple<A...>, Options...>, kLevelData,
+                                    R, A...>};
 }
 
 }  // namespace binding_detail
@@ -1248,7 +1330,7 @@ inline BindingEntry Line(const char* name, R (*function)(A...)) {
 // A table line for an entry point under its managed name, with the options
 // its line records (NullAddress, ArrayCount, ArrayArgument, ListArgument,
 // ReferenceWord, RegionArray, SpaceRecord, TargetShapedElements, ListWord,
-// ScriptClassArray).
+// ScriptClassArray, LevelData).
 template <class R, class... A, class... Options>
 inline BindingEntry Binding(const char* name, R (*function)(A...), Options...) {
     return binding_detail::Line<false, Options...>(name, function);

@@ -324,6 +324,29 @@ TEST_F(BindingTableTest, ALineRecordsWhichArgumentsBoundARegionArray) {
     EXPECT_EQ(plain.signature->regions->size, 0u);
 }
 
+void TakesLevelData(EngineObject*, int32_t, int32_t, const ScriptArraySpan*, int32_t, int32_t, int32_t) {}
+
+// Level data names its data and the integers that place, count and size it
+// at their places, whatever order the entry point takes them in; without
+// an element size argument none is recorded.
+TEST_F(BindingTableTest, ALineRecordsWhichArgumentsPlaceAndCountAWholeLevelsData) {
+    const BindingEntry sized = Binding("Orrery.Probe::Level", &TakesLevelData, ArrayArgument<3, uint8_t>{},
+                                       LevelData<3, 2, 1, 6, 4, 5>{});
+    const BindingEntry unsized = Binding("Orrery.Probe::Level", &TakesLevelData, LevelData<3, 1, 2, 4, 5>{});
+    const BindingLevelData& recorded = *sized.signature->levels;
+    ASSERT_EQ(recorded.size, 1u);
+    EXPECT_EQ(recorded.data[0], 3);
+    EXPECT_EQ(recorded.x[0], 2);
+    EXPECT_EQ(recorded.y[0], 1);
+    EXPECT_EQ(recorded.count[0], 6);
+    EXPECT_EQ(recorded.level[0], 4);
+    EXPECT_EQ(recorded.elementSize[0], 5);
+    EXPECT_EQ(sized.signature->arrays->size, 1u) << "the level leaves what the array holds to its own option";
+    ASSERT_EQ(unsized.signature->levels->size, 1u);
+    EXPECT_EQ(unsized.signature->levels->elementSize[0], BindingLevelData::kNone);
+    EXPECT_EQ(Binding("Orrery.Probe::Plain", &TakesLevelData).signature->levels->size, 0u);
+}
+
 struct HoldsTwoObjects {
     int32_t kind;
     ScriptObject* first;

@@ -84,9 +84,20 @@ void PixelData(BinaryWriteTransfer& t, Texture* texture, uint32_t, Prepare, Fits
         t.writer, std::span<const uint8_t>(texture->block, size_t(texture->totalBytes)));
 }
 
-// The pixel bytes have no JSON form: JSON text holds the settings.
+// The pixel bytes in JSON text: an array of the block's bytes under the
+// name the checked reader reads them from, so a texture's text holds the
+// texels a script wrote as its stored form does.
 template <class Texture, class Prepare, class Fits>
-void PixelData(JsonWriteTransfer&, Texture*, uint32_t, Prepare, Fits, const char*) {}
+void PixelData(JsonWriteTransfer& t, Texture* texture, uint32_t, Prepare, Fits, const char*) {
+    LabeledArray<uint8_t> bytes;
+    LabeledArray_Init(bytes, Object_Label(texture));
+    if (texture->block != nullptr && texture->totalBytes != 0) {
+        LabeledArray_Resize(bytes, size_t(texture->totalBytes));
+        std::memcpy(bytes.data, texture->block, size_t(texture->totalBytes));
+    }
+    t.Field(kImageDataName, bytes);
+    LabeledArray_FreeAndReset(bytes);
+}
 
 template <class Texture, class Prepare, class Fits>
 void PixelData(SchemaTransfer& t, Texture* texture, uint32_t, Prepare, Fits, const char*) {
