@@ -344,20 +344,6 @@ const std::map<std::string, const char*> kOtherTarget = {
      "sets the level the streaming manager requests for a texture it knows, which its records keep"},
 };
 
-// Setters the walk does not fill, with what they take that no line
-// describes or a fresh instance does not hold; each is walked by the tests
-// of its entry points and its class's round-trip form.
-const std::map<std::string, const char*> kManagedRecordSetters = {
-};
-
-// Setters whose value a fresh instance does not take from the walk, even
-// once its class's prior state is given and every other setter has run,
-// whose cause is still to be traced (those traced are listed below with
-// why). "Class:Setter" where only that class's instances take none. Each is
-// tried all the same, and fails once it takes a value.
-const std::set<std::string> kNotTakenByAFreshInstance = {
-};
-
 // A simulated component stores some settings only while it is live in its
 // simulation, and its object there is made by the engine, never by a script.
 constexpr const char* kTakenOnlyWhileLive =
@@ -480,28 +466,14 @@ const std::map<std::string, const char*> kNotTakenBecause = {
 // every class or ("Class:Setter") for this one.
 bool ListedAsNotTaken(const std::string& className, const std::string& setter) {
     for (const std::string& key : {setter, className + ":" + setter})
-        if (kNotTakenByAFreshInstance.count(key) != 0 || kNotTakenBecause.count(key) != 0) return true;
+        if (kNotTakenBecause.count(key) != 0) return true;
     return false;
 }
-
-// Setters of a shape the walk does not yet fill or read, with the shape.
-const std::map<std::string, const char*> kShapeNotWalked = {
-};
-
-// Values found lost that are still to be kept, with what the walk found;
-// "Class:Setter" where only that class loses it.
-const std::map<std::string, const char*> kStillLost = {
-};
 
 // Classes declared to hold no settings whose instances accept setters that
 // keep their values elsewhere, with where.
 const std::map<std::string, const char*> kSettersKeptElsewhere = {
     {"ExternalSimElement", "its setters write the external simulation's element, which keeps the values"},
-};
-
-// Classes declared to hold no settings whose instances accept setters whose
-// values are lost: still to be stored, or made abstract where they are bases.
-const std::map<std::string, const char*> kStillWithoutSettings = {
 };
 
 // Classes whose instances a script does not make on their own, with the reason.
@@ -562,13 +534,20 @@ bool SameShape(const BindingSignature* a, uint32_t i, const BindingSignature* b,
            a->recordBytes[i] == b->recordBytes[j] && a->heldKinds[i] == b->heldKinds[j];
 }
 
-// Which of the line's array arguments argument `at` is, -1 when none.
-int ArrayAt(const BindingSignature* s, uint32_t at) {
-    if (s->arrays == nullptr) return -1;
-    for (uint32_t k = 0; k < s->arrays->size; ++k)
-        if (s->arrays->argument[k] == at) return static_cast<int>(k);
+// Which of the entries a line records (its arrays, target-shaped arguments,
+// space records, script-class arrays) names argument `at`, -1 when none.
+template <class Recorded>
+int RecordedAt(const Recorded* recorded, uint32_t at) {
+    if (recorded == nullptr) return -1;
+    for (uint32_t k = 0; k < recorded->size; ++k)
+        if (recorded->argument[k] == at) return static_cast<int>(k);
     return -1;
 }
+int ArrayAt(const BindingSignature* s, uint32_t at) { return RecordedAt(s->arrays, at); }
+int TargetShapedAt(const BindingSignature* s, uint32_t at) { return RecordedAt(s->targetShaped, at); }
+int SpaceRecordAt(const BindingSignature* s, uint32_t at) { return RecordedAt(s->spaceRecords, at); }
+int ScriptClassAt(const BindingSignature* s, uint32_t at) { return RecordedAt(s->scriptClasses, at); }
+
 // The region the walk fills a region array for: a cell in from the corner,
 // two by two, inside every grid and texture the walk's prior state gives.
 constexpr int32_t kWalkedRegion[4] = {1, 1, 2, 2};  // x, y, width, height
@@ -581,12 +560,6 @@ int RegionPartAt(const BindingSignature* s, uint32_t at) {
         for (int part = 0; part < 4; ++part)
             if (parts[part] == at) return part;
     }
-    return -1;
-}
-// Which of the line's target-shaped arguments argument `at` is, -1 when none.
-int TargetShapedAt(const BindingSignature* s, uint32_t at) {
-    for (uint32_t k = 0; k < s->targetShaped->size; ++k)
-        if (s->targetShaped->argument[k] == at) return static_cast<int>(k);
     return -1;
 }
 bool IsRegionArray(const BindingSignature* s, uint32_t at) {
@@ -604,20 +577,6 @@ int LevelPartAt(const BindingSignature* s, uint32_t at) {
         for (int part = 0; part < 6; ++part)
             if (parts[part] == at) return part;
     }
-    return -1;
-}
-
-// Which of the line's space records argument `at` is, -1 when none.
-int SpaceRecordAt(const BindingSignature* s, uint32_t at) {
-    for (uint32_t k = 0; k < s->spaceRecords->size; ++k)
-        if (s->spaceRecords->argument[k] == at) return static_cast<int>(k);
-    return -1;
-}
-
-// Which of the line's arrays of a script-assembly class argument `at` is, -1 when none.
-int ScriptClassAt(const BindingSignature* s, uint32_t at) {
-    for (uint32_t k = 0; k < s->scriptClasses->size; ++k)
-        if (s->scriptClasses->argument[k] == at) return static_cast<int>(k);
     return -1;
 }
 
@@ -2563,9 +2522,7 @@ protected:
                 const bool listedNotTaken = notTaken && p.layout.why == nullptr;
                 probing = listedNotTaken;
                 if (kNotStored.count(p.setter) != 0 || kOtherTarget.count(p.setter) != 0 ||
-                    kManagedRecordSetters.count(p.setter) != 0 || kShapeNotWalked.count(p.setter) != 0 ||
-                    (notTaken && !listedNotTaken) || kStillLost.count(p.setter) != 0 ||
-                    kStillLost.count(className + ":" + p.setter) != 0)
+                    (notTaken && !listedNotTaken))
                     continue;
                 if (const char* why = p.layout.why) {
                     ADD_FAILURE() << className << ": the walk cannot call " << p.setter << ": it " << why;
@@ -2685,7 +2642,7 @@ protected:
 // A class declared to hold no settings whose instances accept a setter
 // would come out of every copy at that setter's default.
 void ExpectNoSetters(const ClassRecord* record, const std::vector<Pair>& pairs) {
-    if (kSettersKeptElsewhere.count(record->name) != 0 || kStillWithoutSettings.count(record->name) != 0) return;
+    if (kSettersKeptElsewhere.count(record->name) != 0) return;
     for (const Pair& p : pairs)
         if (kOtherTarget.count(p.setter) == 0)
             ADD_FAILURE() << record->name << " is declared to hold no settings, yet its instances accept " << p.setter;
@@ -2885,7 +2842,7 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
                 const std::string name = entry.name;
                 if (name.rfind(prefix + "Set", 0) != 0 || BindingTable_FindRegistered(entry.name) != &entry ||
                     kOtherTarget.count(name) != 0 || kNotStored.count(name) != 0 ||
-                    kShapeNotWalked.count(name) != 0 || entry.signature->resultSize != 0)
+                    entry.signature->resultSize != 0)
                     continue;
                 // A setter without a getter is held to the JSON fields it changes.
                 const Pair p{name, &entry, BindingTable_FindRegistered(GetterNameOf(name).c_str()), 0};
@@ -2971,11 +2928,9 @@ TEST_F(StoredSettingsWalkTest, EveryStaticSettingOfAGlobalBlockSurvivesACopyABlo
 // renamed or removed one does not leave a stale line behind.
 TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
     std::vector<std::string> setters;
-    for (const auto* list :
-         {&kNotStored, &kResetByACopy, &kOtherTarget, &kShapeNotWalked, &kStillLost, &kManagedRecordSetters})
+    for (const auto* list : {&kNotStored, &kResetByACopy, &kOtherTarget})
         for (const auto& [name, reason] : *list) setters.push_back(name);
     for (const auto& [name, reason] : kNotTakenBecause) setters.push_back(name);
-    setters.insert(setters.end(), kNotTakenByAFreshInstance.begin(), kNotTakenByAFreshInstance.end());
     for (std::string name : setters) {
         // "Class:Setter": the setter after the one colon that is no "::".
         for (size_t at = name.find(':'); at != std::string::npos; at = name.find(':', at + 2)) {
@@ -2987,7 +2942,7 @@ TEST_F(StoredSettingsWalkTest, EveryListedSetterAndClassIsRegistered) {
     }
     std::set<std::string> classes;
     for (const ClassRecord* record : ConcreteClasses()) classes.insert(record->name);
-    for (const auto* list : {&kSettersKeptElsewhere, &kStillWithoutSettings, &kNotMadeAlone})
+    for (const auto* list : {&kSettersKeptElsewhere, &kNotMadeAlone})
         for (const auto& [name, reason] : *list)
             EXPECT_EQ(classes.count(name), 1u) << name << " is listed but is no concrete registered class";
 }
