@@ -374,93 +374,73 @@ constexpr const char* kCubeTextureTexels =
     "a cube's CPU image is made only by its script constructor, which makes a new cube, and its stored form "
     "holds no texels (its faces come from its source textures), so no cube made as a load makes one has one";
 
+// The texture classes whose texels no pixel write reaches, with why, and
+// the pixel writes.
+const std::pair<const char*, const char*> kTexelsNotWritten[] = {
+    {"TextureBase", kBareTextureTexels},           {"TextureClassC", kThirdTextureTexels},
+    {"StreamTexture", kStreamTextureTexels},       {"RenderTexture", kRenderTextureTexels},
+    {"CustomRenderTexture", kRenderTextureTexels}, {"GeneratedTexture", kBuiltinTextureTexels},
+    {"CubeTexture", kCubeTextureTexels},
+};
+constexpr const char* kPixelWrites[] = {"Texture_SetPixelsFace",       "Texture_SetPixelsRegion",
+                                        "Texture_SetPixelsSpan",       "Texture_SetPixelData",
+                                        "Texture_SetPixelDataChecked", "Texture_SetPixelDataRaw"};
+
 // Setters whose value no instance the walk makes takes, with why: the
 // engine alone brings the instance into the state that takes it, another
 // side keeps the value, or the walk's values do not meet what the setter
 // needs. "Class:Setter" where only that class's instances take none. Each
 // is tried all the same, and fails once it takes a value.
-const std::map<std::string, const char*> kNotTakenBecause = {
-    {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA", "a motor joint has no anchor point to set"},
-    {"TextureBase:Texture_SetPixelsFace", kBareTextureTexels},
-    {"TextureBase:Texture_SetPixelsRegion", kBareTextureTexels},
-    {"TextureBase:Texture_SetPixelsSpan", kBareTextureTexels},
-    {"TextureBase:Texture_SetPixelData", kBareTextureTexels},
-    {"TextureBase:Texture_SetPixelDataChecked", kBareTextureTexels},
-    {"TextureBase:Texture_SetPixelDataRaw", kBareTextureTexels},
-    {"TextureClassC:Texture_SetPixelsFace", kThirdTextureTexels},
-    {"TextureClassC:Texture_SetPixelsRegion", kThirdTextureTexels},
-    {"TextureClassC:Texture_SetPixelsSpan", kThirdTextureTexels},
-    {"TextureClassC:Texture_SetPixelData", kThirdTextureTexels},
-    {"TextureClassC:Texture_SetPixelDataChecked", kThirdTextureTexels},
-    {"TextureClassC:Texture_SetPixelDataRaw", kThirdTextureTexels},
-    {"StreamTexture:Texture_SetPixelsFace", kStreamTextureTexels},
-    {"StreamTexture:Texture_SetPixelsRegion", kStreamTextureTexels},
-    {"StreamTexture:Texture_SetPixelsSpan", kStreamTextureTexels},
-    {"StreamTexture:Texture_SetPixelData", kStreamTextureTexels},
-    {"StreamTexture:Texture_SetPixelDataChecked", kStreamTextureTexels},
-    {"StreamTexture:Texture_SetPixelDataRaw", kStreamTextureTexels},
-    {"RenderTexture:Texture_SetPixelsFace", kRenderTextureTexels},
-    {"RenderTexture:Texture_SetPixelsRegion", kRenderTextureTexels},
-    {"RenderTexture:Texture_SetPixelsSpan", kRenderTextureTexels},
-    {"RenderTexture:Texture_SetPixelData", kRenderTextureTexels},
-    {"RenderTexture:Texture_SetPixelDataChecked", kRenderTextureTexels},
-    {"RenderTexture:Texture_SetPixelDataRaw", kRenderTextureTexels},
-    {"CustomRenderTexture:Texture_SetPixelsFace", kRenderTextureTexels},
-    {"CustomRenderTexture:Texture_SetPixelsRegion", kRenderTextureTexels},
-    {"CustomRenderTexture:Texture_SetPixelsSpan", kRenderTextureTexels},
-    {"CustomRenderTexture:Texture_SetPixelData", kRenderTextureTexels},
-    {"CustomRenderTexture:Texture_SetPixelDataChecked", kRenderTextureTexels},
-    {"CustomRenderTexture:Texture_SetPixelDataRaw", kRenderTextureTexels},
-    {"GeneratedTexture:Texture_SetPixelsFace", kBuiltinTextureTexels},
-    {"GeneratedTexture:Texture_SetPixelsRegion", kBuiltinTextureTexels},
-    {"GeneratedTexture:Texture_SetPixelsSpan", kBuiltinTextureTexels},
-    {"GeneratedTexture:Texture_SetPixelData", kBuiltinTextureTexels},
-    {"GeneratedTexture:Texture_SetPixelDataChecked", kBuiltinTextureTexels},
-    {"GeneratedTexture:Texture_SetPixelDataRaw", kBuiltinTextureTexels},
-    {"CubeTexture:Texture_SetPixelsFace", kCubeTextureTexels},
-    {"CubeTexture:Texture_SetPixelsRegion", kCubeTextureTexels},
-    {"CubeTexture:Texture_SetPixelsSpan", kCubeTextureTexels},
-    {"CubeTexture:Texture_SetPixelData", kCubeTextureTexels},
-    {"CubeTexture:Texture_SetPixelDataChecked", kCubeTextureTexels},
-    {"CubeTexture:Texture_SetPixelDataRaw", kCubeTextureTexels},
-    {"GeneratedPathShapeComponent2D_SetFromObject",
-     "takes its paths from an object through the engine's step, and the step the library starts with reads "
-     "nothing from one"},
-    {"AudioRangeComponent_SetVariantIndex",
-     "clamps the index below the variant count the engine's own query answers, which no entry point, stored "
-     "field or asset gives a component (the count is the engine's, never stored), so every index stores 0"},
-    {"ShapeComponent2D_SetGuardedMode",
-     "no 2D shape class here supports the guarded mode, and each refuses it"},
-    {"LevelMask_SetLevel",
-     "takes a level only once the component's manager registers it, and nothing here registers one"},
-    {"ChainedComponent_SetOverrides",
-     "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
-    {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
-    {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
-    {"SimBody_SetLinkArray0", kTakenOnlyWhileLive},
-    {"SimBody_SetLinkArray1", kTakenOnlyWhileLive},
-    {"MultiModule_SetRecordsFromList",
-     "writes the elements a trigger list of the component's simulation names, and only the simulation's own "
-     "trigger step enters one in a list: nothing a script calls does"},
-    {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
-    {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
-    {"SimJoint_SetFlag", kKeptByTheSimulationService},
-    {"SimLimitJoint_SetLimitVectorA", kKeptByTheSimulationService},
-    {"SimLimitJoint_SetLimitVectorB", kKeptByTheSimulationService},
-    {"SimLimitJoint_SetLimitVectorC", kKeptByTheSimulationService},
-    {"SimLimitJoint_SetLimitVectorD", kKeptByTheSimulationService},
-    {"SimSixAxisJoint_SetSharedLimitVector", kKeptByTheSimulationService},
-    {"SimSixAxisJoint_SetLowLimitVector0", kKeptByTheSimulationService},
-    {"SimSixAxisJoint_SetHighLimitVector0", kKeptByTheSimulationService},
-    {"SimSixAxisJoint_SetLimitVector1", kKeptByTheSimulationService},
-    {"SimSixAxisJoint_SetLimitVector2", kKeptByTheSimulationService},
-    {"SimTwoVectorShape_SetVectorFirst", kKeptByTheSimulationService},
-    {"SimTwoVectorShape_SetVectorSecond", kKeptByTheSimulationService},
-    {"SimScalarVectorShape_SetScalarFirst", kKeptByTheSimulationService},
-    {"SimScalarVectorShape_SetScalarSecond", kKeptByTheSimulationService},
-    {"SimScalarVectorShape_SetScalarThird", kKeptByTheSimulationService},
-    {"SimScalarVectorShape_SetVectorLast", kKeptByTheSimulationService},
-};
+const std::map<std::string, const char*> kNotTakenBecause = [] {
+    std::map<std::string, const char*> listed = {
+        {"MotorJointComponent2D:TwoAnchorJointComponent2D_SetPointA",
+         "a motor joint has no anchor point to set"},
+        {"GeneratedPathShapeComponent2D_SetFromObject",
+         "takes its paths from an object through the engine's step, and the step the library starts with "
+         "reads "
+         "nothing from one"},
+        {"AudioRangeComponent_SetVariantIndex",
+         "clamps the index below the variant count the engine's own query answers, which no entry point, "
+         "stored "
+         "field or asset gives a component (the count is the engine's, never stored), so every index stores "
+         "0"},
+        {"ShapeComponent2D_SetGuardedMode",
+         "no 2D shape class here supports the guarded mode, and each refuses it"},
+        {"LevelMask_SetLevel",
+         "takes a level only once the component's manager registers it, and nothing here registers one"},
+        {"ChainedComponent_SetOverrides",
+         "is ignored on an outermost instance, and nothing a script calls nests one in a chain"},
+        {"SimBody_SetAxisPair", kTakenOnlyWhileLive},
+        {"SimBody_SetSceneObjectFlag", kTakenOnlyWhileLive},
+        {"SimBody_SetLinkArray0", kTakenOnlyWhileLive},
+        {"SimBody_SetLinkArray1", kTakenOnlyWhileLive},
+        {"MultiModule_SetRecordsFromList",
+         "writes the elements a trigger list of the component's simulation names, and only the simulation's "
+         "own "
+         "trigger step enters one in a list: nothing a script calls does"},
+        {"SimShape_SetPositiveScalar", kTakenOnlyWhileLive},
+        {"SimRigid_SetDirectFlag", kKeptByTheSimulationService},
+        {"SimJoint_SetFlag", kKeptByTheSimulationService},
+        {"SimLimitJoint_SetLimitVectorA", kKeptByTheSimulationService},
+        {"SimLimitJoint_SetLimitVectorB", kKeptByTheSimulationService},
+        {"SimLimitJoint_SetLimitVectorC", kKeptByTheSimulationService},
+        {"SimLimitJoint_SetLimitVectorD", kKeptByTheSimulationService},
+        {"SimSixAxisJoint_SetSharedLimitVector", kKeptByTheSimulationService},
+        {"SimSixAxisJoint_SetLowLimitVector0", kKeptByTheSimulationService},
+        {"SimSixAxisJoint_SetHighLimitVector0", kKeptByTheSimulationService},
+        {"SimSixAxisJoint_SetLimitVector1", kKeptByTheSimulationService},
+        {"SimSixAxisJoint_SetLimitVector2", kKeptByTheSimulationService},
+        {"SimTwoVectorShape_SetVectorFirst", kKeptByTheSimulationService},
+        {"SimTwoVectorShape_SetVectorSecond", kKeptByTheSimulationService},
+        {"SimScalarVectorShape_SetScalarFirst", kKeptByTheSimulationService},
+        {"SimScalarVectorShape_SetScalarSecond", kKeptByTheSimulationService},
+        {"SimScalarVectorShape_SetScalarThird", kKeptByTheSimulationService},
+        {"SimScalarVectorShape_SetVectorLast", kKeptByTheSimulationService},
+    };
+    for (const auto& [textureClass, why] : kTexelsNotWritten)
+        for (const char* setter : kPixelWrites) listed.emplace(std::string(textureClass) + ":" + setter, why);
+    return listed;
+}();
 
 // Whether a setter is listed as taking no value on a fresh instance, for
 // every class or ("Class:Setter") for this one.
@@ -2004,16 +1984,26 @@ protected:
             if (!arrays.inRecord[k]) {
                 m.word = Word(arrays.list[k] ? ListOver(array, length) : array);
             } else {
-                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
-                const uint64_t elements = Word(ScriptArray_Data(array));
-                const auto count = static_cast<int32_t>(length);
-                std::memcpy(m.record.data() + arrays.elementsAt[k], &elements, sizeof elements);
-                std::memcpy(m.record.data() + arrays.lengthAt[k], &count, sizeof count);
-                if (arrays.list[k]) std::memcpy(m.record.data() + arrays.countAt[k], &count, sizeof count);
+                m.record = ArrayRecord(s, at, k, array, length);
             }
             made.push_back(std::move(m));
         }
         return made;
+    }
+
+    // The record an array argument the line passes in one of the runtime's
+    // array records gets: the address of the array's elements and their
+    // count (a list buffer's count too) where the line says they lie.
+    static std::vector<uint8_t> ArrayRecord(const BindingSignature* s, uint32_t at, int k,
+                                            ScriptObject* array, uint32_t length) {
+        const BindingArrayArguments& arrays = *s->arrays;
+        std::vector<uint8_t> record(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
+        const uint64_t elements = Word(ScriptArray_Data(array));
+        const auto count = static_cast<int32_t>(length);
+        std::memcpy(record.data() + arrays.elementsAt[k], &elements, sizeof elements);
+        std::memcpy(record.data() + arrays.lengthAt[k], &count, sizeof count);
+        if (arrays.list[k]) std::memcpy(record.data() + arrays.countAt[k], &count, sizeof count);
+        return record;
     }
 
     // The instance whose space the walk's space records name (the one SetAll walks).
@@ -2179,11 +2169,7 @@ protected:
             } else if (!s->arrays->inRecord[k]) {
                 m.word = Word(array);
             } else {
-                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
-                const uint64_t data = Word(ScriptArray_Data(array));
-                const auto count = static_cast<int32_t>(elements);
-                std::memcpy(m.record.data() + s->arrays->elementsAt[k], &data, sizeof data);
-                std::memcpy(m.record.data() + s->arrays->lengthAt[k], &count, sizeof count);
+                m.record = ArrayRecord(s, at, k, array, elements);
             }
             made.push_back(std::move(m));
         }
@@ -2293,11 +2279,7 @@ protected:
                 PutReferences(s, at, fields, pattern + i, true, &m.referenced);
             }
             if (const int a = ArrayAt(s, at); a >= 0 && s->arrays->inRecord[a]) {
-                m.record.assign(std::max<size_t>(s->recordBytes[at], sizeof(BindingArrayOut)), 0);
-                const uint64_t elements = Word(ScriptArray_Data(array));
-                const auto count = static_cast<int32_t>(length);
-                std::memcpy(m.record.data() + s->arrays->elementsAt[a], &elements, sizeof elements);
-                std::memcpy(m.record.data() + s->arrays->lengthAt[a], &count, sizeof count);
+                m.record = ArrayRecord(s, at, a, array, length);
             } else {
                 m.word = Word(array);
             }

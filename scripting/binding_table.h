@@ -812,29 +812,33 @@ struct BindingEntry {
 };
 using BindingTable = std::span<const BindingEntry>;
 
+// What every option a table line takes derives from, so that a line given
+// anything else fails to build rather than passing it over.
+struct BindingLineOption {};
+
 // The argument indices (from 0) of record or out addresses a table line lets
 // be null, where the entry point gives a null address a meaning (an
 // optional array, a null string meaning none, an answer of its own): the call
 // path passes those on when null. Each must name a Pointer argument.
 template <size_t... Index>
-struct NullAddress {};
+struct NullAddress : BindingLineOption {};
 
 // An address argument (index from 0) whose element count is the integer
 // argument at Count: the call path refuses a count past the managed array
 // the address lies in. ElementBytes 0 takes the size the address points at.
 template <size_t Address, size_t Count, size_t ElementBytes = 0>
-struct ArrayCount {};
+struct ArrayCount : BindingLineOption {};
 
 // An array argument (index from 0) whose elements are of the C++ type
 // Element: a number, a plain record, an engine-object class pointer, or
 // ManagedStringElement for strings. The argument is the managed array
 // (ScriptObject*) or one of the runtime's array records.
 template <size_t Argument, class Element>
-struct ArrayArgument {};
+struct ArrayArgument : BindingLineOption {};
 // An array argument (index from 0) that holds one element for each cell of
 // the region the integer arguments X, Y, Width and Height name, row by row.
 template <size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
-struct RegionArray {};
+struct RegionArray : BindingLineOption {};
 // The element type of an array of managed strings.
 struct ManagedStringElement;
 
@@ -842,13 +846,13 @@ struct ManagedStringElement;
 // Element (as for ArrayArgument): the list object (ScriptObject*), or the
 // record of its buffer, which says where its count lies (kCountAt).
 template <size_t Argument, class Element>
-struct ListArgument {};
+struct ListArgument : BindingLineOption {};
 
 // A reference word at byte Offset of a record argument (index from 0), or
 // of each element of an array or list argument, that names an engine
 // object of the class Object points to (the wrapper a script holds, or null).
 template <size_t Argument, size_t Offset, class Object>
-struct ReferenceWord {};
+struct ReferenceWord : BindingLineOption {};
 
 // A record argument (index from 0), or each element of an array or list
 // argument, that names an entry of a space the target holds: the space's
@@ -858,20 +862,20 @@ struct ReferenceWord {};
 // in that space (space, name, out record).
 template <size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space = nullptr,
           auto Make = nullptr>
-struct SpaceRecord {};
+struct SpaceRecord : BindingLineOption {};
 
 // An untyped address argument (index from 0), or a managed array argument
 // (ScriptObject*), whose elements the target object shapes: ExtentOf answers
 // their kind, size and the count a call reads for the native target and the
 // call's words.
 template <size_t Argument, BindingExtentOf ExtentOf>
-struct TargetShapedElements {};
+struct TargetShapedElements : BindingLineOption {};
 
 // A word at byte Offset of a record argument (index from 0) that holds a
 // managed list, or null, whose items are of the C++ type Element (as for
 // ArrayArgument).
 template <size_t Argument, size_t Offset, class Element>
-struct ListWord {};
+struct ListWord : BindingLineOption {};
 
 // An array argument (index from 0) whose elements are of the class the
 // script's own assembly defines as Namespace.Name in Image: values laid out
@@ -880,7 +884,7 @@ struct ListWord {};
 // options of the same argument.
 template <size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
           bool Objects = false>
-struct ScriptClassArray {};
+struct ScriptClassArray : BindingLineOption {};
 
 // Data (index from 0) from which the entry point writes one whole level
 // (the integer argument Level) of its target texture: Count elements of it,
@@ -889,66 +893,26 @@ struct ScriptClassArray {};
 // ElementSize names the integer argument that gives their size in bytes.
 template <size_t Data, size_t X, size_t Y, size_t Count, size_t Level,
           size_t ElementSize = BindingLevelData::kNone>
-struct LevelData {};
+struct LevelData : BindingLineOption {};
 
 namespace binding_detail {
+
+// Each gatherer reads the options it knows and passes over the rest, so an
+// option is gathered only where it records something.
+template <class... A, class Option>
+constexpr uint64_t OptionMask(Option) {
+    return 0;
+}
+template <class... A, class Option>
+constexpr void AddCounted(BindingCountedAddresses&, Option) {}
+template <class... A, class Option>
+constexpr void AddArray(BindingArrayArguments&, Option) {}
 
 template <class... A, size_t... Index>
 constexpr uint64_t OptionMask(NullAddress<Index...>) {
     return AddressMask<A...>({Index...});
 }
-template <class... A, size_t Address, size_t Count, size_t ElementBytes>
-constexpr uint64_t OptionMask(ArrayCount<Address, Count, ElementBytes>) {
-    return 0;
-}
 
-template <class... A, size_t Argument, class Element>
-constexpr uint64_t OptionMask(ArrayArgument<Argument, Element>) {
-    return 0;
-}
-template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
-constexpr uint64_t OptionMask(RegionArray<Array, X, Y, Width, Height>) {
-    return 0;
-}
-
-template <class... A, size_t Argument, class Element>
-constexpr uint64_t OptionMask(ListArgument<Argument, Element>) {
-    return 0;
-}
-template <class... A, size_t Argument, size_t Offset, class Object>
-constexpr uint64_t OptionMask(ReferenceWord<Argument, Offset, Object>) {
-    return 0;
-}
-template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
-constexpr uint64_t OptionMask(SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {
-    return 0;
-}
-template <class... A, size_t Argument, BindingExtentOf ExtentOf>
-constexpr uint64_t OptionMask(TargetShapedElements<Argument, ExtentOf>) {
-    return 0;
-}
-template <class... A, size_t Argument, size_t Offset, class Element>
-constexpr uint64_t OptionMask(ListWord<Argument, Offset, Element>) {
-    return 0;
-}
-
-template <class... A, size_t... Index>
-constexpr void AddCounted(BindingCountedAddresses&, NullAddress<Index...>) {}
-template <class... A, size_t Argument, class Element>
-constexpr void AddCounted(BindingCountedAddresses&, ArrayArgument<Argument, Element>) {}
-template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
-constexpr void AddCounted(BindingCountedAddresses&, RegionArray<Array, X, Y, Width, Height>) {}
-template <class... A, size_t Argument, class Element>
-constexpr void AddCounted(BindingCountedAddresses&, ListArgument<Argument, Element>) {}
-template <class... A, size_t Argument, size_t Offset, class Object>
-constexpr void AddCounted(BindingCountedAddresses&, ReferenceWord<Argument, Offset, Object>) {}
-template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
-constexpr void AddCounted(BindingCountedAddresses&,
-                          SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {}
-template <class... A, size_t Argument, BindingExtentOf ExtentOf>
-constexpr void AddCounted(BindingCountedAddresses&, TargetShapedElements<Argument, ExtentOf>) {}
-template <class... A, size_t Argument, size_t Offset, class Element>
-constexpr void AddCounted(BindingCountedAddresses&, ListWord<Argument, Offset, Element>) {}
 template <class... A, size_t Address, size_t Count, size_t ElementBytes>
 constexpr void AddCounted(BindingCountedAddresses& counted, ArrayCount<Address, Count, ElementBytes>) {
     using Types = std::tuple<std::decay_t<A>...>;
@@ -985,12 +949,6 @@ constexpr BindingElementShape ElementShapeOf() {
     }
 }
 
-template <class... A, size_t... Index>
-constexpr void AddArray(BindingArrayArguments&, NullAddress<Index...>) {}
-template <class... A, size_t Address, size_t Count, size_t ElementBytes>
-constexpr void AddArray(BindingArrayArguments&, ArrayCount<Address, Count, ElementBytes>) {}
-template <class... A, size_t Array, size_t X, size_t Y, size_t Width, size_t Height>
-constexpr void AddArray(BindingArrayArguments&, RegionArray<Array, X, Y, Width, Height>) {}
 template <class... A, size_t Argument, class Element>
 constexpr void AddArray(BindingArrayArguments& arrays, ArrayArgument<Argument, Element>) {
     static_assert(Argument < sizeof...(A), "an array argument names an argument");
@@ -1024,22 +982,7 @@ constexpr void AddArray(BindingArrayArguments& arrays, ListArgument<Argument, El
         arrays.countAt[k] = Record::kCountAt;
     }
 }
-template <class... A, size_t Argument, size_t Offset, class Object>
-constexpr void AddArray(BindingArrayArguments&, ReferenceWord<Argument, Offset, Object>) {}
-template <class... A, size_t Argument, size_t SpaceAt, size_t NameAt, size_t IndexAt, auto Space, auto Make>
-constexpr void AddArray(BindingArrayArguments&,
-                        SpaceRecord<Argument, SpaceAt, NameAt, IndexAt, Space, Make>) {}
-template <class... A, size_t Argument, BindingExtentOf ExtentOf>
-constexpr void AddArray(BindingArrayArguments&, TargetShapedElements<Argument, ExtentOf>) {}
-template <class... A, size_t Argument, size_t Offset, class Element>
-constexpr void AddArray(BindingArrayArguments&, ListWord<Argument, Offset, Element>) {}
 
-template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
-constexpr void AddArray(BindingArrayArguments&, LevelData<Data, X, Y, Count, Level, ElementSize>) {}
-
-template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
-          bool Objects>
-constexpr void AddArray(BindingArrayArguments&, ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {}
 template <class... Options, class... A>
 constexpr BindingArrayArguments ArraysOf(std::tuple<A...>*) {
     BindingArrayArguments arrays;
@@ -1212,15 +1155,6 @@ constexpr BindingListWords ListWordsOf(std::tuple<A...>*) {
 template <class Arguments, class... Options>
 inline constexpr BindingListWords kListWords = ListWordsOf<Options...>(static_cast<Arguments*>(nullptr));
 
-template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
-          bool Objects>
-constexpr uint64_t OptionMask(ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {
-    return 0;
-}
-template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
-          bool Objects>
-constexpr void AddCounted(BindingCountedAddresses&, ScriptClassArray<Argument, Fields, Image, Namespace, Name, Objects>) {}
-
 template <class... A, class Option>
 constexpr void AddScriptClass(BindingScriptClassArrays&, Option) {}
 template <class... A, size_t Argument, class Fields, const char* Image, const char* Namespace, const char* Name,
@@ -1249,13 +1183,6 @@ constexpr BindingScriptClassArrays ScriptClassesOf(std::tuple<A...>*) {
 template <class Arguments, class... Options>
 inline constexpr BindingScriptClassArrays kScriptClasses =
     ScriptClassesOf<Options...>(static_cast<Arguments*>(nullptr));
-
-template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
-constexpr uint64_t OptionMask(LevelData<Data, X, Y, Count, Level, ElementSize>) {
-    return 0;
-}
-template <class... A, size_t Data, size_t X, size_t Y, size_t Count, size_t Level, size_t ElementSize>
-constexpr void AddCounted(BindingCountedAddresses&, LevelData<Data, X, Y, Count, Level, ElementSize>) {}
 
 template <class... A, class Option>
 constexpr void AddLevelData(BindingLevelData&, Option) {}
@@ -1308,6 +1235,8 @@ template <bool TargetMayBeNull, class... Options, class R, class... A>
 inline BindingEntry Line(const char* name, R (*function)(A...)) {
     static_assert(!TargetMayBeNull || HasTarget<A...>(),
                   "only an entry point whose first argument is an object has a target");
+    static_assert((std::is_base_of_v<BindingLineOption, Options> && ...),
+                  "a line takes only the table's options");
     constexpr uint64_t kMask = MaskOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
     constexpr BindingCountedAddresses kCountedAddresses =
         CountedOf<Options...>(static_cast<std::tuple<A...>*>(nullptr));
